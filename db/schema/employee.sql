@@ -113,6 +113,8 @@ CREATE TABLE GROUPS (
   STAFFNO       VARCHAR(20) NOT NULL,
   CONSTRAINT PK_GROUPS PRIMARY KEY (GROUPNAME, STAFFNO)
 );
+-- The group condition of the employee lists looks a staff number up here.
+CREATE INDEX IX_GROUPS_STAFFNO ON GROUPS (STAFFNO);
 
 -- Attachments. The file itself lies in the Attach folder.
 CREATE TABLE FILES (

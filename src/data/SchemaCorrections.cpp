@@ -49,6 +49,24 @@ bool SchemaCorrections::createTableIfMissing(const std::string& alias, const std
     return run(alias, ddl);
 }
 
+bool SchemaCorrections::createIndexIfMissing(const std::string& alias, const std::string& table,
+                                             const std::string& column, const std::string& ddl)
+{
+    try {
+        auto connection = data_.pools().borrow(alias);
+        const db::ResultSet found = connection->query(
+            "select 1 from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+            "where i.RDB$RELATION_NAME = ? and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0",
+            {table, column});
+        if (!found.empty())
+            return true;
+    } catch (const std::exception& e) {
+        logError("Error-Schema", alias + ": " + e.what());
+        return false;
+    }
+    return run(alias, ddl);
+}
+
 template <class Step>
 void SchemaCorrections::oneOff(Ini& ini, const std::string& section, const std::string& key, bool def,
                                bool flagAfter, Step step)
@@ -155,6 +173,7 @@ void SchemaCorrections::runAtEmployeeConnect(const std::string& alias, const std
                                         "create table EmpRestrict (staffno varchar(20), aUsername varchar(70))");
         });
     }
+    createIndexIfMissing(alias, "GROUPS", "STAFFNO", "create index IX_GROUPS_STAFFNO on GROUPS (STAFFNO)");
     try {
         if (!data_.FieldExists(alias, "TMESHEET", "MONStart"))
             for (const char* column : kTmeSheetColumns)

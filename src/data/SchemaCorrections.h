@@ -30,6 +30,9 @@ private:
     /// Runs sql on alias; true when it succeeded. Failures are logged.
     bool run(const std::string& alias, const std::string& sql);
     bool createTableIfMissing(const std::string& alias, const std::string& table, const std::string& ddl);
+    /// Creates an index when no index of table starts with column (an upper-case name).
+    bool createIndexIfMissing(const std::string& alias, const std::string& table, const std::string& column,
+                              const std::string& ddl);
     /// A one-off correction: runs when the flag reads true (default true),
     /// and clears the flag when done says so.
     template <class Step>

@@ -166,7 +166,6 @@ private:
     void restrictStatements(data::Dataset& pageData, const std::string& table, const std::vector<FieldRight>& rights,
                             bool isEmployeeSet);
     void restoreStatements(data::Dataset& pageData, bool isEmployeeSet);
-    void setEmployeeStatement(data::Dataset& employees);
 
     ScreenHost host_;
     server::TUserSession& user_;

@@ -127,9 +127,7 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
             schemeLabel_->setVisible(false);
         user_.dmMain->ShowMessage(kFieldSecurityError + std::string(e.what()));
     }
-    if (isEmployeeSet)
-        setEmployeeStatement(pageData);
-    else
+    if (!isEmployeeSet)
         pageData.setParam("EmpNo", user_.CurrentStaffNo);
     return true;
 }
@@ -267,25 +265,6 @@ void RecordScreen::restoreStatements(data::Dataset& pageData, bool isEmployeeSet
     pageData.setUpdateSource({}, {});
     auto next = std::move(guard->next);
     pageData.onUpdateRecord = std::move(next);
-}
-
-void RecordScreen::setEmployeeStatement(data::Dataset& employees)
-{
-    const data::BoundSql bound = user_.dmMain->RestrictEmployeeSql(employeeSelect_, true);
-    if (bound.empty())
-        return;
-    std::string sql = bound.sql;
-    if (auto order = user_.dmMain->MasterSortOrder(employees.databaseName()))
-        sql += " Order by " + *order;
-    if (sql == employees.sql())
-        return;
-    const bool wasOpen = employees.active();
-    employees.setSql(sql, bound.params);
-    if (!wasOpen)
-        return;
-    user_.dmMain->open(employees);
-    if (!user_.CurrentStaffNo.empty())
-        employees.locate({{kStaffNoField, user_.CurrentStaffNo}});
 }
 
 } // namespace zorv::records

@@ -10,6 +10,8 @@
 #include "data/TdmMain.h"
 #include "data/UniqueKeys.h"
 #include "records/RecordScreen.h"
+#include "records/ScreenNames.h"
+#include "records/VisibleEmployees.h"
 #include "server/ActionRights.h"
 #include "server/ErrorLog.h"
 #include "server/TUserSession.h"
@@ -432,6 +434,7 @@ void TfrmMainDetails::reloadMainModule()
     if (u.ReloadMainModule) {
         u.RecreateMainModule();
         u.ReloadMainModule = false;
+        visible_.reset(); // it reads through the data module just replaced
         readSettings();
     }
     try {
@@ -539,27 +542,16 @@ void TfrmMainDetails::openEmployees()
 {
     auto& u = user();
     data::Dataset& set = employees();
-    if (set.active())
+    // The select list follows the field rights of the details screen.
+    const std::string select = screen_ ? screen_->employeeSelect() : std::string(kEmployeeSelect);
+    if (set.active() && employeesSelect_ == select)
         return;
-    // The select list follows the field rights of the details screen. The
-    // user's visibility is worked out once per page and select list (the
-    // rights are read when the page is made), not at every render.
-    const std::string select = screen_ ? screen_->employeeSelect() : std::string("select * from master a");
-    if (!employeeSql_ || employeeSelect_ != select) {
-        data::BoundSql bound = u.dmMain->RestrictEmployeeSql(select, true);
-        if (bound.empty())
-            return;
-        if (auto order = u.dmMain->MasterSortOrder(set.databaseName()))
-            bound.sql += " Order by " + *order;
-        employeeSql_ = std::move(bound);
-        employeeSelect_ = select;
-    }
-    set.setSql(employeeSql_->sql, employeeSql_->params);
-    u.dmMain->open(set);
-    if (!u.CurrentStaffNo.empty())
-        set.locate({{"STAFFNO", u.CurrentStaffNo}});
-    // Only employees of the set are reachable: a position outside it falls back to the set's first row.
-    u.CurrentStaffNo = set.isEmpty() ? std::string() : set.fieldText("STAFFNO");
+    if (!visible_)
+        visible_ = std::make_unique<VisibleEmployees>(*u.dmMain);
+    // Only employees the user may see are reachable: a position outside them
+    // falls back to the first one.
+    u.CurrentStaffNo = visible_->open(set, select, u.CurrentStaffNo);
+    employeesSelect_ = select;
 }
 
 void TfrmMainDetails::openPageData()
@@ -768,16 +760,13 @@ void TfrmMainDetails::stepEmployee(int direction)
     if (pageData_ && !isEmployeeScreen())
         pageData_->close();
     openEmployees();
-    data::Dataset& set = employees();
-    if (set.isEmpty())
+    if (!visible_ || u.CurrentStaffNo.empty())
         return;
-    if (direction > 0)
-        set.next();
-    else
-        set.prior();
-    u.CurrentStaffNo = set.fieldText("STAFFNO");
+    const std::string select = employeesSelect_;
+    u.CurrentStaffNo = visible_->neighbour(employees(), select, u.CurrentStaffNo, direction);
     u.RecordKeyField.clear();
     u.RecordKeyValue.clear();
+    employees().close();
     Redisplay();
 }
 

@@ -28,6 +28,7 @@ class Rule;
 namespace zorv::records {
 
 class RecordScreen;
+class VisibleEmployees;
 
 /// The hub page after a logon: the navigation bar built per profile and
 /// rights, the tabs to the other pages, and the record screen of the current
@@ -136,8 +137,8 @@ private:
     web::Grid* grdUser1_;
 
     std::unique_ptr<RecordScreen> screen_;
-    std::optional<data::BoundSql> employeeSql_; // the employee set's statement for employeeSelect_
-    std::string employeeSelect_;
+    std::unique_ptr<VisibleEmployees> visible_; // the employees the user may see
+    std::string employeesSelect_;               // the select list of the open employee set
     data::Dataset* pageData_ = nullptr;
     int screenTag_ = 0;
     bool CloseAfterRender = true;

@@ -1,10 +1,12 @@
 #include "data/db/Attachment.h"
 
 #include "data/db/FbClient.h"
+#include "data/db/PreparedStatement.h"
 #include "data/db/TransactionHandle.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ibase.h>
 
 namespace zorv::db::detail {
@@ -13,7 +15,13 @@ namespace {
 
 constexpr std::size_t kInfoBufferSize = 16;
 
+std::atomic<std::uint64_t> metadataChanges{0};
+
 } // namespace
+
+std::uint64_t metadataGeneration() { return metadataChanges.load(std::memory_order_acquire); }
+
+void noteMetadataChange() { metadataChanges.fetch_add(1, std::memory_order_acq_rel); }
 
 Attachment::Attachment(Firebird::IAttachment* handle)
     : handle_(handle), statusObject_(master()->getStatus()), status_(statusObject_)
@@ -53,19 +61,62 @@ void Attachment::adopt(const std::shared_ptr<TransactionHandle>& transaction)
     transactions_.push_back(transaction);
 }
 
-void Attachment::rollbackOpenTransactions()
+void Attachment::rollbackOpenTransactions(bool keepReading)
 {
+    const std::shared_ptr<TransactionHandle> reading = keepReading ? reading_.lock() : nullptr;
     for (const std::weak_ptr<TransactionHandle>& weak : transactions_) {
         const std::shared_ptr<TransactionHandle> transaction = weak.lock();
-        if (transaction && transaction->isActive())
+        if (transaction && transaction->isActive() && transaction != reading)
             transaction->rollback();
     }
+}
+
+std::shared_ptr<PreparedStatement> Attachment::reusableStatement(std::string_view sql)
+{
+    if (keptGeneration_ != metadataGeneration()) {
+        // A table may have new columns: "select *" must be prepared again.
+        kept_.clear();
+        keptGeneration_ = metadataGeneration();
+        return nullptr;
+    }
+    for (KeptStatement& kept : kept_) {
+        if (kept.sql == sql && kept.statement.use_count() == 1) {
+            kept.lastUse = ++uses_;
+            return kept.statement;
+        }
+    }
+    return nullptr;
+}
+
+void Attachment::dropKeptStatements()
+{
+    std::erase_if(kept_, [](const KeptStatement& kept) { return kept.statement.use_count() == 1; });
+}
+
+void Attachment::prepareForMetadataChange()
+{
+    dropKeptStatements();
+    if (const std::shared_ptr<TransactionHandle> reading = reading_.lock(); reading && reading->isActive())
+        reading->rollbackQuietly();
+}
+
+void Attachment::keepStatement(std::string_view sql, std::shared_ptr<PreparedStatement> statement)
+{
+    if (kept_.size() >= kKeptStatements) {
+        const auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
+            return a.lastUse < b.lastUse;
+        });
+        kept_.erase(oldest);
+    }
+    kept_.push_back({std::string(sql), std::move(statement), ++uses_});
 }
 
 void Attachment::close() noexcept
 {
     if (!handle_)
         return;
+    // The statements hold this attachment: freeing them here also ends that cycle.
+    kept_.clear();
     for (const std::weak_ptr<TransactionHandle>& weak : transactions_) {
         if (const std::shared_ptr<TransactionHandle> transaction = weak.lock())
             transaction->rollbackQuietly();

@@ -78,6 +78,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     close();
     target_ = std::move(other.target_);
     attachment_ = std::move(other.attachment_);
+    reading_ = std::move(other.reading_);
     return *this;
 }
 
@@ -93,12 +94,13 @@ bool Connection::isOpen() const
 
 ResultSet Connection::query(std::string_view sql, const Params& params)
 {
-    TransactionOptions options;
-    options.readOnly = true;
-    Transaction transaction(*this, options);
-    ResultSet rows = transaction.query(sql, params);
-    transaction.commit();
-    return rows;
+    if (!reading_ || !reading_->isActive()) {
+        TransactionOptions options;
+        options.readOnly = true;
+        reading_ = std::make_unique<Transaction>(*this, options);
+        attachment()->setReading(reading_->sharedHandle());
+    }
+    return reading_->query(sql, params);
 }
 
 std::uint64_t Connection::execute(std::string_view sql, const Params& params)
@@ -115,8 +117,15 @@ void Connection::rollbackOpenTransactions()
         attachment_->rollbackOpenTransactions();
 }
 
+void Connection::endWork()
+{
+    if (attachment_)
+        attachment_->rollbackOpenTransactions(true);
+}
+
 void Connection::close() noexcept
 {
+    reading_.reset();
     if (attachment_)
         attachment_->close();
 }

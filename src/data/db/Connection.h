@@ -10,6 +10,8 @@
 
 namespace zorv::db {
 
+class Transaction;
+
 namespace detail {
 class Attachment;
 } // namespace detail
@@ -43,7 +45,11 @@ public:
     int dialect();
     bool isOpen() const;
 
-    /// Runs sql in a read-only transaction of its own and returns its rows.
+    /// Runs sql in a read-only, read-committed transaction and returns its
+    /// rows. The transaction is started by the first query and serves the
+    /// following ones until rollbackOpenTransactions() or close() ends it;
+    /// every query still sees what was committed before it ran. Statements are kept
+    /// prepared on the connection for the next run of the same text.
     ResultSet query(std::string_view sql, const Params& params = {});
     /// Runs sql in a transaction of its own, commits, and returns the rows
     /// it inserted, updated or deleted.
@@ -52,6 +58,12 @@ public:
     /// Rolls back every transaction still open; throws DatabaseError when one
     /// fails (the connection should then be closed, not reused).
     void rollbackOpenTransactions();
+    /// As rollbackOpenTransactions, but the read transaction of query() stays
+    /// for the next user of the connection: it is read-only and read-committed,
+    /// so it holds no locks, no snapshot and nothing of the one who used it,
+    /// and starting a transaction costs a synchronous write of the database's
+    /// header page.
+    void endWork();
     /// Rolls back what is open and detaches; never throws.
     void close() noexcept;
 
@@ -64,6 +76,7 @@ private:
 
     ConnectionTarget target_;
     std::shared_ptr<detail::Attachment> attachment_;
+    std::unique_ptr<Transaction> reading_; // the transaction of query()
 };
 
 /// Creates the database file (or, for a server path, asks the server to) with

@@ -36,7 +36,7 @@ void PooledConnection::giveBack() noexcept
     if (!connection_ || !pool_)
         return;
     try {
-        connection_->rollbackOpenTransactions();
+        connection_->endWork();
     } catch (const std::exception&) {
         connection_->close(); // a connection that cannot roll back is not lent again
     }

@@ -41,6 +41,11 @@ bool PreparedStatement::isSelect() const
     return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
+bool PreparedStatement::changesMetadata() const
+{
+    return type_ == isc_info_sql_stmt_ddl;
+}
+
 void PreparedStatement::requireSameAttachment(TransactionHandle& transaction) const
 {
     if (&transaction.attachment() != attachment_.get())
@@ -56,6 +61,8 @@ std::uint64_t PreparedStatement::execute(TransactionHandle& transaction, const P
     output.assign(hasOutput ? decoder_.messageLength() : 0, 0);
     handle_->execute(attachment_->status(), transaction.handle(), input.metadata(), input.data(),
                      hasOutput ? output_.get() : nullptr, hasOutput ? output.data() : nullptr);
+    if (changesMetadata())
+        noteMetadataChange(); // again: statements prepared while this one ran saw the old metadata
     return handle_->getAffectedRecords(attachment_->status());
 }
 

@@ -31,6 +31,8 @@ public:
     unsigned parameterCount() const { return parameterCount_; }
     /// A select, whose rows come through a cursor.
     bool isSelect() const;
+    /// A DDL statement: creates, alters or drops metadata.
+    bool changesMetadata() const;
     /// Gives output without a cursor: INSERT … RETURNING, EXECUTE PROCEDURE.
     bool hasSingletonOutput() const { return !isSelect() && decoder_.columns()->size() > 0; }
 

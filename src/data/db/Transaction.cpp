@@ -6,7 +6,9 @@
 #include "data/db/TransactionHandle.h"
 #include "data/db/Xpb.h"
 
+#include <cctype>
 #include <ibase.h>
+#include <string>
 
 namespace zorv::db {
 
@@ -42,6 +44,18 @@ std::shared_ptr<detail::TransactionHandle> start(const std::shared_ptr<detail::A
     auto transaction = std::make_shared<detail::TransactionHandle>(attachment, handle);
     attachment->adopt(transaction);
     return transaction;
+}
+
+/// True when sql starts with a DDL verb (the statement type is known only once prepared).
+bool changesMetadata(std::string_view sql)
+{
+    const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos)
+        return false;
+    std::string verb;
+    for (std::size_t i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        verb += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return verb == "CREATE" || verb == "ALTER" || verb == "DROP" || verb == "RECREATE";
 }
 
 } // namespace
@@ -85,7 +99,19 @@ bool Transaction::isActive() const
 Statement Transaction::prepare(std::string_view sql)
 {
     detail::TransactionHandle& transaction = handle();
-    return Statement(std::make_shared<detail::PreparedStatement>(transaction.sharedAttachment(), transaction, sql));
+    detail::Attachment& attachment = transaction.attachment();
+    // Kept statements and the connection's read transaction hold their tables in use: one that is dropped or
+    // altered here must not be held by this connection.
+    if (changesMetadata(sql))
+        attachment.prepareForMetadataChange();
+    else if (auto kept = attachment.reusableStatement(sql))
+        return Statement(std::move(kept));
+    auto prepared = std::make_shared<detail::PreparedStatement>(transaction.sharedAttachment(), transaction, sql);
+    if (prepared->changesMetadata())
+        detail::noteMetadataChange();
+    else
+        attachment.keepStatement(sql, prepared);
+    return Statement(std::move(prepared));
 }
 
 ResultSet Transaction::query(std::string_view sql, const Params& params)

@@ -55,6 +55,7 @@ public:
     std::uint64_t execute(std::string_view sql, const Params& params = {});
 
 private:
+    friend class Connection;
     friend class Statement;
     /// Throws DatabaseError for a moved-from transaction.
     detail::TransactionHandle& handle() const;

@@ -6,6 +6,7 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/TdmMain.h"
+#include "records/VisibleEmployees.h"
 #include "web/controls/Button.h"
 #include "web/controls/Edit.h"
 #include "web/controls/Label.h"
@@ -227,10 +228,11 @@ TEST_F(ScreenRightsTest, TheEmployeeSetReadsOnlyTheFieldsTheUserMaySee)
     EXPECT_EQ(select.find("DOB"), std::string::npos) << select;
     EXPECT_NE(select.find("STAFFNO"), std::string::npos) << select;
 
-    user.dmMain->open(employees);
+    VisibleEmployees visible(*user.dmMain);
+    EXPECT_FALSE(visible.open(employees, select, "").empty());
     EXPECT_FALSE(employees.hasField("DOB"));
     EXPECT_TRUE(employees.hasField("SURNAME"));
-    EXPECT_EQ(employees.recordCount(), 2u) << "the record visibility still applies";
+    EXPECT_EQ(visible.staffNumbers(employees, select).size(), 2u) << "the record visibility still applies";
 }
 
 } // namespace
