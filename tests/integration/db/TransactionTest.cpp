@@ -1,5 +1,6 @@
 #include "TestDatabases.h"
 #include "data/db/ConnectionPool.h"
+#include "data/db/PooledConnection.h"
 #include "data/db/DatabaseError.h"
 #include "data/db/Transaction.h"
 
@@ -121,6 +122,49 @@ TEST_P(TransactionTest, StatementsRunManyTimesAndReportTheirRows)
     EXPECT_THROW(transaction.prepare("select ID from CLOCKING").execute(transaction), DatabaseError);
     EXPECT_THROW(transaction.execute("selec nothing"), DatabaseError);
     transaction.commit();
+}
+
+TEST_P(TransactionTest, QueriesSeeWhatOthersCommitAndTheReadTransactionOutlivesTheBorrow)
+{
+    ConnectionPool pool(target());
+    Connection writer = Connection::attach(target());
+    {
+        PooledConnection borrowed = pool.borrow();
+        EXPECT_EQ(borrowed->query("select MINUTES from CLOCKING where ID = ?", {1}).first()[0].asInt(), 0);
+        writer.execute("update CLOCKING set MINUTES = 5 where ID = 1");
+        // The same statement, kept prepared, in the same read transaction: still read-committed.
+        EXPECT_EQ(borrowed->query("select MINUTES from CLOCKING where ID = ?", {1}).first()[0].asInt(), 5);
+        Transaction unfinished(*borrowed);
+        unfinished.execute("insert into CLOCKING values (2, 0)");
+    }
+    PooledConnection again = pool.borrow();
+    writer.execute("update CLOCKING set MINUTES = 6 where ID = 1");
+    EXPECT_EQ(again->query("select MINUTES from CLOCKING where ID = ?", {1}).first()[0].asInt(), 6);
+    EXPECT_EQ(rowCount(), 1) << "the write of the earlier borrower was rolled back";
+}
+
+TEST_P(TransactionTest, KeptStatementsGiveWayToMetadataChanges)
+{
+    Connection connection = Connection::attach(target());
+    connection.execute("create table SCRATCH (A integer)");
+    connection.execute("insert into SCRATCH values (1)");
+    EXPECT_EQ(connection.query("select * from SCRATCH").columns().size(), 1u);
+
+    // Another connection adds a column: "select *" is prepared again and shows it.
+    Connection::attach(target()).execute("alter table SCRATCH add B integer");
+    EXPECT_EQ(connection.query("select * from SCRATCH").columns().size(), 2u);
+
+    // The connection that read the table may drop it: its kept statements and
+    // its read transaction end first.
+    connection.execute("drop table SCRATCH");
+    EXPECT_THROW(connection.query("select * from SCRATCH"), DatabaseError);
+
+    // A statement with an open cursor is not lent to a second run meanwhile.
+    Transaction transaction(connection);
+    Cursor outer = transaction.prepare("select ID from CLOCKING").open(transaction);
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(transaction.query("select ID from CLOCKING").size(), 1u);
+    EXPECT_FALSE(outer.next());
 }
 
 ZORV_INSTANTIATE_FOR_BACKENDS(TransactionTest);
