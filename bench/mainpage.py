@@ -3,7 +3,7 @@
 bare page, with and without the reference cache.
 
     bench/mainpage.py [--server PATH] [--admin PATH] [--home DIR]
-                      [--employees 300] [--duration 10s] [--connections 64]
+                      [--employees 300] [--duration 10s] [--connections 64] [--workers 4]
 
 Every case is wrk with CONNECTIONS threads and connections, one browser
 session per keep-alive connection (bench/session.lua), each case on its own
@@ -17,6 +17,8 @@ server in the same demo home and the same run:
             record screen. bench/session.lua "main".
 (n) main, no cache: as (m) with [web] ReferenceCache=0 in zorvweb.ini, so
             every request reads the reference tables from the database.
+(w) main, 32 workers: (m) with the server's default [web] RequestWorkers
+            (32) instead of --workers (default 4, as suits the 2 cores here).
 For (m) and (n) the sign-ins happen in sign-in rounds (each twice as long as
 the one before, until every session is signed in), followed by a warm-up of
 main-page GETs; the measured run continues those sessions and only GETs. A
@@ -136,10 +138,11 @@ def prepare_home(admin, home, employees):
                    stdout=subprocess.DEVNULL)
 
 
-def print_report(cases, connections, duration):
+def print_report(cases, connections, duration, workers):
     bare, main, nocache = cases["bare"], cases["main"], cases["main, no cache"]
     print(f"wrk on 127.0.0.1: {connections} connections = {connections} sessions "
-          f"(signed in as supervisor, hr, admin), {duration} s per case")
+          f"(signed in as supervisor, hr, admin), {duration} s per case, "
+          f"[web] RequestWorkers={workers or 32} for (m) and (n)")
     print(f"{'case':<15} {'req/s':>10} {'p50 ms':>9} {'p99 ms':>9} {'body bytes':>10} {'failures':>9} {'ratio':>9}")
     for name, case in cases.items():
         print(f"{name:<15} {case['per_s']:10.0f} {case['p50']:9.2f} {case['p99']:9.2f} {case['bytes']:10d} "
@@ -175,6 +178,9 @@ def main():
     ap.add_argument("--employees", type=int, default=300, help="employees of a newly built demo home")
     ap.add_argument("--duration", type=seconds, default=10, help="length of each measured run: 10, 10s, 1m")
     ap.add_argument("--connections", type=int, default=int(os.environ.get("CONNECTIONS", 64)))
+    ap.add_argument("--workers", type=int, default=4,
+                    help="[web] RequestWorkers of (m) and (n) (0: the default, 32); "
+                         "(w) repeats (m) with 32 when this is not 0")
     args = ap.parse_args()
     if not os.access(args.server, os.X_OK):
         sys.exit(f"no server at {args.server} (run bench/run-all.sh)")
@@ -193,8 +199,13 @@ def main():
         cases = {}
         with Server(server=args.server, home=home, start_page="TfrmBare") as s:
             cases["bare"] = measure_bare(s.port, args.connections, args.duration)
-        for name, cache in (("main", 1), ("main, no cache", 0)):
+        # (m) and (n) with --workers (the goals are checked on them), (w) with the server's default.
+        runs = [("main", 1, args.workers), ("main, no cache", 0, args.workers)]
+        if args.workers:
+            runs.append(("main, 32 workers", 1, 0))
+        for name, cache, workers in runs:
             set_ini_value(ini, "web", "ReferenceCache", cache)
+            set_ini_value(ini, "web", "RequestWorkers", workers or 32)
             with Server(server=args.server, home=home) as s:
                 cases[name] = measure_main(s.port, args.connections, args.duration, sessions_file)
     finally:
@@ -202,7 +213,7 @@ def main():
             with open(ini, "wb") as f:
                 f.write(original_ini)
         shutil.rmtree(scratch, ignore_errors=True)
-    return print_report(cases, args.connections, args.duration)
+    return print_report(cases, args.connections, args.duration, args.workers)
 
 
 if __name__ == "__main__":

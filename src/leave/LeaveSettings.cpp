@@ -36,6 +36,12 @@ LeaveSettings LeaveSettings::read()
             globalIniIn(zorvweb.readString("PROGRAM", directoryKey, ""))};
 }
 
+std::string hrGlobalIniPath()
+{
+    const Ini zorvweb(zorvwebIniPath());
+    return globalIniIn(zorvweb.readString("PROGRAM", "GlobalSystemDirectory", ""));
+}
+
 db::Connection& employeeConnection(data::TdmMain& dmMain)
 {
     if (dmMain.employeeAlias() == data::kEmployeeDesignName)

@@ -25,6 +25,10 @@ struct LeaveSettings {
     static LeaveSettings read();
 };
 
+/// Global.ini of the HR side: zorvweb.ini [PROGRAM] GlobalSystemDirectory,
+/// relative to the program folder unless absolute, whatever the system.
+std::string hrGlobalIniPath();
+
 /// The session's employee database; throws std::runtime_error when dmMain
 /// has connected none.
 db::Connection& employeeConnection(data::TdmMain& dmMain);

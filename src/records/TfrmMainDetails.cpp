@@ -9,6 +9,7 @@
 #include "data/ReferenceCache.h"
 #include "data/TdmMain.h"
 #include "data/UniqueKeys.h"
+#include "leave/LeaveBalance.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
 #include "records/VisibleEmployees.h"
@@ -699,13 +700,27 @@ void TfrmMainDetails::showPosition()
     }
 }
 
+void TfrmMainDetails::showRecord()
+{
+    openPageData();
+    screen_->showRecord(*pageData_);
+    showPosition();
+}
+
 void TfrmMainDetails::Redisplay()
 {
     if (!pageData_ || !screen_)
         return;
     openPageData();
-    screen_->showRecord(*pageData_);
-    showPosition();
+    auto& u = user();
+    data::Dataset& set = employees();
+    if (set.active() && !set.isEmpty()) {
+        u.CurrentStaffNo = set.fieldText("STAFFNO");
+        // Writes only when the figures changed; the shown row is then read again.
+        if (leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo).outcome == leave::BalanceOutcome::Updated)
+            set.close();
+    }
+    showRecord();
 }
 
 void TfrmMainDetails::beforeRender()
@@ -713,7 +728,7 @@ void TfrmMainDetails::beforeRender()
     if (!pageData_ || !screen_)
         return;
     try {
-        Redisplay();
+        showRecord();
     } catch (const std::exception& e) {
         logError("Error-Render", e.what());
     }

@@ -67,6 +67,9 @@ private:
     bool isEmployeeScreen() const;
     void openPageData();
     void showPosition();
+    /// Shows the record (the employee set and the page data set are read again when closed).
+    void showRecord();
+    /// Shows the record after a change of screen or employee, with the employee's leave balance worked out again.
     void Redisplay();
     void rememberSubRecordPosition();
     void closeData();

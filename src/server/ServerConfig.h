@@ -27,6 +27,7 @@ struct ServerConfig {
     int maxPostKB = 1024;           ///< Below 1 reads as the default.
     /// Open connections served at once, idle keep-alive ones included. Below 1 reads as the default.
     int connectionThreads = 256;
+    int requestWorkers = 32; ///< requests doing work at the same time
     std::string address = "0.0.0.0";
     // [Windows]
     bool windowsAuth = false;

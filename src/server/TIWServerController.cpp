@@ -6,6 +6,8 @@
 #include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/Tdmdata.h"
+#include "mail/MailService.h"
+#include "mail/PasswordMail.h"
 #include "server/ErrorLog.h"
 #include "server/PrivFolders.h"
 #include "server/ServerConfig.h"
@@ -59,6 +61,8 @@ void TIWServerController::IWServerControllerBaseCreate()
     timers.dataModule = [this] { return dataModule(); };
     timers.ensureDataModule = [this] { ensureDataModule(); };
     timers_ = std::make_unique<ServerTimers>(std::move(timers));
+    mail_ = mail::MailService::start(options_.home, [this] { return dataModule(); });
+    mail::installPasswordMailer();
 
     web::SessionManager::Settings sessionSettings;
     sessionSettings.timeout = std::chrono::minutes(config.timeoutMinutes);
@@ -70,6 +74,7 @@ void TIWServerController::IWServerControllerBaseCreate()
     http.port = options_.portOverride.value_or(config.port);
     http.compression = config.compression;
     http.connectionThreads = config.connectionThreads;
+    http.requestWorkers = config.requestWorkers;
     http.redirect = config.redirect;
     http.maxPostBytes = static_cast<std::uint64_t>(config.maxPostKB) * 1024;
     http.maxUploadBytes = static_cast<std::uint64_t>(config.maxUploadMB) * 1024 * 1024;
@@ -94,6 +99,9 @@ void TIWServerController::IWServerControllerBaseDestroy()
         guarded([&] { sessions_->closeAll(); });
     if (timers_)
         guarded([&] { timers_->stop(); });
+    if (mail_)
+        guarded([&] { mail_->stop(); });
+    mail_.reset();
     http_.reset();
     sessions_.reset();
     timers_.reset();

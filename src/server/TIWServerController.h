@@ -12,6 +12,9 @@
 namespace zorv::data {
 class Tdmdata;
 }
+namespace zorv::mail {
+class MailService;
+}
 namespace zorv::web {
 class HttpServer;
 class SessionManager;
@@ -74,6 +77,7 @@ private:
     mutable std::mutex dataMutex_;
     std::unique_ptr<data::Tdmdata> data_;
     std::unique_ptr<ServerTimers> timers_;
+    std::unique_ptr<mail::MailService> mail_;
     std::unique_ptr<web::SessionManager> sessions_;
     std::unique_ptr<web::HttpServer> http_;
 };

@@ -142,7 +142,8 @@ double leaveTaken(const std::vector<AbsenceSpan>& absences, int year)
 {
     double days = 0;
     for (const AbsenceSpan& span : absences) {
-        if (span.annualLeave && span.start.year == year)
+        // Only leave lying wholly inside the leave year counts, as the balance does.
+        if (span.annualLeave && span.start >= Date{year, 1, 1} && span.end <= Date{year, 12, 31})
             days += span.days;
     }
     return days;

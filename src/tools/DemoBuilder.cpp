@@ -1,5 +1,8 @@
 #include "tools/Installation.h"
 
+#include "tools/DemoEngine.h"
+#include "tools/DemoLeave.h"
+#include "tools/DemoMail.h"
 #include "tools/DemoNchd.h"
 #include "tools/DemoRecords.h"
 #include "tools/DemoReference.h"
@@ -74,6 +77,7 @@ void addSite(const Site& site, const DemoCalendar& calendar, Random& random, Key
             addTimesheets(context, e, spans);
     }
     addSiteRecords(context, site, logins);
+    addEngineWeeks(context, site, absences);
     addDoctorClaims(site, absences, calendar, random, keys, content.web);
 }
 
@@ -144,6 +148,7 @@ DemoContent makeContent(const DemoOptions& options, const DemoCalendar& calendar
     addLookups(content.globalSet);
     addLeaveAndPaySettings(content.globalSet, calendar.year(), kCompanyName);
     addDemoReference(content.globalSet, appraisers(sites.front()));
+    applyDemoLeave(content.sites, content.globalSet);
     addScreenLayouts(content.web, keys);
     addWorkTemplates(content.work, calendar.year(), true);
     for (const Profile& profile : demoProfiles())
@@ -229,6 +234,7 @@ BuildResult buildDemo(const DemoOptions& options)
     result.rows = createDatabases(options.home, databases);
     result.databases = static_cast<int>(databases.size());
     writeIniFiles(options.home, plan);
+    addDemoMail(options.home);
     writeAttachments(options.home, content);
     result.logins.assign(demoLogins().begin(), demoLogins().end());
     return result;

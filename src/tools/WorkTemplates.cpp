@@ -2,6 +2,7 @@
 
 #include "tools/RowValues.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -32,25 +33,25 @@ void addWeekTemplate(DatabaseContent& work, const WeekTemplate& week)
     auto& days = work.table("TTPLDAY", {"ADAYTEMPLATE", "ADAYOFWEEK", "TSTART", "TEND", "IEVENTMINS", "AEVENT",
                                         "AEVENTCLASS", "LPAID", "LBREAK", "IPAYCAT", "ICODE", "APAYCODE", "IAREA"});
     const Date monday = mondayOf(Date{2024, 1, 1});
+    const std::array<TemplateDayRows, 7> rows = templateDays(week);
     for (int day = 0; day < 7; ++day) {
         const Date date = monday.addDays(day);
-        const DayPlan& plan = week.days[static_cast<std::size_t>(day)];
+        const TemplateDayRows& plan = rows[static_cast<std::size_t>(day)];
+        const bool works = plan.expectedMinutes() > 0;
         const std::string name(weekdayKey(date));
         weeks.add({std::string(week.name), name, day + 1, timeValue(plan.start), timeValue(plan.end), hhmm(plan.start),
-                   hhmm(plan.end), static_cast<double>(plan.expectedMinutes()),
-                   plan.isWorkDay() ? "Working day" : "Rest day", std::string(week.name),
-                   timeValue(plan.isWorkDay() ? plan.start + kGraceMinutes : 0),
-                   timeValue(plan.isWorkDay() ? plan.end - kGraceMinutes : 0), timeValue(plan.expectedMinutes())});
-        if (!plan.isWorkDay())
-            continue;
-        const int resume = plan.breakStart + plan.breakMinutes;
-        days.add({std::string(week.name), name, timeValue(plan.start), timeValue(plan.breakStart),
-                  static_cast<double>(plan.breakStart - plan.start), "Work", "Basic", "TRUE", "FALSE", 1, 1, "BASIC",
-                  week.area});
-        days.add({std::string(week.name), name, timeValue(plan.breakStart), timeValue(resume),
-                  static_cast<double>(plan.breakMinutes), "Lunch", "Break", "FALSE", "TRUE", 0, 2, "", week.area});
-        days.add({std::string(week.name), name, timeValue(resume), timeValue(plan.end),
-                  static_cast<double>(plan.end - resume), "Work", "Basic", "TRUE", "FALSE", 1, 1, "BASIC", week.area});
+                   hhmm(plan.end), static_cast<double>(plan.expectedMinutes()), works ? "Working day" : "Rest day",
+                   std::string(week.name), timeValue(works ? plan.start + kGraceMinutes : 0),
+                   timeValue(works ? plan.end - kGraceMinutes : 0), timeValue(plan.expectedMinutes())});
+        for (const TemplateEvent& e : plan.events) {
+            if (e.isBreak)
+                days.add({std::string(week.name), name, timeValue(e.start), timeValue(e.end),
+                          static_cast<double>(e.minutes()), "Lunch", "Break", "FALSE", "TRUE", 0, 2, "", week.area});
+            else
+                days.add({std::string(week.name), name, timeValue(e.start), timeValue(e.end),
+                          static_cast<double>(e.minutes()), "Work", "Basic", "TRUE", "FALSE", 1, 1, "BASIC",
+                          week.area});
+        }
     }
     work.table("TTPLWORK", {"ATEMPLATE", "NSP1", "NSP2"})
         .add({std::string(week.name), money(week.supplement1), money(week.supplement2)});
@@ -66,37 +67,32 @@ void addCycle(DatabaseContent& work, const CycleTemplate& cycle, int year)
         cycleWeeks.add({std::string(cycle.name), std::string(cycle.weeks[i]), static_cast<int>(i) + 1});
 }
 
-/// An overtime scheme: the columns the working-time engine reads, the rest
-/// (kept for the desktop products) empty.
-struct OvertimeScheme {
-    std::string_view name;
-    std::string_view description;
-    bool daily;
-    bool target;
-    double band1Hours;
-    double band2Hours;
-    std::string_view payCode1;
-    std::string_view payCode2;
-    int minimumOvertimeMinutes;
-};
+constexpr std::string_view kDaily = "Daily bands";
 
-const OvertimeScheme kSchemes[] = {
-    {kDayHours, "Overtime after the expected hours of each day", true, false, 2, 99, "OT15", "OT20", 15},
-    {"Weekly Hours", "Overtime after the expected hours of the week", false, true, 5, 99, "OT15", "OT20", 30},
-    {"Flexi", "Flexible hours: no overtime, balance carried forward", true, false, 0, 0, "", "", 0},
+const std::vector<SchemePlan> kSchemes = {
+    {kDayHours, "Overtime after the expected hours of each day, three bands", true, true, 2, 2, "OT15", "OT20",
+     "OT30", true, "Up/Down", 7, 8, 15},
+    {"Weekly Hours", "Overtime after the expected hours of the week", false, true, 5, 99, "OT15", "OT20", "", true,
+     "Down", 15, 0, 30},
+    {kDaily, "Pre-overtime before, overtime after the template hours", true, false, 2, 2, "OT15", "OT20", "OT30",
+     true, "Down", 15, 0, 15},
+    {"Flexi", "Flexible hours: no overtime, balance carried forward", true, false, 0, 0, "", "", "", false, "Down",
+     15, 0, 0},
 };
 
 void append(db::Params& row, std::initializer_list<db::Value> values) { row.insert(row.end(), values); }
 
 /// The TOVERTME row of a scheme, column group by column group.
-db::Params overtimeRow(const OvertimeScheme& scheme)
+db::Params overtimeRow(const SchemePlan& scheme)
 {
     db::Params row = {std::string(scheme.name), std::string(scheme.description), truth(scheme.daily),
                       truth(scheme.target)};
     append(row, {money(scheme.band1Hours), money(scheme.band2Hours), money(0), money(0)}); // band sizes
-    append(row, {std::string(scheme.payCode1), std::string(scheme.payCode2), "", ""});     // band pay codes
-    append(row, {"FALSE", truth(scheme.band1Hours > 0)});                                  // override, round
-    append(row, {"Down", 15, 0, "Up/Down", 5, 3, "Down", 15, 0}); // overtime, normal, morning rounding
+    append(row, {std::string(scheme.payCode1), std::string(scheme.payCode2), std::string(scheme.payCode3),
+                 scheme.payCode3.empty() ? "" : "PRE"});                                    // band pay codes
+    append(row, {truth(scheme.inForce), truth(scheme.band1Hours > 0)});                    // override, round
+    append(row, {std::string(scheme.roundRule), scheme.roundMinutes, scheme.roundSecond, "Up/Down", 5, 3, "Down",
+                 15, 0}); // overtime, normal, morning rounding
     append(row, {"FALSE", "TRUE", "FALSE"});                      // must work basic, before minimum
     append(row, {scheme.minimumOvertimeMinutes, 0, 0, 0, "TRUE"}); // band minimums, basic at most expected
     // Event, class and fixed-rate columns of the desktop products.
@@ -105,7 +101,7 @@ db::Params overtimeRow(const OvertimeScheme& scheme)
     return row;
 }
 
-void addOvertimeScheme(DatabaseContent& work, const OvertimeScheme& scheme)
+void addOvertimeScheme(DatabaseContent& work, const SchemePlan& scheme)
 {
     work.table("TOVERTME",
                {"ASCHEME",           "ADESCRIPTION",       "LDAY",          "LTARGET",          "BOT1HOURS",
@@ -136,6 +132,56 @@ void addOvertimeRules(DatabaseContent& work, bool complete)
 
 } // namespace
 
+int TemplateDayRows::expectedMinutes() const
+{
+    int total = 0;
+    for (const TemplateEvent& e : events)
+        total += e.isBreak ? 0 : e.minutes();
+    return total;
+}
+
+std::array<TemplateDayRows, 7> templateDays(const WeekTemplate& week)
+{
+    constexpr int kDay = 24 * 60;
+    std::array<TemplateDayRows, 7> rows{};
+    auto place = [&](int day, int start, int end, bool isBreak) {
+        if (start < kDay)
+            rows[static_cast<std::size_t>(day)].events.push_back({start, std::min(end, kDay), isBreak});
+        if (end > kDay)
+            rows[static_cast<std::size_t>((day + 1) % 7)].events.push_back(
+                {std::max(start, kDay) - kDay, end - kDay, isBreak});
+    };
+    for (int day = 0; day < 7; ++day) {
+        const DayPlan& plan = week.days[static_cast<std::size_t>(day)];
+        if (!plan.isWorkDay())
+            continue;
+        rows[static_cast<std::size_t>(day)].start = plan.start;
+        rows[static_cast<std::size_t>(day)].end = plan.end;
+        const int resume = plan.breakStart + plan.breakMinutes;
+        place(day, plan.start, plan.breakStart, false);
+        place(day, plan.breakStart, resume, true);
+        place(day, resume, plan.end, false);
+    }
+    for (TemplateDayRows& day : rows) {
+        std::sort(day.events.begin(), day.events.end(),
+                  [](const TemplateEvent& a, const TemplateEvent& b) { return a.start < b.start; });
+        if (day.start == day.end && !day.events.empty()) // only the morning of a night shift
+            day.end = day.events.back().end;
+    }
+    return rows;
+}
+
+const std::vector<SchemePlan>& overtimeSchemes() { return kSchemes; }
+
+const SchemePlan& overtimeScheme(std::string_view name)
+{
+    for (const SchemePlan& scheme : kSchemes) {
+        if (scheme.name == name)
+            return scheme;
+    }
+    throw std::out_of_range("no overtime scheme " + std::string(name));
+}
+
 int WeekTemplate::expectedWeekMinutes() const
 {
     int total = 0;
@@ -152,6 +198,9 @@ const std::vector<WeekTemplate>& weekTemplates()
         {"Early shift", weekdays(at(7, 0, 15, 0, 11, 0, 30)), 12.50, 0, 2},
         {"Late shift", weekdays(at(13, 30, 21, 30, 17, 30, 30)), 12.50, 8.00, 2},
         {"35 hour flexi", weekdays(at(9, 0, 17, 0, 13, 0, 60)), 0, 0, 6},
+        {"Night shift", weekdays(at(22, 0, 30, 0, 26, 0, 30)), 25.00, 0, 2},
+        {"Weekend", {kOff, kOff, kOff, kOff, kOff, at(8, 0, 20, 0, 13, 0, 45), at(8, 0, 20, 0, 13, 0, 45)}, 30.00,
+         0, 2},
     };
     return templates;
 }
@@ -172,6 +221,8 @@ const std::vector<CycleTemplate>& cycleTemplates()
         {"Shift rota", "Early and late shifts in turn", {"Early shift", "Late shift"}},
         {"39 hour cycle", "Doctors and operatives", {"39 hour week"}},
         {"Flexi cycle", "Flexible working, 35 hours", {"35 hour flexi"}},
+        {"Ward rota", "Early, late and night shifts and a weekend in turn",
+         {"Early shift", "Late shift", "Night shift", "Weekend"}},
     };
     return cycles;
 }
@@ -205,11 +256,13 @@ void addWorkTemplates(DatabaseContent& work, int year, bool complete)
         if (complete || cycle.name == kStandardCycle)
             addCycle(work, cycle, year);
     }
-    for (const OvertimeScheme& scheme : kSchemes) {
+    for (const SchemePlan& scheme : kSchemes) {
         if (complete || scheme.name == kDayHours)
             addOvertimeScheme(work, scheme);
     }
     addOvertimeRules(work, complete);
+    if (complete)
+        work.table("TPAYCODE", {"ADESC", "APAYCODE", "LDEFAULT"}).add({"Overtime at triple time", "OT30", "FALSE"});
 }
 
 } // namespace zorv::admin

@@ -10,7 +10,7 @@
 namespace zorv::admin {
 
 /// The plan of one template day, in minutes after midnight; a day off has
-/// start == end.
+/// start == end. A night shift ends past 1440 (the next morning).
 struct DayPlan {
     int start = 0;
     int end = 0;
@@ -33,6 +33,52 @@ struct WeekTemplate {
     const DayPlan& on(const Date& date) const { return days[static_cast<std::size_t>(date.weekday())]; }
     int expectedWeekMinutes() const;
 };
+
+/// One event of a template day (a TTPLDAY row), minutes after midnight of
+/// that day; a shift that crosses midnight leaves its morning part on the next
+/// day, ending at 1440 on the first.
+struct TemplateEvent {
+    int start = 0;
+    int end = 0;
+    bool isBreak = false;
+
+    int minutes() const { return end - start; }
+};
+
+/// The rows of one weekday of a week template (TTPLWEEK and TTPLDAY).
+struct TemplateDayRows {
+    int start = 0; ///< expected start (of the shift that starts on the day)
+    int end = 0;   ///< expected end, past 1440 for a shift that ends next morning
+    std::vector<TemplateEvent> events;
+
+    /// Paid minutes of the day's events: the expected minutes of the day.
+    int expectedMinutes() const;
+};
+
+/// Monday … Sunday of a week template, shifts cut at midnight.
+std::array<TemplateDayRows, 7> templateDays(const WeekTemplate& week);
+
+/// An overtime scheme of the demo: the columns the working-time engine reads.
+struct SchemePlan {
+    std::string_view name;
+    std::string_view description;
+    bool daily;
+    bool target;
+    double band1Hours;
+    double band2Hours;
+    std::string_view payCode1;
+    std::string_view payCode2;
+    std::string_view payCode3;
+    bool inForce; ///< LOVERRIDE: bands are counted from the event pay codes
+    std::string_view roundRule;
+    int roundMinutes;
+    int roundSecond;
+    int minimumOvertimeMinutes;
+};
+
+const std::vector<SchemePlan>& overtimeSchemes();
+/// Throws std::out_of_range for an unknown name.
+const SchemePlan& overtimeScheme(std::string_view name);
 
 /// A cycle template (TTPLCYC, TTPLCYCW): week templates taken in turn.
 struct CycleTemplate {

@@ -9,6 +9,7 @@
 #include "tools/AuditCommand.h"
 #include "tools/InstallCommands.h"
 #include "tools/LogonsCommand.h"
+#include "tools/MailSenderCommand.h"
 #include "tools/PasswdCommand.h"
 
 namespace {
@@ -39,6 +40,10 @@ constexpr Command kCommands[] = {
                "                            set the password of a web login (typed twice, or one line\n"
                "                            on standard input) and revoke its remember-me tokens",
      &zorv::admin::runPasswd},
+    {"mail-sender", "mail-sender --home DIR [--once]\n"
+                    "                            deliver the unsent mails of the outbox over SMTP (once, or\n"
+                    "                            every [smtp] PollSeconds until stopped)",
+     &zorv::admin::runMailSender},
 };
 
 int printUsage()

@@ -1,6 +1,7 @@
 #include "web/HttpServer.h"
 
 #include "web/ClientAddress.h"
+#include "web/FairSemaphore.h"
 #include "web/FormDecoding.h"
 #include "web/HttpBody.h"
 #include "web/WebApplication.h"
@@ -22,7 +23,6 @@
 #include <Poco/URI.h>
 
 #include <fstream>
-#include <semaphore>
 #include <sstream>
 
 namespace zorv::web {
@@ -215,7 +215,7 @@ void removeTempFiles(const PostedForm& form)
 struct Context {
     SessionManager& sessions;
     const HttpSettings& settings;
-    std::counting_semaphore<> workers;
+    FairSemaphore workers;
     Context(SessionManager& s, const HttpSettings& h)
         : sessions(s), settings(h), workers(std::max(1, h.requestWorkers))
     {
@@ -224,13 +224,13 @@ struct Context {
 
 class WorkerPermit {
 public:
-    explicit WorkerPermit(std::counting_semaphore<>& s) : s_(s) { s_.acquire(); }
+    explicit WorkerPermit(FairSemaphore& s) : s_(s) { s_.acquire(); }
     ~WorkerPermit() { s_.release(); }
     WorkerPermit(const WorkerPermit&) = delete;
     WorkerPermit& operator=(const WorkerPermit&) = delete;
 
 private:
-    std::counting_semaphore<>& s_;
+    FairSemaphore& s_;
 };
 
 void sendStatus(HTTPServerResponse& response, HTTPResponse::HTTPStatus status, const std::string& text)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The working-time engine's figures: (a) days per second of the pure day
+# calculation, (b) days per second of RecalculateDay on a demo installation of
+# 300 employees (embedded Firebird), one call a day and batched a week at a
+# time, with the share of the time spent outside the pure calculation.
+#   bench/engine/run.sh [ENGINE_BENCH [ZORVWEB_ADMIN]]   (default: builds them in build/bench)
+#   REPETITIONS=3 bench/engine/run.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bench=${1:-}
+admin=${2:-}
+if [[ -z $bench ]]; then
+    build=$root/build/bench
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_TEST_PAGES=ON -DZORV_BENCH=ON >/dev/null
+    ninja -C "$build" -j2 engine_bench zorvweb-admin
+    bench=$build/bench/engine/engine_bench
+    admin=$build/src/tools/zorvweb-admin
+fi
+[[ -x $bench && -x $admin ]] || { echo "no benchmark at $bench or no zorvweb-admin at $admin" >&2; exit 2; }
+
+home=$(mktemp -d /tmp/zorvweb-engine-bench-XXXXXX)
+json=$(mktemp /tmp/zorvweb-engine-bench-XXXXXX.json)
+log=$(mktemp /tmp/zorvweb-engine-bench-XXXXXX.log)
+trap 'rm -rf "$home" "$json" "$log"' EXIT
+today=11/06/2025
+"$admin" demo --home "$home/demo" --employees 300 --today "$today" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+ENGINE_BENCH_HOME=$home/demo ENGINE_BENCH_TODAY=$today \
+"$bench" --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
+         --benchmark_out="$json" --benchmark_out_format=json >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+/usr/bin/python3 - "$json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+median = {r["run_name"].split("/")[0]: r for r in runs if r.get("aggregate_name") == "median"}
+if not median:  # a single repetition has no aggregates
+    median = {r["run_name"].split("/")[0]: r for r in runs if r.get("run_type") == "iteration"}
+pure = median["BM_PureDay"]["days/s"]
+print(f"(a) pure day calculation        {pure:12,.0f} days/s   goal 500 000: {'met' if pure >= 500000 else 'missed'}")
+for name, label in (("BM_RecalculateDay", "one call a day"), ("BM_RecalculateWeekBatched", "a week at a time")):
+    r = median[name]
+    seconds = r["real_time"] / 1000.0
+    share = 1.0 - r["pure s"] / seconds if seconds > 0 else 0.0
+    rate = r["days/s"]
+    print(f"(b) RecalculateDay, {label:16} {rate:8,.0f} days/s   {int(r['employees'])} employees, "
+          f"outside the pure calculation {share:4.0%}   goal 2 000: {'met' if rate >= 2000 else 'missed'}")
+PY

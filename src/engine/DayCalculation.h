@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/OvertimeScheme.h"
+#include "engine/TemplateWeek.h"
+#include "engine/WorkRows.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace zorv::engine {
+
+/// Called once the day figures and overtime are known, where the working-time
+/// rules (break rules when checkBreakRules, then the company rules) look at
+/// the day and the next one. They may change event pay codes and must leave
+/// the rest of the week as it is.
+using WorkTimeRulesHook = std::function<void(WeekRows& week, DayRow& day, bool checkBreakRules)>;
+
+/// Everything a day calculation needs besides the week's rows.
+struct DayInputs {
+    std::string schemeName;               ///< the employee's overtime scheme; empty: none
+    std::optional<OvertimeScheme> scheme; ///< its row; nothing when there is none
+    TemplateWeek dayTemplate;             ///< the week template named on the day row
+    std::string defaultPayCode;           ///< given to every event before band codes
+    int minGapMinutes = 240;              ///< a longer gap separates two shifts
+    bool bypassCalcDay = false;           ///< under a daily scheme, keep the computed bands
+    bool checkWorkTimeCalcs = false;      ///< run the break rules
+    WorkTimeRulesHook workTimeRules;      ///< nothing: no rules run
+};
+
+struct DayResult {
+    bool dayFound = false;
+    /// The messages of the run that the caller records (empty: none).
+    std::string errorText;
+};
+
+/// Recomputes the day dayName of week from its events, in this order: the day
+/// row's start, end, actual and holiday minutes; overtime and event band
+/// codes when the week uses the scheme; band minutes from pay codes when it
+/// does not; the working-time rules; band minutes from pay codes of the day
+/// (daily scheme, unless bypassed) or of every day (weekly scheme); the week
+/// totals. Changes week in place; no database.
+DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& inputs);
+
+/// The span of the shift that the day's events hold, for a day whose first
+/// event starts and whose last ends at midnight: the events from the first
+/// gap longer than gapMinutes wrap round to the start. events are indexes into
+/// all, in start order, at least one.
+std::pair<double, double> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
+                                    int gapMinutes);
+
+/// The header's actual and week minutes (and, unless keepBands, its band
+/// minutes) as the sums of the day rows.
+void SumWeekTotals(WeekRows& week, bool keepBands);
+
+/// The band minutes of a day row from the pay codes of the paid events dated
+/// from … to: only when the scheme counts pay codes, else all bands 0.
+void SummarisePayCodes(WeekRows& week, DayRow& day, const Date& from, const Date& to,
+                       const std::optional<OvertimeScheme>& scheme);
+
+/// A missing or empty scheme, and a scheme whose row is not daily, is weekly.
+bool IsWeeklyScheme(const std::optional<OvertimeScheme>& scheme);
+
+} // namespace zorv::engine

@@ -1,0 +1,449 @@
+#include "engine/DayRecalculation.h"
+
+#include "common/Text.h"
+#include "data/ApplyWithAudit.h"
+#include "data/Dataset.h"
+#include "data/SessionAudit.h"
+#include "data/UniqueKeys.h"
+#include "data/db/Catalogue.h"
+#include "data/db/Connection.h"
+#include "data/db/Transaction.h"
+#include "engine/EmployeeWeeks.h"
+#include "engine/EngineReads.h"
+#include "engine/StoredValues.h"
+#include "engine/TemplateLookups.h"
+#include "engine/TimeValue.h"
+#include "engine/WeekLocks.h"
+#include "server/ErrorLog.h"
+
+#include <map>
+#include <memory>
+
+namespace zorv::engine {
+
+namespace {
+
+constexpr const char* kAuditSource = "ZorvWeb";
+constexpr const char* kErrorContext = "Error-RecalculateDay";
+constexpr const char* kLineBreak = "\n\r";
+constexpr int kDaysPerWeek = 7;
+
+void addError(std::string& text, const std::string& message) { text += kLineBreak + message; }
+
+/// What stays the same for every day of one call: the employee's scheme,
+/// its row, the templates met so far and the default pay code.
+class RunReferences {
+public:
+    RunReferences(EngineContext& c, const std::string& staffNo, std::string& errorText) : c_(c)
+    {
+        try {
+            schemeName_ = EmployeeOvertimeScheme(c, staffNo);
+        } catch (const std::exception& e) {
+            addError(errorText, e.what());
+        }
+        if (!schemeName_.empty())
+            scheme_ = loadScheme(c.work, schemeName_);
+        defaultPayCode_ = defaultPayCode(staffNo);
+    }
+
+    DayInputs inputsFor(const std::string& templateName, const WorkTimeRulesHook& rules)
+    {
+        DayInputs in;
+        in.schemeName = schemeName_;
+        in.scheme = scheme_;
+        in.dayTemplate = templateWeek(templateName);
+        in.defaultPayCode = defaultPayCode_;
+        in.minGapMinutes = c_.settings.minGapMinutes;
+        in.bypassCalcDay = c_.settings.bypassCalcDay;
+        in.checkWorkTimeCalcs = c_.settings.checkWorkTimeCalcs;
+        in.workTimeRules = rules;
+        return in;
+    }
+
+private:
+    const TemplateWeek& templateWeek(const std::string& name)
+    {
+        const std::string key = toUpper(trim(name));
+        auto it = templates_.find(key);
+        if (it == templates_.end())
+            it = templates_.emplace(key, loadTemplateWeek(c_.work, trim(name))).first;
+        return it->second;
+    }
+
+    /// The pay code of the employee's master column, else the default row of
+    /// the pay codes, else empty; a failing look-up counts as none.
+    std::string defaultPayCode(const std::string& staffNo)
+    {
+        try {
+            const std::string& column = c_.settings.payCodeColumn;
+            if (db::columnExists(c_.employee, "MASTER", column)) {
+                const db::ResultSet master =
+                    detail::queryByStaff(c_.employee, "select " + column + " from master where {staff}", staffNo);
+                const std::string job = master.empty() ? std::string() : trim(master[0][0].asString());
+                const db::ResultSet code =
+                    detail::query(c_.global, "select apaycode from tpaycode where upper(adesc) = upper(?)", {job});
+                if (!job.empty() && !code.empty())
+                    return trim(code[0][0].asString());
+            }
+            const db::ResultSet fallback =
+                detail::query(c_.global, "select apaycode from tpaycode where upper(ldefault) = 'TRUE'");
+            return fallback.empty() ? std::string() : trim(fallback[0][0].asString());
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    EngineContext& c_;
+    std::string schemeName_;
+    std::optional<OvertimeScheme> scheme_;
+    std::string defaultPayCode_;
+    std::map<std::string, TemplateWeek> templates_;
+};
+
+Event eventOf(const data::Dataset& d)
+{
+    Event e;
+    e.key = static_cast<int>(d.field("IKEY").asInt());
+    e.date = detail::dateOf(d.field("DEVENT"));
+    e.weekDate = detail::dateOf(d.field("DWEEKDATE"));
+    e.dayName = detail::textOf(d, "ADAYOFWEEK");
+    e.start = detail::timeOf(d.field("TEVENTTIMESTART"));
+    e.end = detail::timeOf(d.field("TEVENTTIMEEND"));
+    e.minutes = d.field("IEVENTMINS").asDouble();
+    e.adjustment = d.field("IDAYNO").asDouble();
+    e.name = d.fieldText("AEVENT");
+    e.eventClass = d.fieldText("AEVENTCLASS");
+    e.payCode = d.fieldText("APAYCODE");
+    e.code = static_cast<int>(d.field("ICODE").asInt());
+    e.area = static_cast<int>(d.field("IAREA").asInt());
+    e.paidText = d.fieldText("LPAID");
+    e.breakText = d.fieldText("LBREAK");
+    e.holidayText = d.fieldText("LHOLIDAY");
+    return e;
+}
+
+DayRow dayOf(const data::Dataset& d)
+{
+    DayRow r;
+    r.key = static_cast<int>(d.field("IKEY").asInt());
+    r.weekDate = detail::dateOf(d.field("DWEEKDATE"));
+    r.date = detail::dateOf(d.field("DDAYOFWEEK"));
+    r.dayName = detail::textOf(d, "ADAYOFWEEK");
+    r.templateName = detail::textOf(d, "ATEMPLATE");
+    r.start = detail::timeOf(d.field("TSTART"));
+    r.end = detail::timeOf(d.field("TEND"));
+    r.hours = d.field("IHOURS").asDouble();
+    r.actualHours = d.field("IACTUALHOURS").asDouble();
+    r.holiday = d.field("IHOLIDAY").asDouble();
+    r.morningOt = d.field("NMORNINGOT").asDouble();
+    r.ot1 = d.field("NOT1").asDouble();
+    r.ot2 = d.field("NOT2").asDouble();
+    r.ot3 = d.field("NOT3").asDouble();
+    return r;
+}
+
+void postIfEditing(data::Dataset& d)
+{
+    if (d.state() == data::DatasetState::Edit || d.state() == data::DatasetState::Insert)
+        d.post();
+}
+
+/// The employee weeks that hold the dates from … to, read through audited
+/// datasets in three statements and written back in one transaction.
+class StoredWeeks {
+public:
+    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to) : c_(c)
+    {
+        const db::Value first = detail::dateValue(from.addDays(1 - kDaysPerWeek));
+        const db::Value last = detail::dateValue(to);
+        headers_.setParam("Last", last);
+        open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
+             "select * from tempwork where StaffNo = :EmpNo and DDate >= :First and DDate <= :Last order by DDate",
+             staffNo, first);
+        if (headers_.isEmpty()) // the staff number may be stored in another case
+            open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
+                 "select * from tempwork where upper(StaffNo) = upper(:EmpNo) and DDate >= :First and DDate <= :Last "
+                 "order by DDate",
+                 staffNo, first);
+        if (headers_.isEmpty())
+            return;
+        const std::string stored = headers_.fieldText("STAFFNO");
+        days_.setParam("Last", last);
+        open(days_, "TTPLWEEK", {"STAFFNO", "IKEY"},
+             "SELECT * From ttplWeek where StaffNo = :EmpNo and dWeekDate >= :First and dWeekDate <= :Last "
+             "order by dWeekDate, dDayOfWeek",
+             stored, first);
+        events_.setParam("Last", last);
+        events_.setParam("After", detail::dateValue(to.addDays(kDaysPerWeek)));
+        open(events_, "TEMPHRS", {"STAFFNO", "IKEY"},
+             "SELECT * From TempHrs where StaffNo = :EmpNo and ((dWeekDate >= :First and dWeekDate <= :Last) or "
+             "(dEvent >= :First and dEvent < :After)) order by TeventTimestart",
+             stored, first);
+        split();
+    }
+
+    /// The week starting weekStart; nothing when it has no header here.
+    WeekRows* week(const Date& weekStart)
+    {
+        auto it = weeks_.find(weekStart.dayNumber());
+        return it == weeks_.end() ? nullptr : &it->second.rows;
+    }
+    /// The week whose day rows hold date; nothing when none does.
+    WeekRows* weekHolding(const Date& date)
+    {
+        for (auto& [start, w] : weeks_) {
+            for (const DayRow& d : w.rows.days) {
+                if (d.date == date)
+                    return &w.rows;
+            }
+        }
+        return nullptr;
+    }
+    /// Whether the rows read cover the week starting weekStart.
+    bool covers(const Date& weekStart, const Date& from, const Date& to) const
+    {
+        return weekStart >= from.addDays(1 - kDaysPerWeek) && weekStart <= to;
+    }
+
+    /// Writes what the calculations changed and applies it in one transaction.
+    void store()
+    {
+        for (auto& [start, w] : weeks_) {
+            storeDays(w);
+            storeEvents(w);
+            storeHeader(w);
+        }
+        const bool changed = days_.updatesPending() || events_.updatesPending() || headers_.updatesPending();
+        if (changed) // unchanged weeks cost no write transaction
+            data::ApplyWithAudit(c_.employee, {&days_, &events_, &headers_}, c_.log);
+    }
+
+private:
+    /// One week of the rows read, with the dataset row of each of its rows.
+    struct Week {
+        int headerRow = 0;
+        std::vector<int> dayRows;
+        WeekRows rows;
+    };
+
+    void open(data::Dataset& d, const char* table, std::vector<std::string> keys, std::string sql,
+              const std::string& staffNo, const db::Value& first)
+    {
+        if (d.sql() != sql)
+            d.setSql(std::move(sql));
+        d.setModuleName("dmWork");
+        d.setUpdateTable(table, std::move(keys));
+        d.onUpdateRecord = data::auditChangesTo(c_.log, [user = c_.user] { return user; }, kAuditSource);
+        d.setParam("EmpNo", staffNo);
+        d.setParam("First", first);
+        if (db::Transaction* reads = detail::readTransaction(c_.employee))
+            d.open(*reads);
+        else
+            d.open(c_.employee);
+    }
+
+    /// Deals the rows read out to their weeks: day rows by week date, events
+    /// by week date, else by the week their date falls in.
+    void split()
+    {
+        int row = 0;
+        for (headers_.first(); !headers_.eof(); headers_.next(), ++row) {
+            Week& w = weeks_[detail::dateOf(headers_.field("DDATE")).dayNumber()];
+            w.headerRow = row;
+            w.rows.staffNo = headers_.fieldText("STAFFNO");
+            w.rows.header.key = static_cast<int>(headers_.field("IKEY").asInt());
+            w.rows.header.date = detail::dateOf(headers_.field("DDATE"));
+            w.rows.header.useSchemeText = headers_.fieldText("LUSESCHEME");
+        }
+        row = 0;
+        for (days_.first(); !days_.eof(); days_.next(), ++row) {
+            auto it = weeks_.find(detail::dateOf(days_.field("DWEEKDATE")).dayNumber());
+            if (it == weeks_.end())
+                continue;
+            it->second.dayRows.push_back(row);
+            it->second.rows.days.push_back(dayOf(days_));
+        }
+        row = 0;
+        for (events_.first(); !events_.eof(); events_.next(), ++row) {
+            Event e = eventOf(events_);
+            Week* w = owner(e);
+            if (!w)
+                continue;
+            rowOfKey_[e.key] = row;
+            w->rows.events.push_back(std::move(e));
+        }
+    }
+
+    Week* owner(const Event& e)
+    {
+        if (auto it = weeks_.find(e.weekDate.dayNumber()); it != weeks_.end())
+            return &it->second;
+        for (auto& [start, w] : weeks_) {
+            if (e.date >= w.rows.header.date && e.date < w.rows.header.date.addDays(kDaysPerWeek))
+                return &w;
+        }
+        return nullptr;
+    }
+
+    void storeDays(Week& w)
+    {
+        for (std::size_t i = 0; i < w.dayRows.size(); ++i) {
+            days_.moveTo(w.dayRows[i]);
+            const DayRow& r = w.rows.days[i];
+            bool changed = detail::setIfChanged(days_, "TSTART", detail::timeValue(r.start));
+            changed |= detail::setIfChanged(days_, "TEND", detail::timeValue(r.end));
+            const std::pair<const char*, double> figures[] = {
+                {"IHOURS", r.hours}, {"IACTUALHOURS", r.actualHours}, {"IHOLIDAY", r.holiday},
+                {"NMORNINGOT", r.morningOt}, {"NOT1", r.ot1}, {"NOT2", r.ot2}, {"NOT3", r.ot3}};
+            for (const auto& [column, value] : figures)
+                changed |= detail::setNumberIfChanged(days_, column, storedMinutes(value));
+            if (changed) {
+                detail::setIfChanged(days_, "ASTART", formatHhmm(r.start));
+                detail::setIfChanged(days_, "AEND", formatHhmm(r.end));
+            }
+            postIfEditing(days_);
+        }
+    }
+
+    static bool writeEvent(data::Dataset& d, const Event& e)
+    {
+        bool changed = detail::setIfChanged(d, "TEVENTTIMESTART", detail::timeValue(e.start));
+        changed |= detail::setIfChanged(d, "TEVENTTIMEEND", detail::timeValue(e.end));
+        changed |= detail::setNumberIfChanged(d, "IEVENTMINS", storedMinutes(e.minutes));
+        changed |= detail::setNumberIfChanged(d, "IDAYNO", storedMinutes(e.adjustment));
+        changed |= detail::setIfChanged(d, "APAYCODE", e.payCode);
+        changed |= detail::setIfChanged(d, "AEVENT", e.name);
+        changed |= detail::setIfChanged(d, "LPAID", e.paidText);
+        if (changed) {
+            detail::setIfChanged(d, "ASTART", formatHhmm(e.start));
+            detail::setIfChanged(d, "AEND", formatHhmm(e.end));
+        }
+        return changed;
+    }
+
+    void storeEvents(Week& w)
+    {
+        // The stored values of events split in this run, for their new pieces.
+        std::map<int, std::vector<db::Value>> sources;
+        const std::size_t columns = events_.columns().size();
+        for (const Event& e : w.rows.events) {
+            if (e.key != 0 || e.deleted || sources.contains(e.splitFrom))
+                continue;
+            events_.moveTo(rowOfKey_.at(e.splitFrom));
+            std::vector<db::Value>& values = sources[e.splitFrom];
+            for (std::size_t col = 0; col < columns; ++col)
+                values.push_back(events_.field(col));
+        }
+        for (const Event& e : w.rows.events) {
+            if (e.key == 0 || e.deleted)
+                continue;
+            events_.moveTo(rowOfKey_.at(e.key));
+            writeEvent(events_, e);
+            postIfEditing(events_);
+        }
+        for (const Event& e : w.rows.events) {
+            if (e.key != 0 || e.deleted)
+                continue;
+            const std::vector<db::Value>& source = sources.at(e.splitFrom);
+            events_.append();
+            for (std::size_t col = 0; col < columns; ++col)
+                events_.setField(events_.columns()[col].name, source[col]);
+            events_.setField("IKEY", data::nextUnique(c_.global, data::kUniqueCounter));
+            writeEvent(events_, e);
+            detail::setIfChanged(events_, "ASTART", formatHhmm(e.start));
+            detail::setIfChanged(events_, "AEND", formatHhmm(e.end));
+            events_.post();
+        }
+        // Deleting moves the rows after the deleted one: find each by its key.
+        for (const Event& e : w.rows.events) {
+            if (e.key == 0 || !e.deleted)
+                continue;
+            if (events_.locate({{"IKEY", e.key}}))
+                events_.deleteRecord();
+        }
+        rowOfKey_.clear();
+        int row = 0;
+        for (events_.first(); !events_.eof(); events_.next(), ++row)
+            rowOfKey_[static_cast<int>(events_.field("IKEY").asInt())] = row;
+    }
+
+    void storeHeader(Week& w)
+    {
+        headers_.moveTo(w.headerRow);
+        const WeekHeader& h = w.rows.header;
+        const std::pair<const char*, double> figures[] = {{"NWEEKHOURS", h.weekHours}, {"IACTUALHOURS", h.actualHours},
+                                                          {"NOT1", h.ot1},             {"NOT2", h.ot2},
+                                                          {"NOT3", h.ot3},             {"NMORNINGOT", h.morningOt}};
+        for (const auto& [column, value] : figures)
+            detail::setNumberIfChanged(headers_, column, storedMinutes(value));
+        postIfEditing(headers_);
+    }
+
+    EngineContext& c_;
+    data::Dataset headers_{"qryEmpWork"};
+    data::Dataset days_{"qryEmpWeek"};
+    data::Dataset events_{"qryDayEvents"};
+    std::map<long long, Week> weeks_; // by the day number of the week start
+    std::map<int, int> rowOfKey_;     // event key to dataset row
+};
+
+void recordError(const std::string& staffNo, const Date& date, const std::string& text)
+{
+    if (!text.empty())
+        logError(kErrorContext, staffNo + " " + date.format() + ": " + text);
+}
+
+} // namespace
+
+RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
+                                    const WorkTimeRulesHook& rules)
+{
+    RecalculationResult result;
+    const WeekLock lock(c.employeeDatabase, staffNo);
+    const detail::ReadScope reads;
+    RunReferences references(c, staffNo, result.errorText);
+    // The weeks of the dates, and any week outside them that a date resolves to.
+    std::vector<std::unique_ptr<StoredWeeks>> stored;
+    stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from, to));
+    WeekRows* current = nullptr;
+    for (Date date = from; date <= to; date = date.addDays(1)) {
+        try {
+            std::string templateName;
+            const bool sameWeek = current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
+            const Date weekStart = sameWeek ? current->header.date : WeekStartForDate(c, staffNo, templateName, date);
+            if (!stored.front()->covers(weekStart, from, to) && !stored.back()->week(weekStart))
+                stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
+            current = stored.front()->week(weekStart);
+            if (!current)
+                current = stored.back()->week(weekStart);
+            if (!current)
+                continue; // no header: the week is not recalculated
+            const std::string dayName(dayNameOf(date));
+            const DayRow* day = current->day(dayName);
+            const DayInputs inputs = references.inputsFor(day ? day->templateName : std::string(), rules);
+            const DayResult outcome = UpdateDay(*current, dayName, inputs);
+            if (!outcome.errorText.empty())
+                result.errorText = outcome.errorText;
+            ++result.daysCalculated;
+        } catch (const std::exception& e) {
+            addError(result.errorText, e.what());
+        }
+    }
+    for (const auto& weeks : stored) {
+        try {
+            weeks->store();
+        } catch (const std::exception& e) {
+            addError(result.errorText, e.what());
+        }
+    }
+    recordError(staffNo, from, result.errorText);
+    return result;
+}
+
+RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date,
+                                   const WorkTimeRulesHook& rules)
+{
+    return RecalculateDays(c, staffNo, date, date, rules);
+}
+
+} // namespace zorv::engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "engine/DayCalculation.h"
+#include "engine/EngineContext.h"
+
+#include <string>
+
+namespace zorv::engine {
+
+struct RecalculationResult {
+    int daysCalculated = 0; ///< days whose week header exists
+    /// The messages of the run; when not empty they were also written to
+    /// ZorvError.ini under "Error-RecalculateDay".
+    std::string errorText;
+};
+
+/// Recalculates the employee's day date (run for every booked absence): loads
+/// the week holding it, runs the day calculation and applies the changed day
+/// rows, events and header in one audited transaction. A week without a
+/// header is left alone. Serialised with week creation per employee; the
+/// reads of the call share one read-only transaction per database.
+RecalculationResult RecalculateDay(EngineContext& context, const std::string& staffNo, const Date& date,
+                                   const WorkTimeRulesHook& rules = {});
+
+/// RecalculateDay for every date from … to, in date order: the weeks holding
+/// the dates are read in three statements and what changed is applied in one
+/// audited transaction at the end (none when nothing changed). A date whose
+/// week lies outside them (the legacy week start) reads its own week.
+RecalculationResult RecalculateDays(EngineContext& context, const std::string& staffNo, const Date& from,
+                                    const Date& to, const WorkTimeRulesHook& rules = {});
+
+} // namespace zorv::engine

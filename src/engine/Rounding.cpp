@@ -1,0 +1,48 @@
+#include "engine/Rounding.h"
+
+#include "common/Text.h"
+
+#include <cmath>
+
+namespace zorv::engine {
+
+namespace {
+
+constexpr long long kMinutesPerHour = 60;
+
+long long roundedPastHour(int unit, int second, std::string_view rule, long long m, const RoundingWords& words)
+{
+    if (iequals(rule, words.upDown)) {
+        const long long cycle = static_cast<long long>(unit) + second; // checked positive by the caller
+        const long long r = m % cycle;
+        return r <= unit ? m - r : m - r + cycle;
+    }
+    const long long step = unit;
+    const long long below = m - m % step;
+    if (iequals(rule, words.up))
+        return below == m ? m : below + step;
+    if (iequals(rule, words.down))
+        return below;
+    const long long above = below + step;
+    return (m - below) < (above - m) ? below : above;
+}
+
+} // namespace
+
+double RoundMinutes(int unit, int second, std::string_view rule, double minutes, const RoundingWords& words)
+{
+    const bool upDown = iequals(rule, words.upDown);
+    const bool nothingToDivideBy = static_cast<long long>(unit) + second <= 0 || (!upDown && unit <= 0);
+    if (nothingToDivideBy)
+        return minutes;
+    if (minutes < 0)
+        return -RoundMinutes(unit, second, rule, -minutes, words);
+    const long long whole = static_cast<long long>(std::trunc(minutes));
+    const long long hours = whole / kMinutesPerHour;
+    const long long m = whole % kMinutesPerHour;
+    if (m == 0)
+        return minutes;
+    return static_cast<double>(hours * kMinutesPerHour + roundedPastHour(unit, second, rule, m, words));
+}
+
+} // namespace zorv::engine

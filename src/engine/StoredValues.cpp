@@ -1,0 +1,72 @@
+#include "engine/StoredValues.h"
+
+#include "common/Text.h"
+#include "engine/TimeValue.h"
+
+#include <cmath>
+
+namespace zorv::engine::detail {
+
+namespace {
+constexpr Date kTimeBase{1899, 12, 30};
+constexpr double kSameNumber = 1e-9;
+} // namespace
+
+double timeOf(const db::Value& value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.kind() == db::ValueKind::Time)
+        return value.asTime().fraction();
+    const DateTime t = value.asDateTime();
+    const double days = static_cast<double>(t.date.dayNumber() - kTimeBase.dayNumber());
+    return days + (t.hour * 3600 + t.minute * 60 + t.second) / static_cast<double>(kSecondsPerDay);
+}
+
+db::Value timeValue(double value)
+{
+    const long long seconds = std::llround(value * kSecondsPerDay);
+    const long long days = seconds / kSecondsPerDay;
+    const long long rest = seconds % kSecondsPerDay;
+    return DateTime{kTimeBase.addDays(days), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                    static_cast<int>(rest % 60)};
+}
+
+Date dateOf(const db::Value& value)
+{
+    if (value.isNull())
+        return kTimeBase;
+    return value.asDate();
+}
+
+db::Value dateValue(const Date& date) { return DateTime{date}; }
+
+bool setIfChanged(data::Dataset& d, std::string_view field, const db::Value& value)
+{
+    if (d.field(field) == value)
+        return false;
+    if (d.state() == data::DatasetState::Browse)
+        d.edit();
+    d.setField(field, value);
+    return true;
+}
+
+bool setNumberIfChanged(data::Dataset& d, std::string_view field, double value)
+{
+    const db::Value& old = d.field(field);
+    if (!old.isNull() && std::fabs(old.asDouble() - value) < kSameNumber)
+        return false;
+    if (d.state() == data::DatasetState::Browse)
+        d.edit();
+    d.setField(field, value);
+    return true;
+}
+
+std::string textOf(const data::Dataset& d, std::string_view field)
+{
+    if (!d.hasField(field))
+        return {};
+    return trim(d.field(field).asString());
+}
+
+} // namespace zorv::engine::detail

@@ -1,0 +1,95 @@
+#include "tools/DemoMail.h"
+
+#include "common/Ini.h"
+#include "tools/IniText.h"
+#include "tools/InstallLayout.h"
+
+#include <string_view>
+
+namespace zorv::admin {
+
+namespace {
+
+constexpr std::string_view kHrAddress = "hr@hospital.example";
+
+struct DemoTemplate {
+    std::string_view name;
+    std::string_view subject;
+    std::string_view body;
+    bool toHr; ///< the template's fixed recipient is HR (the page passes no list)
+};
+
+// Subjects are stored as written in queue mode and filled in direct mode.
+constexpr DemoTemplate kTemplates[] = {
+    {"HOLIDAYREQUEST", "Leave request from %master.forenames% %master.surname%",
+     "A leave request has been made.\n\n"
+     "Employee: %master.forenames% %master.surname% (%master.staffno%)\n"
+     "From: %DSTART%\nTo: %DEND%\nDays: %ILENGTH%\nType: %AABSTYPE%\nReason: %MNEWREASON%\n\n"
+     "Please review it on the Holiday Requests page.\n",
+     false},
+    {"HOLIDAYApprove", "Leave approved for %master.forenames% %master.surname%",
+     "Dear %master.forenames%,\n\n"
+     "Your leave from %DSTART% to %DEND% (%ILENGTH% days) has been approved by %Submittedby%.\n"
+     "Status: %ASTATUS% (was %ASTATUS.oldvalue%)\nComment: %MSTATUSREASON%\n",
+     false},
+    {"HOLIDAYDeny", "Leave not approved for %master.forenames% %master.surname%",
+     "Dear %master.forenames%,\n\n"
+     "Your leave request from %DSTART% to %DEND% has not been approved by %Submittedby%.\n"
+     "Status: %ASTATUS% (was %ASTATUS.oldvalue%)\nReason given: %MSTATUSREASON%\n",
+     false},
+    {"HOLIDAYChange", "Leave request %ASTATUS%: %master.forenames% %master.surname%",
+     "The leave request of %master.forenames% %master.surname% from %DSTART% to %DEND% has changed.\n"
+     "Status: %ASTATUS% (was %ASTATUS.oldvalue%), by %Submittedby%\n"
+     "Dates before the change: %DSTART.oldvalue% to %DEND.oldvalue%\nComment: %MSTATUSREASON%\n",
+     false},
+    {"EmployeeComment", "Comment on a leave request of %master.forenames% %master.surname%",
+     "%master.forenames% %master.surname% has commented on the leave request from %DSTART% to %DEND%:\n\n"
+     "%MNEWREASON%\n",
+     false},
+    {"TRAININGREQUEST", "Training request from %master.forenames% %master.surname%",
+     "%master.forenames% %master.surname% (%master.staffno%, %master.department%) has asked for training.\n"
+     "Please review the request on the Learning & Development Requests page.\n",
+     true},
+    {"TRAININGREQUESTMANAGER", "Training request reviewed: %master.forenames% %master.surname%",
+     "%Submittedby% has reviewed the training request of %master.forenames% %master.surname%.\n\n"
+     "Course: %ATITLE%\nProvider: %APROVIDER%\nFrom: %DFROM%\nTo: %DTO%\nDays: %IDAYS%\n"
+     "Manager's recommendation: %LMANAGERREVIEW%\nReason: %MREASON%\n",
+     true},
+};
+
+void writeTemplates(const std::filesystem::path& home)
+{
+    const std::filesystem::path folder = home / kCentralSystemDirectory / "Emails";
+    for (const DemoTemplate& mail : kTemplates) {
+        IniText ini;
+        ini.section("email").set("subject", std::string(mail.subject));
+        if (mail.toHr)
+            ini.set("0", std::string(kHrAddress));
+        const std::string name(mail.name);
+        ini.write(folder / (name + ".ini"));
+        writeFile(folder / (name + ".txt"), std::string(mail.body));
+    }
+}
+
+void writeSettings(const std::filesystem::path& home)
+{
+    Ini zorvweb((home / "zorvweb.ini").string());
+    zorvweb.writeBool("smtp", "use", false);
+    zorvweb.writeString("smtp", "host", "");
+    zorvweb.writeBool("smtp", "SendQueue", false);
+    zorvweb.writeBool("smtp", "QueueOnFailure", false);
+    zorvweb.writeInteger("smtp", "MaxTries", 10);
+    zorvweb.writeBool("Holiday", "Email", true);
+    zorvweb.writeBool("Training", "Email", true);
+    zorvweb.writeBool("Training", "EmailMan", true);
+}
+
+} // namespace
+
+void addDemoMail(const std::filesystem::path& home)
+{
+    writeTemplates(home);
+    writeSettings(home);
+}
+
+} // namespace zorv::admin

@@ -1,0 +1,346 @@
+// Week creation and day recalculation on the demo installation, with real
+// embedded databases.
+
+#include "TestFolder.h"
+
+#include "common/Ini.h"
+#include "common/ProgramFolder.h"
+#include "data/db/Connection.h"
+#include "engine/DayRecalculation.h"
+#include "engine/EmployeeWeeks.h"
+#include "engine/StoredValues.h"
+#include "engine/TemplateLookups.h"
+#include "server/LogFile.h"
+#include "tools/InstallCommands.h"
+#include "tools/WorkTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace zorv::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Date kToday{2025, 6, 11};
+
+/// The request side of one engine call: its own connections and audit log.
+struct Request {
+    explicit Request(const fs::path& home, const std::string& auditName)
+        : work(attach(home / "data/globalwork.fdb")), employee(attach(home / "data/hospital.fdb")),
+          global(attach(home / "data/global.fdb"))
+    {
+        log.setLogFileName((home / auditName).string());
+    }
+
+    static db::Connection attach(const fs::path& file)
+    {
+        db::ConnectionTarget target;
+        target.path = file.string();
+        return db::Connection::attach(target);
+    }
+
+    EngineContext context()
+    {
+        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read()};
+    }
+
+    db::Connection work;
+    db::Connection employee;
+    db::Connection global;
+    TLogFile log;
+};
+
+class EngineWeeksTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TestFolder();
+        std::ostringstream out, err;
+        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today",
+                                 kToday.format()},
+                                out, err) == admin::ExitCode::Ok;
+        whyNot_ = err.str();
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(built_) << whyNot_;
+        setProgramFolder(home());
+        request_ = std::make_unique<Request>(home(), "audit-" + std::to_string(++auditFiles_) + ".zvl");
+    }
+
+    static fs::path home() { return folder_->path() / "home"; }
+
+    /// A hospital employee on the standard cycle who does not clock.
+    std::string officeWorker()
+    {
+        const db::ResultSet rows = request_->employee.query(
+            "select first 1 staffno from tweektpl where atemplate = 'Std cycle' and upper(lclock) = 'FALSE' "
+            "and aovertime = 'Day Hours' order by staffno");
+        return rows.first()[0].asString();
+    }
+
+    double number(const std::string& sql, const db::Params& params)
+    {
+        return request_->employee.query(sql, params).first()[0].asDouble();
+    }
+
+    /// "hh:nn-hh:nn CODE minutes" of the employee's events on date.
+    std::vector<std::string> eventsOn(db::Connection& employee, const std::string& staffNo, const Date& date)
+    {
+        std::vector<std::string> lines;
+        const db::ResultSet rows = employee.query(
+            "select astart, aend, apaycode, ieventmins, idayno from temphrs where staffno = ? and devent = ? "
+            "order by teventtimestart",
+            {staffNo, DateTime{date}});
+        for (const db::Row& r : rows)
+            lines.push_back(r[0].asString() + "-" + r[1].asString() + " " + r[2].asString() + " " +
+                            std::to_string(r[3].asInt()) + (r[4].asDouble() != 0 ? " adj" : ""));
+        return lines;
+    }
+
+    std::vector<std::string> auditLines()
+    {
+        bool whole = false;
+        if (!fs::exists(request_->log.logFileName()))
+            return {};
+        std::vector<std::string> lines = readAuditFile(request_->log.logFileName(), whole);
+        EXPECT_TRUE(whole);
+        return lines;
+    }
+
+    static size_t countContaining(const std::vector<std::string>& lines, const std::string& text)
+    {
+        size_t n = 0;
+        for (const std::string& line : lines)
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    /// Creates the week of monday from the standard template, puts it under
+    /// the overtime scheme and books a late finish on its Tuesday: 17:00-19:30.
+    void weekWithLateTuesday(EngineContext& c, const std::string& staffNo, const Date& monday)
+    {
+        std::string weekTemplate;
+        ASSERT_EQ(WeekStartForDate(c, staffNo, weekTemplate, monday.addDays(2)), monday);
+        ASSERT_EQ(weekTemplate, "37.5 hour week");
+        ASSERT_TRUE(CreateEmployeeWeek(c, staffNo, weekTemplate, monday));
+        c.employee.execute("update tempwork set luseScheme = 'TRUE' where staffno = ? and ddate = ?",
+                           {staffNo, DateTime{monday}});
+        const Date tuesday = monday.addDays(1);
+        c.employee.execute(
+            "insert into temphrs (staffno, ikey, devent, dweekdate, adayofweek, teventtimestart, teventtimeend, "
+            "ieventmins, aevent, aeventclass, lpaid, lbreak, lholiday, apaycode, astart, aend, icode, iarea) "
+            "values (?, ?, ?, ?, 'TUESDAY', ?, ?, 150, 'Work', 'Basic', 'TRUE', 'FALSE', 'False', 'BASIC', "
+            "'17:00', '19:30', 1, 1)",
+            {staffNo, 900000 + monday.day, DateTime{tuesday}, DateTime{monday}, DateTime{Date{1899, 12, 30}, 17, 0, 0},
+             DateTime{Date{1899, 12, 30}, 19, 30, 0}});
+    }
+
+    static inline test::TestFolder* folder_ = nullptr;
+    static inline bool built_ = false;
+    static inline std::string whyNot_;
+    static inline int auditFiles_ = 0;
+    std::unique_ptr<Request> request_;
+};
+
+TEST_F(EngineWeeksTest, CreatesAWeekFromTheTemplateOnce)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 7, 7};
+    std::string weekTemplate;
+    ASSERT_EQ(WeekStartForDate(c, staffNo, weekTemplate, Date{2025, 7, 10}), monday);
+    EXPECT_TRUE(CreateEmployeeWeek(c, staffNo, weekTemplate, monday));
+    EXPECT_FALSE(CreateEmployeeWeek(c, staffNo, weekTemplate, monday)) << "the week exists";
+
+    const db::Params week{staffNo, DateTime{monday}};
+    EXPECT_EQ(number("select count(*) from tempwork where staffno = ? and ddate = ?", week), 1);
+    EXPECT_EQ(number("select nweekhours from tempwork where staffno = ? and ddate = ?", week), 2250);
+    EXPECT_TRUE(request_->employee
+                    .query("select luseScheme from tempwork where staffno = ? and ddate = ?", week)
+                    .first()[0]
+                    .isNull())
+        << "a template week does not use the overtime scheme";
+    EXPECT_EQ(number("select count(*) from ttplweek where staffno = ? and dweekdate = ?", week), 7);
+    EXPECT_EQ(number("select ihours from ttplweek where staffno = ? and ddayofweek = ?", {staffNo, DateTime{monday}}),
+              450);
+    EXPECT_EQ(number("select count(*) from temphrs where staffno = ? and dweekdate = ?", week), 15);
+    EXPECT_EQ(eventsOn(request_->employee, staffNo, monday),
+              (std::vector<std::string>{"09:00-13:00 BASIC 240", "13:00-13:30  30", "13:30-17:00 BASIC 210"}));
+
+    const std::vector<std::string> audit = auditLines();
+    EXPECT_EQ(countContaining(audit, "qryEmpWork"), 1U);
+    EXPECT_EQ(countContaining(audit, "qryEmpWeek"), 7U);
+    EXPECT_EQ(countContaining(audit, "qryEmpHrs"), 15U);
+}
+
+TEST_F(EngineWeeksTest, RecalculatesADayIntoBandsAndSplitEvents)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 7, 14};
+    const Date tuesday = monday.addDays(1);
+    weekWithLateTuesday(c, staffNo, monday);
+
+    const RecalculationResult result = RecalculateDay(c, staffNo, tuesday);
+    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(result.daysCalculated, 1);
+    const db::Params day{staffNo, DateTime{tuesday}};
+    EXPECT_EQ(number("select ihours from ttplweek where staffno = ? and ddayofweek = ?", day), 450);
+    EXPECT_EQ(number("select iactualhours from ttplweek where staffno = ? and ddayofweek = ?", day), 600);
+    EXPECT_EQ(number("select not1 from ttplweek where staffno = ? and ddayofweek = ?", day), 120);
+    EXPECT_EQ(number("select not2 from ttplweek where staffno = ? and ddayofweek = ?", day), 30);
+    const std::vector<std::string> expected = {"09:00-13:00 BASIC 240", "13:00-13:30 BASIC 30",
+                                               "13:30-17:00 BASIC 210", "17:00-19:00 OT15 120", "19:00-19:30 OT20 30"};
+    EXPECT_EQ(eventsOn(request_->employee, staffNo, tuesday), expected);
+    const db::Params week{staffNo, DateTime{monday}};
+    EXPECT_EQ(number("select nweekhours from tempwork where staffno = ? and ddate = ?", week), 2250);
+    EXPECT_EQ(number("select iactualhours from tempwork where staffno = ? and ddate = ?", week), 2400);
+    EXPECT_EQ(number("select not1 from tempwork where staffno = ? and ddate = ?", week), 120);
+    EXPECT_EQ(number("select not2 from tempwork where staffno = ? and ddate = ?", week), 30);
+
+    const std::vector<std::string> audit = auditLines();
+    EXPECT_GE(countContaining(audit, "qryDayEvents"), 2U) << "a split piece inserted, the split event changed";
+
+    EXPECT_EQ(RecalculateDay(c, staffNo, tuesday).errorText, "");
+    EXPECT_EQ(eventsOn(request_->employee, staffNo, tuesday), expected) << "a second run changes nothing";
+}
+
+TEST_F(EngineWeeksTest, RecalculatesARangeOfWeeksInOneCall)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date first{2025, 9, 8};
+    weekWithLateTuesday(c, staffNo, first);
+    weekWithLateTuesday(c, staffNo, first.addDays(7));
+
+    const RecalculationResult result = RecalculateDays(c, staffNo, first.addDays(-7), first.addDays(13));
+    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(result.daysCalculated, 14) << "the week before has no header";
+    for (const Date& tuesday : {first.addDays(1), first.addDays(8)}) {
+        EXPECT_EQ(eventsOn(request_->employee, staffNo, tuesday),
+                  (std::vector<std::string>{"09:00-13:00 BASIC 240", "13:00-13:30 BASIC 30", "13:30-17:00 BASIC 210",
+                                            "17:00-19:00 OT15 120", "19:00-19:30 OT20 30"}))
+            << tuesday.format();
+        EXPECT_EQ(number("select not1 from tempwork where staffno = ? and ddate = ?",
+                         {staffNo, DateTime{tuesday.addDays(-1)}}),
+                  120);
+    }
+}
+
+TEST_F(EngineWeeksTest, TwoThreadsRecalculatingOneDayGiveTheResultOfOne)
+{
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 7, 21};
+    const Date tuesday = monday.addDays(1);
+    {
+        EngineContext c = request_->context();
+        weekWithLateTuesday(c, staffNo, monday);
+    }
+    std::vector<std::string> errors(2);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            Request own(home(), "audit-thread-" + std::to_string(i) + ".zvl");
+            EngineContext c = own.context();
+            errors[static_cast<size_t>(i)] = RecalculateDay(c, staffNo, tuesday).errorText;
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(errors, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(eventsOn(request_->employee, staffNo, tuesday),
+              (std::vector<std::string>{"09:00-13:00 BASIC 240", "13:00-13:30 BASIC 30", "13:30-17:00 BASIC 210",
+                                        "17:00-19:00 OT15 120", "19:00-19:30 OT20 30"}));
+    EXPECT_EQ(number("select not2 from tempwork where staffno = ? and ddate = ?", {staffNo, DateTime{monday}}), 30);
+}
+
+TEST_F(EngineWeeksTest, WeekStartOutsideACycle)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    c.employee.execute("update tweektpl set atemplate = '39 hour week' where staffno = ?", {staffNo});
+    std::string weekTemplate = "as passed";
+    EXPECT_EQ(WeekStartForDate(c, staffNo, weekTemplate, Date{2025, 8, 13}), (Date{2025, 8, 11})) << "the Monday";
+    EXPECT_EQ(weekTemplate, "as passed");
+
+    ASSERT_TRUE(CreateBlankWeek(c, staffNo, " ", Date{2025, 8, 21})); // a Thursday week
+    EXPECT_EQ(WeekStartForDate(c, staffNo, weekTemplate, Date{2025, 8, 23}), (Date{2025, 8, 21}))
+        << "the week date of the day row";
+
+    c.settings.weekStartDay = 6;
+    EXPECT_EQ(WeekStartForDate(c, staffNo, weekTemplate, Date{2025, 8, 13}), (Date{2025, 8, 10})) << "Sunday weeks";
+    c.settings.legacyWeekStart = true;
+    EXPECT_EQ(WeekStartForDate(c, staffNo, weekTemplate, Date{2025, 8, 13}), kToday);
+    c.employee.execute("update tweektpl set atemplate = 'Std cycle' where staffno = ?", {staffNo});
+}
+
+TEST_F(EngineWeeksTest, AMissingSchemeIsReportedAndLogged)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 7, 28};
+    weekWithLateTuesday(c, staffNo, monday);
+    c.employee.execute("update tweektpl set aovertime = 'No such scheme' where staffno = ?", {staffNo});
+    const RecalculationResult result = RecalculateDay(c, staffNo, monday.addDays(1));
+    c.employee.execute("update tweektpl set aovertime = 'Day Hours' where staffno = ?", {staffNo});
+    EXPECT_EQ(result.errorText, "Overtime Template No such scheme does not exist");
+    const Ini errors(errorIniPath());
+    bool logged = false;
+    for (const std::string& section : errors.sections())
+        logged |= errors.readString(section, "Error-RecalculateDay").find("No such scheme") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(number("select ihours from ttplweek where staffno = ? and ddayofweek = ?",
+                     {staffNo, DateTime{monday.addDays(1)}}),
+              600)
+        << "normal time equals actual time";
+}
+
+TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
+{
+    EngineContext c = request_->context();
+    c.employee.execute("insert into tweektpl (staffno, atemplate) values ('t900', 'Weekend')");
+    EnsureWeekSettings(c, "T900");
+    EXPECT_EQ(number("select count(*) from tweektpl where upper(staffno) = 'T900'", {}), 1) << "compared upper-case";
+    EnsureWeekSettings(c, "T901");
+    EXPECT_EQ(request_->employee.query("select atemplate, aovertime from tweektpl where staffno = 'T901'").first()[1]
+                  .asString(),
+              "Day Hours");
+
+    EXPECT_EQ(TemplateDayStartIfWorking(c.work, "weekend", "saturday"), "08:00");
+    EXPECT_EQ(TemplateDayStartIfWorking(c.work, "Weekend", "MONDAY"), "ERROR");
+    EXPECT_EQ(TemplateDayMinutes(c.work, "Night shift", "TUESDAY"), 450);
+    EXPECT_EQ(TemplateWeekMinutes(c.work, "37.5 hour week"), 2250);
+    EXPECT_EQ(CycleWeekTemplate(c.work, "Ward rota", admin::cycleStart(kToday.year).addDays(14)), "Night shift");
+}
+
+TEST(StoredTimes, KeepTheDayPastMidnight)
+{
+    const Date base{1899, 12, 30};
+    struct Case {
+        const char* name;
+        double fraction;
+        DateTime stored;
+    };
+    const Case cases[] = {
+        {"midnight", 0.0, DateTime{base}},
+        {"noon", 0.5, DateTime{base, 12, 0, 0}},
+        {"24:00 is the next day's midnight", 1.0, DateTime{base.addDays(1)}},
+        {"06:00 of the next morning", 1.25, DateTime{base.addDays(1), 6, 0, 0}},
+        {"to the second", 1.0 / 86400 * 61, DateTime{base, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detail::timeValue(c.fraction), db::Value(c.stored)) << c.name;
+        EXPECT_NEAR(detail::timeOf(db::Value(c.stored)), c.fraction, 1e-9) << c.name;
+    }
+    EXPECT_EQ(detail::timeOf(db::Value()), 0.0) << "NULL";
+}
+
+} // namespace
+} // namespace zorv::engine

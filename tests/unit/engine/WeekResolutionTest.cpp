@@ -1,0 +1,110 @@
+#include "engine/TemplateWeek.h"
+#include "engine/TimeValue.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv::engine {
+namespace {
+
+// A four-week rotation starting on Monday 6 January 2025.
+CycleTemplate rota()
+{
+    return CycleTemplate{"Rota", Date{2025, 1, 6}, 28, {{1, "Early"}, {2, "Late"}, {3, "Night"}, {4, "Off"}}};
+}
+
+TEST(CycleWeekTemplate, PicksTheWeekOfTheCycle)
+{
+    struct Case {
+        const char* name;
+        CycleTemplate cycle;
+        Date date;
+        const char* expected;
+    };
+    CycleTemplate gapped = rota();
+    gapped.weeks = {{1, "Early"}, {3, "Night"}};
+    CycleTemplate empty = rota();
+    empty.weeks.clear();
+    CycleTemplate noLength = rota();
+    noLength.days = 0;
+    const Case cases[] = {
+        {"first day", rota(), Date{2025, 1, 6}, "Early"},
+        {"last day of week 1", rota(), Date{2025, 1, 12}, "Early"},
+        {"week 2", rota(), Date{2025, 1, 13}, "Late"},
+        {"week 4", rota(), Date{2025, 2, 2}, "Off"},
+        {"the cycle turns over", rota(), Date{2025, 2, 3}, "Early"},
+        {"many cycles later", rota(), Date{2025, 7, 7}, "Night"},
+        {"before the start: negative remainder is week 1", rota(), Date{2024, 12, 20}, "Early"},
+        {"length 0 is always week 1", noLength, Date{2025, 1, 20}, "Early"},
+        {"a week without a row falls back to week 1", gapped, Date{2025, 1, 13}, "Early"},
+        {"no rows: the cycle's own name", empty, Date{2025, 1, 13}, "Rota"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CycleWeekTemplate(c.cycle, c.date), c.expected) << c.name;
+}
+
+TEST(WeekStart, OfACycleIsTheLastDayWithTheCycleStartsWeekday)
+{
+    CycleTemplate thursdays = rota();
+    thursdays.start = Date{2025, 1, 2}; // a Thursday
+    EXPECT_EQ(cycleWeekStart(rota(), Date{2025, 3, 12}), (Date{2025, 3, 10})) << "Wednesday: back to Monday";
+    EXPECT_EQ(cycleWeekStart(rota(), Date{2025, 3, 10}), (Date{2025, 3, 10})) << "the start weekday itself";
+    EXPECT_EQ(cycleWeekStart(rota(), Date{2025, 3, 16}), (Date{2025, 3, 10})) << "Sunday: six days back";
+    EXPECT_EQ(cycleWeekStart(thursdays, Date{2025, 3, 12}), (Date{2025, 3, 6}));
+    EXPECT_EQ(cycleWeekStart(thursdays, Date{2024, 12, 1}), (Date{2024, 11, 28})) << "before the cycle start";
+}
+
+TEST(WeekStart, OutsideACycleIsTheConfiguredWeekdayOnOrBefore)
+{
+    const Date wednesday{2025, 3, 12};
+    EXPECT_EQ(weekStartOnOrBefore(wednesday, 0), (Date{2025, 3, 10}));
+    EXPECT_EQ(weekStartOnOrBefore(wednesday, 2), wednesday);
+    EXPECT_EQ(weekStartOnOrBefore(wednesday, 6), (Date{2025, 3, 9})) << "Sunday weeks";
+    EXPECT_EQ(weekStartOnOrBefore(Date{2025, 3, 1}, 0), (Date{2025, 2, 24})) << "across a month end";
+}
+
+TEST(WeekdayNames, AreEnglishUpperCaseKeys)
+{
+    EXPECT_EQ(dayNameOf(Date{2025, 3, 10}), "MONDAY");
+    EXPECT_EQ(dayNameOf(Date{2025, 3, 16}), "SUNDAY");
+    EXPECT_EQ(weekdayOfName(" sunday ", 0), 6);
+    EXPECT_EQ(weekdayOfName("Sonntag", 0), 0) << "an unknown name gives the fallback";
+}
+
+TEST(TemplateWeek, LooksUpDaysWithTheirDefaults)
+{
+    TemplateWeek week{"Office", {{"MONDAY", "09:00", "17:00", 0.375, 17.0 / 24, 450}, {"SATURDAY", "00:00", "00:00", 0, 0, 0}}};
+    EXPECT_EQ(week.dayStart("monday"), "09:00");
+    EXPECT_EQ(week.dayEnd("Monday"), "17:00");
+    EXPECT_EQ(week.dayStart("TUESDAY"), "00:00") << "no row";
+    EXPECT_EQ(week.dayEnd("TUESDAY"), "") << "no row";
+    EXPECT_EQ(week.dayMinutes("TUESDAY"), 0);
+    EXPECT_EQ(week.weekMinutes(), 450);
+    EXPECT_EQ(week.dayStartIfWorking("MONDAY"), "09:00");
+    EXPECT_EQ(week.dayStartIfWorking("SATURDAY"), "ERROR") << "zero minutes";
+    EXPECT_EQ(week.dayStartIfWorking("SUNDAY"), "ERROR") << "no row";
+}
+
+TEST(TimeValues, MinutesOfPeriodsEndingAtMidnight)
+{
+    const double h22 = 22.0 / 24;
+    struct Case {
+        const char* name;
+        double start;
+        double end;
+        double minutes;
+    };
+    const Case cases[] = {
+        {"ends at 24:00 stored as 1.0", h22, 1.0, 120},
+        {"ends at 00:00 of the same day means 24:00", h22, 0.0, 120},
+        {"from midnight", 0.0, 0.25, 360},
+        {"a whole day", 0.0, 1.0, 1440},
+        {"inside the day", 0.375, 17.0 / 24, 480},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(minutesBetween(c.start, c.end), c.minutes) << c.name;
+    EXPECT_EQ(formatHhmm(1.0), "00:00");
+    EXPECT_EQ(formatHhmm(parseHhmm("08:45")), "08:45");
+}
+
+} // namespace
+} // namespace zorv::engine
