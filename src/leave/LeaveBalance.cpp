@@ -29,13 +29,17 @@ double numberOf(const data::Dataset& master, std::string_view column)
     return value.isNull() ? 0 : value.asDouble();
 }
 
-/// Absences lying wholly inside the leave year; end dates count as whole days.
+/// Absences lying wholly inside the leave year. The bounds are the first and
+/// the last day at midnight, as the desktop HR product reads them when it
+/// fills the same columns: an absence that ends on the last day with a time
+/// (a half day until 13:00) ends after the year and does not count, so both
+/// products agree on LeaveTaken.
 double annualLeaveTaken(db::Transaction& employee, const std::string& staffNo, const LeaveYear& year)
 {
     const db::ResultSet sum = employee.query(
-        "select sum(DAYSLOST) from ABSENCE where STAFFNO = ? and STARTDATE >= ? and ENDDATE < ? "
+        "select sum(DAYSLOST) from ABSENCE where STAFFNO = ? and STARTDATE >= ? and ENDDATE <= ? "
         "and upper(LACTIVE) = ? and upper(ISANNUALLEAVE) = ?",
-        {staffNo, year.start, year.end.addDays(1), kTrue, kTrue});
+        {staffNo, year.start, year.end, kTrue, kTrue});
     const db::Value& days = sum.first()[0];
     return days.isNull() ? 0 : days.asDouble();
 }

@@ -91,9 +91,11 @@ SchemeCounting readSchemeCounting(db::Connection& leave, const std::optional<int
 std::vector<Date> exceptionDates(db::Connection& leave, const Date& start, const Date& end, bool perLocation,
                                  const std::string& location)
 {
-    // Exception dates may carry a time: take every one on the days of the period.
-    std::string sql = "select distinct DDATEFROM from TCMPHEXP where DDATEFROM >= ? and DDATEFROM < ?";
-    db::Params params{start, end.addDays(1)};
+    // The period runs from the first to the last day at midnight, the bounds
+    // the desktop products use for the same count: an exception date stored
+    // with a time on the last day lies after the period and is not subtracted.
+    std::string sql = "select distinct DDATEFROM from TCMPHEXP where DDATEFROM >= ? and DDATEFROM <= ?";
+    db::Params params{start, end};
     if (perLocation) {
         sql += " and (ALOCATION = '' or ALOCATION is null or upper(ALOCATION) = ?)";
         params.emplace_back(location);

@@ -37,8 +37,9 @@ TEST_F(LeaveBalanceTest, CountsActiveAnnualLeaveWhollyInsideTheLeaveYear)
     const Absence absences[] = {
         {"inside", Date{2011, 3, 7}, Date{2011, 3, 9}, 3, "True", "True", true},
         {"flags in any case", Date{2011, 5, 2}, Date{2011, 5, 2}, 1, "true", "TRUE", true},
-        {"ends on the last day, with a time", Date{2011, 12, 30}, DateTime{Date{2011, 12, 31}, 17, 0}, 1.5, "True",
-         "True", true},
+        {"ends on the last day", Date{2011, 12, 30}, Date{2011, 12, 31}, 1.5, "True", "True", true},
+        {"ends on the last day, with a time", Date{2011, 12, 31}, DateTime{Date{2011, 12, 31}, 13, 0}, 0.5, "True",
+         "True", false},
         {"starts on the first day", Date{2011, 1, 1}, Date{2011, 1, 1}, 0.5, "True", "True", true},
         {"starts the year before", Date{2010, 12, 30}, Date{2011, 1, 3}, 2, "True", "True", false},
         {"ends the year after", Date{2011, 12, 30}, Date{2012, 1, 2}, 2, "True", "True", false},
@@ -109,6 +110,18 @@ TEST_F(LeaveBalanceTest, LeaveDurationUsesTheHoursOfTheEmployeeAsked)
     EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S2", "Hours", monday, friday), 30);
     EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S2", "Days", monday, friday), 5);
     EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S1", "HOURS", monday, monday), 4);
+}
+
+TEST_F(LeaveBalanceTest, LeaveDurationTakesExceptionDatesUpToMidnightOfTheLastDay)
+{
+    const Date friday{2011, 3, 4};
+    const Date monday{2011, 3, 7};
+    const Date tuesday{2011, 3, 8};
+    database("GlobalQuennel")->execute("insert into TCMPHEXP (DDATEFROM) values (?)", {DateTime{monday, 9, 30}});
+    EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S1", "Days", friday, monday), 2) << "09:30 is after the last day";
+    EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S1", "Days", monday, tuesday), 1) << "inside the period";
+    database("GlobalQuennel")->execute("insert into TCMPHEXP (DDATEFROM) values (?)", {DateTime{monday}});
+    EXPECT_DOUBLE_EQ(LeaveDuration(dmMain(), "S1", "Days", friday, monday), 1) << "midnight of the last day";
 }
 
 } // namespace
