@@ -39,20 +39,29 @@ void MailService::stop()
         thread_.join();
 }
 
+void MailService::runRound()
+{
+    try {
+        if (data::Tdmdata* app = dataModule_()) {
+            db::PooledConnection central = app->pools().borrow(data::alias::kCentral);
+            sender_->runRound(*central);
+        }
+    } catch (const std::exception& e) {
+        // A broken connection is not lent again; the next round borrows another.
+        logError("Error", std::string("Outbox sender: ") + e.what());
+    }
+}
+
 void MailService::run()
 {
+    // The first round runs at once: mail queued while the server was stopped
+    // goes out without waiting a poll interval.
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, pollInterval_, [this] { return stopping_; })) {
+    while (!stopping_) {
         lock.unlock();
-        try {
-            if (data::Tdmdata* app = dataModule_()) {
-                db::PooledConnection central = app->pools().borrow(data::alias::kCentral);
-                sender_->runRound(*central);
-            }
-        } catch (const std::exception& e) {
-            logError("Error", std::string("Outbox sender: ") + e.what());
-        }
+        runRound();
         lock.lock();
+        wake_.wait_for(lock, pollInterval_, [this] { return stopping_; });
     }
 }
 

@@ -17,9 +17,9 @@ class OutboxSender;
 
 /// The mail side of the running server: reads [smtp] at start-up, makes the
 /// process's mailer (direct or queue mode) and, when [smtp] SendQueue is on,
-/// runs the outbox sender on a background thread every [smtp] PollSeconds
-/// with a central-database connection borrowed for each round. A round's
-/// errors are logged and the thread carries on.
+/// runs the outbox sender on a background thread, at once and then every
+/// [smtp] PollSeconds, with a central-database connection borrowed for each
+/// round. A round's errors are logged and the thread carries on.
 class MailService {
 public:
     /// dataModule gives the shared data module, or nothing while the
@@ -38,6 +38,7 @@ public:
 private:
     MailService() = default;
     void run();
+    void runRound();
 
     std::function<data::Tdmdata*()> dataModule_;
     std::unique_ptr<OutboxSender> sender_;

@@ -1,5 +1,7 @@
 #include "mail/MailText.h"
 
+#include "web/Html.h"
+
 #include <algorithm>
 
 namespace zorv::mail {
@@ -70,6 +72,13 @@ bool looksLikeHtml(std::string_view body)
 {
     const std::size_t first = body.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && body[first] == '<';
+}
+
+std::string outboxBody(std::string_view body, bool html)
+{
+    if (html || !looksLikeHtml(body))
+        return std::string(body);
+    return web::escapeHtml(body);
 }
 
 } // namespace zorv::mail

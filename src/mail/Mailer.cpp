@@ -54,9 +54,10 @@ ProcessMailer& processState()
 
 Mailer::Mailer(SmtpSettings settings) : settings_(std::move(settings)) {}
 
-SendOutcome Mailer::SendMail(const std::string& to, const std::string& subject, const std::string& body) noexcept
+SendOutcome Mailer::SendMail(const std::string& to, const std::string& subject, const std::string& body,
+                             bool html) noexcept
 {
-    const OutgoingMail mail{headerSafe(to), headerSafe(subject), body};
+    const OutgoingMail mail{headerSafe(to), headerSafe(subject), body, html};
     try {
         if (!isPlausibleAddress(mail.to)) {
             logError(kErrorKey, "Email not sent: not a valid address: " + mail.to);

@@ -34,8 +34,10 @@ public:
     /// mail went; a refused login gets the same keys under the time followed
     /// by a tab, plus Result=Failed, and ZorvError.ini "Email not sent: SMTP
     /// login refused"; any other failure goes to ZorvError.ini under "Error".
-    /// CR, LF and NUL are removed from the address and the subject. Never throws.
-    SendOutcome SendMail(const std::string& to, const std::string& subject, const std::string& body) noexcept;
+    /// CR, LF and NUL are removed from the address and the subject. The body
+    /// goes as text/html when html is set, else as plain text. Never throws.
+    SendOutcome SendMail(const std::string& to, const std::string& subject, const std::string& body,
+                         bool html = false) noexcept;
 
 private:
     SendOutcome deliver(const OutgoingMail& mail);

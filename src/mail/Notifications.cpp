@@ -38,9 +38,11 @@ const std::vector<std::string>& recipientsOf(const TemplateMail& mail, const Mai
     return mail.recipients ? *mail.recipients : found.fixedRecipients;
 }
 
-std::string filledBody(const MailTemplate& found, const TemplateMail& mail)
+/// The body with its placeholders filled. Whether it is HTML is decided by
+/// the template alone; the values are HTML-escaped exactly then.
+std::string filledBody(const MailTemplate& found, const TemplateMail& mail, bool html)
 {
-    return Placeholders(mail.sources, true).fill(found.body, looksLikeHtml(found.body));
+    return Placeholders(mail.sources, true).fill(found.body, html);
 }
 
 /// The database of the employee's login, as "dbZorv" + name.
@@ -80,7 +82,8 @@ void QueueTemplateMail(data::TdmMain& dmMain, const TemplateMail& mail)
     const std::optional<MailTemplate> found = findTemplate(mail.name, state);
     if (!found)
         return;
-    const std::string body = filledBody(*found, mail);
+    const bool html = looksLikeHtml(found->body);
+    const std::string body = outboxBody(filledBody(*found, mail, html), html);
     for (const std::string& address : recipientsOf(mail, *found)) {
         if (!trim(address).empty())
             QueueMail(dmMain, trim(address), found->subject, body);
@@ -97,23 +100,24 @@ void SendTemplateMail(data::TdmMain& dmMain, const TemplateMail& mail, Mailer& m
         return;
     }
     const std::string subject = Placeholders(mail.sources, false).fill(found->subject, false);
-    const std::string body = filledBody(*found, mail);
+    const bool html = looksLikeHtml(found->body);
+    const std::string body = filledBody(*found, mail, html);
     for (const std::string& address : recipientsOf(mail, *found)) {
         if (!trim(address).empty())
-            SendOrQueueMail(dmMain, mailer, trim(address), subject, body);
+            SendOrQueueMail(dmMain, mailer, trim(address), subject, body, html);
     }
 }
 
 bool SendOrQueueMail(data::TdmMain& dmMain, Mailer& mailer, const std::string& to, const std::string& subject,
-                     const std::string& body)
+                     const std::string& body, bool html)
 {
-    const SendOutcome outcome = mailer.SendMail(to, subject, body);
+    const SendOutcome outcome = mailer.SendMail(to, subject, body, html);
     if (outcome == SendOutcome::Sent)
         return true;
     if (outcome == SendOutcome::BadAddress || !SendSettings::read(zorvwebIniPath()).queueOnFailure)
         return false;
     try {
-        return QueueMail(dmMain, to, subject, body);
+        return QueueMail(dmMain, to, subject, outboxBody(body, html));
     } catch (const std::exception& e) {
         logError(kErrorKey, std::string("Email not queued: ") + e.what());
         return false;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/DateTime.h"
 #include "mail/MailSettings.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +16,8 @@ class Connection;
 }
 
 namespace zorv::mail {
+
+class SmtpConnection;
 
 /// What one round of the outbox sender did.
 struct OutboxRound {
@@ -34,21 +39,39 @@ struct OutboxRound {
 /// The transaction stays open while the mail goes out: on success ASENT
 /// becomes "True" (ITRIES keeps its old value), on failure the raised ITRIES
 /// is committed and the failure written to ZorvError.ini; a crash rolls the
-/// claim back. After a failure the row waits retryDelay, doubled with each
-/// further failure up to maxRetryDelay, before this sender tries it again.
-/// A failure to connect or to log in ends the round (the other rows are not
-/// charged a try). One SMTP session carries all mails of a round.
+/// claim back.
+///
+/// Delivery is at least once: when the server has taken a mail but marking
+/// the row fails (the database went away), the claim rolls back, the mail
+/// is sent again by a later round, and ZorvError.ini says so.
+///
+/// Retries: after its n-th failure a row pauses retryDelay × 2^(n−1), at most
+/// maxRetryDelay. The table has no column for the time of the last attempt,
+/// so the pauses are counted from DCREATED: a row that failed n times is not
+/// tried before DCREATED plus the first n pauses. This holds across restarts
+/// and for one-round runs from cron. A sender that keeps running also
+/// remembers when it last failed each row and waits the pause from then, so
+/// a row first tried long after it was queued does not use up its tries in
+/// consecutive rounds.
+///
+/// The SMTP connection and login come before any row is claimed: when the
+/// server cannot be reached or refuses the login, the round ends and no row
+/// is charged a try. One SMTP session carries all mails of a round.
 class OutboxSender {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    /// The local time now (the time DCREATED is written in).
+    using Clock = std::function<DateTime()>;
 
     /// server: the [smtp] host and login; the sender's address and the login
     /// switch are read from zorvweb.ini at every round.
-    OutboxSender(SmtpSettings server, OutboxSettings settings, Clock clock = std::chrono::steady_clock::now);
+    OutboxSender(SmtpSettings server, OutboxSettings settings, Clock clock = DateTime::now);
 
     /// One pass over the unsent rows, oldest first, on a connection to the
     /// central database. Database errors other than a lock conflict throw.
     OutboxRound runRound(db::Connection& central);
+
+    /// The pause after the n-th failure of a row (n ≥ 1).
+    std::chrono::seconds pauseAfter(int failures) const;
 
 private:
     struct RowKey {
@@ -56,14 +79,25 @@ private:
         std::string address;
         friend auto operator<=>(const RowKey&, const RowKey&) = default;
     };
+    struct UnsentRow {
+        RowKey id;
+        int tries;
+        std::optional<DateTime> created;
+    };
+    enum class Delivery { Sent, Failed, Skipped };
 
-    bool waiting(const RowKey& row) const;
-    void scheduleRetry(const RowKey& row, int tries);
+    bool waiting(const UnsentRow& row, long long now) const;
+    /// A connection for the round, or null (logged once until it works again).
+    std::unique_ptr<SmtpConnection> connect(const SendSettings& send);
+    Delivery deliver(db::Connection& central, std::unique_ptr<SmtpConnection>& smtp, const UnsentRow& row,
+                     OutboxRound& round);
 
     SmtpSettings server_;
     OutboxSettings settings_;
     Clock clock_;
-    std::map<RowKey, std::chrono::steady_clock::time_point> retryAt_;
+    /// When this sender may try a row again, as DateTime serial seconds.
+    std::map<RowKey, long long> retryAt_;
+    bool serverDown_ = false;
 };
 
 } // namespace zorv::mail

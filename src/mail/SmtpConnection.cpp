@@ -71,7 +71,7 @@ void SmtpConnection::send(const OutgoingMail& mail)
     message.addRecipient(Poco::Net::MailRecipient(Poco::Net::MailRecipient::PRIMARY_RECIPIENT, headerSafe(mail.to)));
     message.setSubject(MailMessage::encodeWord(headerSafe(mail.subject)));
     message.set("X-Mailer", kMailAgent);
-    message.setContentType(looksLikeHtml(mail.body) ? kHtmlText : kPlainText);
+    message.setContentType(mail.html ? kHtmlText : kPlainText);
     message.setContent(mail.body, MailMessage::ENCODING_QUOTED_PRINTABLE);
     try {
         session_->sendMessage(message);

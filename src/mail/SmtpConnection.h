@@ -12,11 +12,14 @@ class SMTPClientSession;
 
 namespace zorv::mail {
 
-/// One mail as it goes out: one recipient, a subject, a body.
+/// One mail as it goes out: one recipient, a subject, a body, and whether
+/// the body is HTML (decided by whoever wrote it, never from the text that
+/// values filled in).
 struct OutgoingMail {
     std::string to;
     std::string subject;
     std::string body;
+    bool html = false;
 };
 
 /// Why a connection to the SMTP server failed.
@@ -48,8 +51,8 @@ public:
     SmtpConnection(const SmtpConnection&) = delete;
     SmtpConnection& operator=(const SmtpConnection&) = delete;
 
-    /// Sends one MIME message from send.from to mail.to; an HTML body (see
-    /// looksLikeHtml) goes as text/html, any other as text/plain, both UTF-8.
+    /// Sends one MIME message from send.from to mail.to; the body goes as
+    /// text/html when mail.html is set, else as text/plain, both UTF-8.
     /// Throws SmtpError (Stage::Send); the connection should then be dropped.
     void send(const OutgoingMail& mail);
 

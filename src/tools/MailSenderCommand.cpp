@@ -2,14 +2,17 @@
 
 #include "common/ProgramFolder.h"
 #include "data/Aliases.h"
+#include "data/db/Connection.h"
 #include "mail/MailSettings.h"
 #include "mail/OutboxSender.h"
+#include "server/ErrorLog.h"
 #include "tools/InstallArgs.h"
 #include "tools/InstallationDatabase.h"
 
 #include <atomic>
 #include <csignal>
 #include <fmt/format.h>
+#include <optional>
 #include <thread>
 
 namespace zorv::admin {
@@ -18,6 +21,7 @@ namespace {
 
 constexpr std::string_view kOnce = "--once";
 constexpr auto kStopCheck = std::chrono::milliseconds(200);
+constexpr const char* kCommand = "zorvweb-admin mail-sender: ";
 
 std::atomic<bool> stopRequested{false};
 
@@ -40,7 +44,28 @@ void pause(std::chrono::seconds interval)
         std::this_thread::sleep_for(kStopCheck);
 }
 
+/// One round on central, opened first when it is not open. A failure of the
+/// round (the database went away, say) is written to ZorvError.ini and
+/// standard error, and the connection dropped so that the next round opens
+/// a new one. Nothing when the round failed.
+std::optional<mail::OutboxRound> guardedRound(mail::OutboxSender& sender, const std::filesystem::path& home,
+                                              std::optional<db::Connection>& central, std::ostream& err)
+{
+    try {
+        if (!central)
+            central.emplace(openApplicationDatabase(home, data::alias::kCentral));
+        return sender.runRound(*central);
+    } catch (const std::exception& e) {
+        logError("Error", std::string("Outbox sender: ") + e.what());
+        err << kCommand << e.what() << std::endl;
+        central.reset();
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+void stopMailSender() { stopRequested = true; }
 
 ExitCode runMailSender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -55,7 +80,7 @@ ExitCode runMailSender(const std::vector<std::string>& args, std::ostream& out, 
     std::string error;
     const std::optional<CommandArgs> parsed = parseCommandArgs(rest, {}, {}, error);
     if (!parsed) {
-        err << "zorvweb-admin mail-sender: " << error << '\n';
+        err << kCommand << error << '\n';
         return ExitCode::Usage;
     }
     try {
@@ -63,23 +88,26 @@ ExitCode runMailSender(const std::vector<std::string>& args, std::ostream& out, 
         const std::string ini = zorvwebIniPath();
         const mail::OutboxSettings settings = mail::OutboxSettings::read(ini);
         mail::OutboxSender sender(mail::SmtpSettings::read(ini), settings);
-        db::Connection central = openApplicationDatabase(parsed->home, data::alias::kCentral);
+        std::optional<db::Connection> central;
         if (once) {
-            const mail::OutboxRound round = sender.runRound(central);
-            out << describe(round) << '\n';
-            return round.failed == 0 ? ExitCode::Ok : ExitCode::Failed;
+            const std::optional<mail::OutboxRound> round = guardedRound(sender, parsed->home, central, err);
+            if (!round)
+                return ExitCode::Failed;
+            out << describe(*round) << '\n';
+            return round->failed == 0 && !round->serverDown ? ExitCode::Ok : ExitCode::Failed;
         }
+        stopRequested = false;
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         while (!stopRequested) {
-            const mail::OutboxRound round = sender.runRound(central);
-            if (didSomething(round))
-                out << describe(round) << std::endl;
+            const std::optional<mail::OutboxRound> round = guardedRound(sender, parsed->home, central, err);
+            if (round && didSomething(*round))
+                out << describe(*round) << std::endl;
             pause(settings.pollInterval);
         }
         return ExitCode::Ok;
     } catch (const std::exception& e) {
-        err << "zorvweb-admin mail-sender: " << e.what() << '\n';
+        err << kCommand << e.what() << '\n';
         return ExitCode::Failed;
     }
 }

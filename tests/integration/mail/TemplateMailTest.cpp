@@ -1,10 +1,12 @@
 #include "MailFixture.h"
 
+#include "LocalProcess.h"
 #include "data/Aliases.h"
 #include "data/Dataset.h"
 #include "data/TdmMain.h"
 #include "mail/Notifications.h"
 #include "mail/Outbox.h"
+#include "mail/OutboxSender.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,48 @@ TEST_F(TemplateMailTest, ValuesInAnHtmlBodyAreEscaped)
     mail::QueueTemplateMail(dmMain(), {"TRAININGREQUEST", {"<b>Mary</b> & co", &employee}, Addresses{"a@b.example"}});
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].body, "<p>Dear Ann</p><p>&lt;b&gt;Mary&lt;/b&gt; &amp; co</p>\r\n");
+}
+
+TEST_F(TemplateMailTest, WhatTheValuesHoldNeverMakesAPlainTemplateHtml)
+{
+    auto smtp = startSmtp();
+    ASSERT_TRUE(smtp);
+    useSmtp(smtp->port());
+    writeTemplate("TRAININGREQUEST", "Training", "%Submittedby% asked for training.\n");
+    writeTemplate("TRAININGREQUESTMANAGER", "Training", "<p>%Submittedby% asked for training.</p>\n");
+    auto mail = [&](const char* name) {
+        return mail::TemplateMail{name, {"<b>Mary</b> & co", &employee}, Addresses{"a@b.example"}};
+    };
+
+    // Direct: the template alone decides the kind.
+    mail::SendTemplateMail(dmMain(), mail("TRAININGREQUEST"), *mailer());
+    mail::SendTemplateMail(dmMain(), mail("TRAININGREQUESTMANAGER"), *mailer());
+    const auto direct = smtp->waitFor(2);
+    ASSERT_EQ(direct.size(), 2u);
+    EXPECT_EQ(direct[0].contentType, "text/plain; charset=UTF-8");
+    EXPECT_EQ(direct[0].body, "<b>Mary</b> & co asked for training.\r\n");
+    EXPECT_EQ(direct[1].contentType, "text/html; charset=UTF-8");
+    EXPECT_EQ(direct[1].body, "<p>&lt;b&gt;Mary&lt;/b&gt; &amp; co asked for training.</p>\r\n");
+
+    // The outbox has no content type: a plain body that would read as HTML is
+    // stored escaped, whether queued at once or after a failed direct send.
+    const std::string escaped = "&lt;b&gt;Mary&lt;/b&gt; &amp; co asked for training.\r\n";
+    mail::QueueTemplateMail(dmMain(), mail("TRAININGREQUEST"));
+    setIni("smtp", "port", std::to_string(freeLoopbackPort()));
+    setIni("smtp", "QueueOnFailure", "1");
+    mail::SendTemplateMail(dmMain(), mail("TRAININGREQUEST"), *mailer());
+    const auto rows = outbox();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].body, escaped);
+    EXPECT_EQ(rows[1].body, escaped);
+
+    setIni("smtp", "port", std::to_string(smtp->port()));
+    mail::OutboxSender sender(mail::SmtpSettings::read(installation.path("zorvweb.ini")), {});
+    EXPECT_EQ(sender.runRound(*database(data::alias::kCentral)).sent, 2);
+    const auto delivered = smtp->waitFor(4);
+    ASSERT_EQ(delivered.size(), 4u);
+    EXPECT_EQ(delivered[2].contentType, "text/plain; charset=UTF-8");
+    EXPECT_EQ(delivered[3].contentType, "text/plain; charset=UTF-8");
 }
 
 TEST_F(TemplateMailTest, RecipientsComeFromTheCallerOrTheTemplate)

@@ -4,7 +4,9 @@ Every message received is written to MAILDIR as N.eml (the message as sent)
 and N.rcpt (the envelope recipients, one a line), N counting from 1; each file
 appears whole (written beside and renamed). With --login USER:PASSWORD the
 server offers AUTH LOGIN without TLS, prompting "Username:" and "Password:",
-and accepts only that pair. Runs until SIGTERM or SIGINT.
+and accepts only that pair. A recipient whose address begins with "refused"
+is refused at RCPT TO (550), as a server refuses an unknown mailbox. Runs
+until SIGTERM or SIGINT.
 """
 
 import argparse
@@ -28,6 +30,12 @@ class Mailbox:
         with open(temporary, "wb") as out:
             out.write(data)
         os.rename(temporary, os.path.join(self.folder, name))
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("refused"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
