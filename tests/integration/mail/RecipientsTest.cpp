@@ -14,13 +14,15 @@ class RecipientsTest : public MailTest {
 protected:
     RecipientsTest()
     {
-        // Ann (100) is the requester; Mary (200) manages her by name, number
-        // and field; Sam (300) supervises her through the substitute table.
+        // Ann (100) is the requester; Mary (200) manages her by name and
+        // field, and Pat (500) by staff number; Sam (300) supervises Ann
+        // through the substitute table.
         addEmployee("100", "Ann", "Byrne", "ann@hospital.example", "mary manager", "boss1@hospital.example; "
                                                                                    "boss2@hospital.example");
         addEmployee("200", "Mary", "Manager", "mary@hospital.example", "", "200");
         addEmployee("300", "Sam", "Supervisor", "SAM@hospital.example");
         addEmployee("400", "Nora", "Nobody", "");
+        addEmployee("500", "Pat", "Porter", "pat@hospital.example", "", "200");
         hospital()->execute("insert into TEMPSUB (STAFFNO, IKEY, ASUBSTAFFNO) values ('300', 1, '100')");
     }
 
@@ -35,6 +37,7 @@ protected:
 
 struct ManagerCase {
     const char* name;
+    const char* staffNo;
     const char* managerType;
     const char* field;
     Addresses expected;
@@ -43,20 +46,21 @@ struct ManagerCase {
 TEST_F(RecipientsTest, EachManagerTypeFindsItsManagersAfterTheEmployee)
 {
     const ManagerCase cases[] = {
-        {"substitute table by default", "Manager", "User1", {"ann@hospital.example", "SAM@hospital.example"}},
-        {"unknown type falls back to the substitute table", "Boss", "User1",
+        {"substitute table by default", "100", "Manager", "User1", {"ann@hospital.example", "SAM@hospital.example"}},
+        {"unknown type falls back to the substitute table", "100", "Boss", "User1",
          {"ann@hospital.example", "SAM@hospital.example"}},
-        {"address field in any case, several addresses", "emailField", "User2",
+        {"address field in any case, several addresses", "100", "emailField", "User2",
          {"ann@hospital.example", "boss1@hospital.example", "boss2@hospital.example"}},
-        {"manager's name, case ignored", "MANAGERNAME", "User1", {"ann@hospital.example", "mary@hospital.example"}},
-        {"field that is no master column", "EmailField", "EMAIL from master --", {"ann@hospital.example"}},
+        {"manager's name, case ignored", "100", "MANAGERNAME", "User1",
+         {"ann@hospital.example", "mary@hospital.example"}},
+        {"manager's staff number", "500", "staffno", "User2", {"pat@hospital.example", "mary@hospital.example"}},
+        {"own staff number: found once", "200", "StaffNo", "User2", {"mary@hospital.example"}},
+        {"field that is no master column", "100", "EmailField", "EMAIL from master --", {"ann@hospital.example"}},
     };
     for (const ManagerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(find("100", {c.managerType, c.field, false}), c.expected);
+        EXPECT_EQ(find(c.staffNo, {c.managerType, c.field, false}), c.expected);
     }
-    // Mary's User2 holds her own staff number: she is found once.
-    EXPECT_EQ(find("200", {"StaffNo", "User2", false}), Addresses{"mary@hospital.example"});
     EXPECT_NE(errorLog().find("EMAIL from master --"), std::string::npos);
 }
 
