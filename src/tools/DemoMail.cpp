@@ -19,38 +19,39 @@ struct DemoTemplate {
     bool toHr; ///< the template's fixed recipient is HR (the page passes no list)
 };
 
-// Subjects are stored as written in queue mode and filled in direct mode.
+// The demo runs in queue mode, where only the bodies are filled and the
+// subjects are stored as written: the subjects carry no placeholders.
 constexpr DemoTemplate kTemplates[] = {
-    {"HOLIDAYREQUEST", "Leave request from %master.forenames% %master.surname%",
+    {"HOLIDAYREQUEST", "New leave request",
      "A leave request has been made.\n\n"
      "Employee: %master.forenames% %master.surname% (%master.staffno%)\n"
-     "From: %DSTART%\nTo: %DEND%\nDays: %ILENGTH%\nType: %AABSTYPE%\nReason: %MNEWREASON%\n\n"
+     "From: %DSTART%\nTo: %DEND%\nType: %AABSTYPE%\nReason: %MNEWREASON%\n\n"
      "Please review it on the Holiday Requests page.\n",
      false},
-    {"HOLIDAYApprove", "Leave approved for %master.forenames% %master.surname%",
+    {"HOLIDAYApprove", "Your leave request has been approved",
      "Dear %master.forenames%,\n\n"
-     "Your leave from %DSTART% to %DEND% (%ILENGTH% days) has been approved by %Submittedby%.\n"
+     "Your leave from %DSTART% to %DEND% has been approved by %Submittedby%.\n"
      "Status: %ASTATUS% (was %ASTATUS.oldvalue%)\nComment: %MSTATUSREASON%\n",
      false},
-    {"HOLIDAYDeny", "Leave not approved for %master.forenames% %master.surname%",
+    {"HOLIDAYDeny", "Your leave request has not been approved",
      "Dear %master.forenames%,\n\n"
      "Your leave request from %DSTART% to %DEND% has not been approved by %Submittedby%.\n"
      "Status: %ASTATUS% (was %ASTATUS.oldvalue%)\nReason given: %MSTATUSREASON%\n",
      false},
-    {"HOLIDAYChange", "Leave request %ASTATUS%: %master.forenames% %master.surname%",
+    {"HOLIDAYChange", "A leave request has changed",
      "The leave request of %master.forenames% %master.surname% from %DSTART% to %DEND% has changed.\n"
      "Status: %ASTATUS% (was %ASTATUS.oldvalue%), by %Submittedby%\n"
      "Dates before the change: %DSTART.oldvalue% to %DEND.oldvalue%\nComment: %MSTATUSREASON%\n",
      false},
-    {"EmployeeComment", "Comment on a leave request of %master.forenames% %master.surname%",
+    {"EmployeeComment", "Comment on a leave request",
      "%master.forenames% %master.surname% has commented on the leave request from %DSTART% to %DEND%:\n\n"
      "%MNEWREASON%\n",
      false},
-    {"TRAININGREQUEST", "Training request from %master.forenames% %master.surname%",
+    {"TRAININGREQUEST", "New training request",
      "%master.forenames% %master.surname% (%master.staffno%, %master.department%) has asked for training.\n"
      "Please review the request on the Learning & Development Requests page.\n",
      true},
-    {"TRAININGREQUESTMANAGER", "Training request reviewed: %master.forenames% %master.surname%",
+    {"TRAININGREQUESTMANAGER", "Training request reviewed",
      "%Submittedby% has reviewed the training request of %master.forenames% %master.surname%.\n\n"
      "Course: %ATITLE%\nProvider: %APROVIDER%\nFrom: %DFROM%\nTo: %DTO%\nDays: %IDAYS%\n"
      "Manager's recommendation: %LMANAGERREVIEW%\nReason: %MREASON%\n",
