@@ -99,10 +99,11 @@ void Dataset::open(db::Transaction& transaction)
 void Dataset::load(db::ResultSet&& result)
 {
     close();
-    columns_ = std::make_shared<const db::Columns>(result.columns());
-    rows_.reserve(result.size());
-    for (const auto& r : result)
-        rows_.push_back(Row{r.values(), {}, RowStatus::Unchanged});
+    columns_ = result.sharedColumns();
+    std::vector<db::Row> read = result.takeRows();
+    rows_.reserve(read.size());
+    for (db::Row& r : read)
+        rows_.push_back(Row{r.takeValues(), {}, RowStatus::Unchanged});
     state_ = DatasetState::Browse;
     first();
 }

@@ -20,6 +20,25 @@ bool isPlainFontName(const std::string& name)
     });
 }
 
+/// A family name of plain words is a valid CSS name without quotes unless a
+/// word starts with a digit or a hyphen, or the spaces are not single.
+bool needsQuotes(const std::string& name)
+{
+    bool wordStart = true;
+    for (char c : name) {
+        if (c == ' ') {
+            if (wordStart)
+                return true;
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return true;
+        wordStart = false;
+    }
+    return wordStart;
+}
+
 } // namespace
 
 std::vector<std::vector<size_t>> designRows(const std::vector<DesignPosition>& positions)
@@ -50,7 +69,7 @@ std::string fontStyle(const DesignFont& font)
 {
     std::string style;
     if (isPlainFontName(font.name))
-        style += "font-family:'" + font.name + "';";
+        style += needsQuotes(font.name) ? "font-family:'" + font.name + "';" : "font-family:" + font.name + ';';
     if (font.bold)
         style += "font-weight:bold;";
     if (font.sizePt > 0 && font.sizePt <= kMaxFontSize)
@@ -62,10 +81,10 @@ RecordForm::RecordForm(std::string id) : Container(std::move(id)) {}
 
 void RecordForm::place(DesignPosition position, std::vector<web::Control*> controls, std::vector<DesignFont> fonts)
 {
-    Part part{position, std::move(controls), {}};
-    for (size_t i = 0; i < part.controls.size(); ++i)
-        part.styles.push_back(i < fonts.size() ? fontStyle(fonts[i]) : std::string());
-    parts_.push_back(std::move(part));
+    for (size_t i = 0; i < controls.size() && i < fonts.size(); ++i)
+        controls[i]->setFontStyle(records::fontStyle(fonts[i]));
+    parts_.push_back(Part{position, std::move(controls)});
+    rows_.clear();
 }
 
 void RecordForm::truncate(size_t count)
@@ -76,6 +95,7 @@ void RecordForm::truncate(size_t count)
     for (size_t i = count; i < parts_.size(); ++i)
         dropped.insert(parts_[i].controls.begin(), parts_[i].controls.end());
     parts_.resize(count);
+    rows_.clear();
     removeChildren([&](const web::Control& child) { return dropped.count(&child) > 0; });
 }
 
@@ -84,10 +104,13 @@ void RecordForm::render(web::HtmlWriter& w) const
     w.open("div");
     writeCommonAttributes(w, "zw-record-screen");
     w.end();
-    std::vector<DesignPosition> positions;
-    for (const Part& part : parts_)
-        positions.push_back(part.position);
-    for (const auto& row : designRows(positions)) {
+    if (rows_.empty()) {
+        std::vector<DesignPosition> positions;
+        for (const Part& part : parts_)
+            positions.push_back(part.position);
+        rows_ = designRows(positions);
+    }
+    for (const auto& row : rows_) {
         const bool anyShown = std::any_of(row.begin(), row.end(), [&](size_t i) {
             const auto& controls = parts_[i].controls;
             return std::any_of(controls.begin(), controls.end(), [](const web::Control* c) { return c->visible(); });
@@ -107,18 +130,9 @@ void RecordForm::renderPart(web::HtmlWriter& w, const Part& part) const
     if (std::none_of(part.controls.begin(), part.controls.end(), [](const web::Control* c) { return c->visible(); }))
         return;
     w.open("div").cls("col-12 col-md zw-record-part").end();
-    for (size_t i = 0; i < part.controls.size(); ++i) {
-        const web::Control* control = part.controls[i];
-        if (!control->visible())
-            continue;
-        if (part.styles[i].empty()) {
+    for (const web::Control* control : part.controls)
+        if (control->visible())
             control->render(w);
-            continue;
-        }
-        w.open("div").attr("style", part.styles[i]).end();
-        control->render(w);
-        w.close("div");
-    }
     w.close("div");
 }
 

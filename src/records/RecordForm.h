@@ -44,7 +44,8 @@ public:
     explicit RecordForm(std::string id);
 
     /// Adds a part at position: controls (children of this form, in the
-    /// order they are shown) and the font of each (same length, or empty).
+    /// order they are shown) and the font of each (same length, or empty),
+    /// which becomes the control's font style.
     void place(DesignPosition position, std::vector<web::Control*> controls, std::vector<DesignFont> fonts = {});
     /// Forgets the parts and controls created after the first count parts
     /// (a layout that failed half way).
@@ -57,11 +58,11 @@ private:
     struct Part {
         DesignPosition position;
         std::vector<web::Control*> controls;
-        std::vector<std::string> styles;
     };
     void renderPart(web::HtmlWriter& w, const Part& part) const;
 
     std::vector<Part> parts_;
+    mutable std::vector<std::vector<size_t>> rows_; ///< designRows of the parts, worked out at the first render
 };
 
 } // namespace zorv::records

@@ -75,31 +75,27 @@ bool Control::shown() const
     return true;
 }
 
-std::string Control::styleText() const
-{
-    std::string style;
-    if (geometry_.width > 0)
-        style += "max-width:" + std::to_string(geometry_.width) + "px;";
-    if (auto colour = safeCssValue(fontColor_); !colour.empty())
-        style += "color:" + colour + ';';
-    if (auto colour = safeCssValue(backgroundColor_); !colour.empty())
-        style += "background-color:" + colour + ';';
-    return style;
-}
-
 void Control::writeCommonAttributes(HtmlWriter& w, std::string_view classes) const
 {
     w.attr("id", id_);
-    std::string all(classes);
-    if (!cssClass_.empty())
-        all += (all.empty() ? "" : " ") + cssClass_;
-    w.cls(all);
+    if (cssClass_.empty() || classes.empty())
+        w.cls(cssClass_.empty() ? classes : std::string_view(cssClass_));
+    else
+        w.beginAttr("class").attrText(classes).attrText(" ").attrText(cssClass_).endAttr();
     if (!hint_.empty())
         w.attr("title", hint_);
     if (tabOrder_ >= 0)
         w.attr("tabindex", tabOrder_ + 1);
-    if (auto style = styleText(); !style.empty())
-        w.attr("style", style);
+    if (fontStyle_.empty() && geometry_.width <= 0 && fontColor_.empty() && backgroundColor_.empty())
+        return;
+    w.beginAttr("style").attrText(fontStyle_);
+    if (geometry_.width > 0)
+        w.attrText("max-width:").attrNumber(geometry_.width).attrText("px;");
+    if (!fontColor_.empty())
+        w.attrText("color:").attrText(fontColor_).attrText(";");
+    if (!backgroundColor_.empty())
+        w.attrText("background-color:").attrText(backgroundColor_).attrText(";");
+    w.endAttr();
 }
 
 void Container::render(HtmlWriter& w) const

@@ -61,11 +61,16 @@ public:
     const Geometry& geometry() const { return geometry_; }
     void setWidth(int px) { geometry_.width = px; }
     /// Font colour: a colour name or "#rrggbb"; anything else is ignored.
-    void setFontColor(std::string colour) { fontColor_ = std::move(colour); }
+    void setFontColor(std::string_view colour) { fontColor_ = safeCssValue(colour); }
     const std::string& fontColor() const { return fontColor_; }
     /// Fill colour (a CSS colour); invalid values are ignored.
-    void setBackgroundColor(std::string colour) { backgroundColor_ = std::move(colour); }
+    void setBackgroundColor(std::string_view colour) { backgroundColor_ = safeCssValue(colour); }
     const std::string& backgroundColor() const { return backgroundColor_; }
+    /// Font declarations ("font-family:Arial;font-size:9pt;") put before the
+    /// other style hints. Built by code from checked parts only: the text is
+    /// escaped but not otherwise checked.
+    void setFontStyle(std::string declarations) { fontStyle_ = std::move(declarations); }
+    const std::string& fontStyle() const { return fontStyle_; }
     /// A number the page keeps with the control (such as 100: never shown).
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -97,7 +102,6 @@ protected:
     virtual void attached() {}
     /// Writes id, classes, hint and the style hints common to all controls.
     void writeCommonAttributes(HtmlWriter& w, std::string_view classes) const;
-    std::string styleText() const;
 
 private:
     friend class Container;
@@ -109,6 +113,7 @@ private:
     Geometry geometry_;
     std::string fontColor_;
     std::string backgroundColor_;
+    std::string fontStyle_;
     int tag_ = 0;
     int tabOrder_ = -1;
     std::string cssClass_;

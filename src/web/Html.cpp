@@ -1,30 +1,45 @@
 #include "web/Html.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 
 namespace zorv::web {
 
 namespace {
+/// The characters that HTML text and attribute values must not hold as they are.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'&', '<', '>', '"', '\''})
+        special[c] = true;
+    return special;
+}();
+
+const char* replacementOf(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return "&#39;";
+    }
+}
+
 /// Appends text to out with the five HTML special characters escaped,
 /// copying runs of plain characters at once.
 void appendEscaped(std::string& out, std::string_view text)
 {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* replacement;
-        switch (text[i]) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '"': replacement = "&quot;"; break;
-        case '\'': replacement = "&#39;"; break;
-        default: continue;
-        }
-        out.append(text.data() + start, i - start);
-        out += replacement;
-        start = i + 1;
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* p = run; p != end; ++p) {
+        if (!kSpecial[static_cast<unsigned char>(*p)])
+            continue;
+        out.append(run, p);
+        out += replacementOf(*p);
+        run = p + 1;
     }
-    out.append(text.data() + start, text.size() - start);
+    out.append(run, end);
 }
 } // namespace
 
@@ -103,17 +118,40 @@ HtmlWriter& HtmlWriter::open(std::string_view tag)
 
 HtmlWriter& HtmlWriter::attr(std::string_view name, std::string_view value)
 {
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
-    appendEscaped(out_, value);
-    out_ += '"';
-    return *this;
+    return beginAttr(name).attrText(value).endAttr();
 }
 
 HtmlWriter& HtmlWriter::attr(std::string_view name, long long value)
 {
-    return attr(name, std::to_string(value));
+    return beginAttr(name).attrNumber(value).endAttr();
+}
+
+HtmlWriter& HtmlWriter::beginAttr(std::string_view name)
+{
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    return *this;
+}
+
+HtmlWriter& HtmlWriter::attrText(std::string_view value)
+{
+    appendEscaped(out_, value);
+    return *this;
+}
+
+HtmlWriter& HtmlWriter::attrNumber(long long value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, result.ptr);
+    return *this;
+}
+
+HtmlWriter& HtmlWriter::endAttr()
+{
+    out_ += '"';
+    return *this;
 }
 
 HtmlWriter& HtmlWriter::flag(std::string_view name, bool on)

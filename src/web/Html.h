@@ -38,6 +38,12 @@ public:
     /// Adds name="value" (value escaped) to the open start tag.
     HtmlWriter& attr(std::string_view name, std::string_view value);
     HtmlWriter& attr(std::string_view name, long long value);
+    /// Adds an attribute whose value is written in pieces: beginAttr(name),
+    /// then attrText()/attrNumber() (escaped), then endAttr().
+    HtmlWriter& beginAttr(std::string_view name);
+    HtmlWriter& attrText(std::string_view value);
+    HtmlWriter& attrNumber(long long value);
+    HtmlWriter& endAttr();
     /// Adds a bare boolean attribute when on.
     HtmlWriter& flag(std::string_view name, bool on = true);
     /// Adds class="…" when classes is not empty.

@@ -29,6 +29,7 @@ namespace zorv::web {
 
 namespace {
 
+using Poco::Net::HTTPRequest;
 using Poco::Net::HTTPResponse;
 using Poco::Net::HTTPServerRequest;
 using Poco::Net::HTTPServerResponse;
@@ -242,12 +243,36 @@ void sendStatus(HTTPServerResponse& response, HTTPResponse::HTTPStatus status, c
     response.send() << text << std::flush;
 }
 
-void sendBody(const HTTPServerRequest& request, HTTPServerResponse& response, const std::string& body, bool compress)
+/// Sends the status line, the headers and data in one write. The response
+/// stream would send a page in pieces of 4 KB, a system call each.
+void sendWhole(HTTPServerRequest& request, HTTPServerResponse& response, std::string_view data)
+{
+    auto* connection = dynamic_cast<Poco::Net::HTTPServerRequestImpl*>(&request);
+    if (!connection) {
+        response.sendBuffer(data.data(), data.size());
+        return;
+    }
+    response.setContentLength64(static_cast<Poco::Int64>(data.size()));
+    response.setChunkedTransferEncoding(false);
+    std::ostringstream head;
+    response.write(head);
+    std::string out = std::move(head).str();
+    if (request.getMethod() != HTTPRequest::HTTP_HEAD)
+        out.append(data);
+    try {
+        connection->socket().sendBytes(out.data(), static_cast<int>(out.size()));
+    } catch (const Poco::Exception&) {
+        // The browser went away: nothing more can be said on this connection.
+        response.setKeepAlive(false);
+    }
+}
+
+void sendBody(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& body, bool compress)
 {
     const bool gzip = compress && body.size() > 512 &&
                       request.get("Accept-Encoding", "").find("gzip") != std::string::npos;
     if (!gzip) {
-        response.sendBuffer(body.data(), body.size());
+        sendWhole(request, response, body);
         return;
     }
     std::ostringstream packed;
@@ -259,7 +284,7 @@ void sendBody(const HTTPServerRequest& request, HTTPServerResponse& response, co
     std::string data = packed.str();
     response.set("Content-Encoding", "gzip");
     response.set("Vary", "Accept-Encoding");
-    response.sendBuffer(data.data(), data.size());
+    sendWhole(request, response, data);
 }
 
 class StaticHandler : public Poco::Net::HTTPRequestHandler {

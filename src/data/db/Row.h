@@ -17,6 +17,8 @@ public:
     const Columns& columns() const { return *columns_; }
     std::size_t size() const { return values_.size(); }
     const std::vector<Value>& values() const { return values_; }
+    /// Hands the values over (the row is left without values).
+    std::vector<Value> takeValues() { return std::move(values_); }
 
     /// Throws DatabaseError when index is out of range.
     const Value& operator[](std::size_t index) const;

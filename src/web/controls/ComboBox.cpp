@@ -61,11 +61,15 @@ void ComboBox::render(HtmlWriter& w) const
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
     w.flag("required", required_).flag("disabled", !enabled()).end();
-    if (offersNone()) {
+    // A disabled list can neither change nor be posted: its choice alone is enough.
+    const bool choiceOnly = !enabled();
+    if (offersNone() && (!choiceOnly || itemIndex_ < 0)) {
         w.open("option").attr("value", kNoneValue).flag("selected", itemIndex_ < 0).end();
         w.text(noSelectionItem_ ? kNoSelectionText : "").close("option");
     }
     for (int i = 0; i < itemCount(); ++i) {
+        if (choiceOnly && i != itemIndex_)
+            continue;
         w.open("option").attr("value", i).flag("selected", i == itemIndex_).end();
         w.text(itemText(i)).close("option");
     }

@@ -179,7 +179,7 @@ TEST_F(RecordLayoutTest, RendersRowsByTopThenLeftWithEveryTextEscaped)
 
     EXPECT_NE(html.find("&lt;b&gt;Born&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(html.find("<b>Born"), std::string::npos);
-    EXPECT_NE(html.find("font-family:&#39;Arial&#39;;font-weight:bold;"), std::string::npos) << html;
+    EXPECT_NE(html.find("font-family:Arial;font-weight:bold;"), std::string::npos) << html;
 }
 
 TEST_F(RecordLayoutTest, WithoutLayoutRowsEveryFieldGetsALabelAndAnEditBoxInOneColumn)
@@ -271,7 +271,12 @@ TEST(DesignRowsTest, GroupsTopsWithinTheToleranceAndOrdersEachRowByLeft)
 
 TEST(FontStyleTest, KeepsOnlyPlainFontNamesAndSensibleSizes)
 {
-    EXPECT_EQ(fontStyle({"MS Sans Serif", true, 10}), "font-family:'MS Sans Serif';font-weight:bold;font-size:10pt;");
+    EXPECT_EQ(fontStyle({"MS Sans Serif", true, 10}), "font-family:MS Sans Serif;font-weight:bold;font-size:10pt;");
+    // Names that are not a plain sequence of words keep their quotes.
+    EXPECT_EQ(fontStyle({"3 of 9 Barcode", false, 0}), "font-family:'3 of 9 Barcode';");
+    EXPECT_EQ(fontStyle({"Small  Fonts", false, 0}), "font-family:'Small  Fonts';");
+    EXPECT_EQ(fontStyle({"-x", false, 0}), "font-family:'-x';");
+    EXPECT_EQ(fontStyle({"Arial ", false, 0}), "font-family:'Arial ';");
     EXPECT_EQ(fontStyle({"x';background:url(evil)", false, 0}), "");
     EXPECT_EQ(fontStyle({"", false, 500}), "");
 }

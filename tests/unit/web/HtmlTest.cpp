@@ -11,6 +11,10 @@ TEST(HtmlTest, WriterEscapesTextAndAttributes)
     HtmlWriter w;
     w.open("div").attr("title", "\"><script>").end().text("a < b & 'c'").close("div");
     EXPECT_EQ(w.str(), "<div title=\"&quot;&gt;&lt;script&gt;\">a &lt; b &amp; &#39;c&#39;</div>");
+
+    HtmlWriter pieces;
+    pieces.open("p").beginAttr("style").attrText("width:").attrNumber(-12).attrText("px;'\"").endAttr().attr("n", 0).end();
+    EXPECT_EQ(pieces.str(), "<p style=\"width:-12px;&#39;&quot;\" n=\"0\">");
 }
 
 TEST(HtmlTest, LineBreaksBecomeBreakElementsAfterEscaping)

@@ -63,6 +63,25 @@ TEST(ComboBox, NoSelectionEntryComesFirstAndStandsForNone)
     EXPECT_EQ(cbo.value(), "db1");
 }
 
+TEST(ComboBox, DisabledListShowsOnlyItsChoice)
+{
+    ComboBox cbo("cboTitle");
+    cbo.setItems({"Mr", "Ms", "Dr"});
+    cbo.setNoSelectionItem(true);
+    cbo.setEnabled(false);
+    cbo.setItemIndex(1);
+    std::string html = htmlOf(cbo);
+    EXPECT_TRUE(contains(html, "disabled><option value=\"1\" selected>Ms</option></select>")) << html;
+
+    cbo.setItemIndex(-1);
+    html = htmlOf(cbo);
+    EXPECT_TRUE(contains(html, "disabled><option value=\"-1\" selected>-- No Selection --</option></select>"))
+        << html;
+
+    cbo.setEnabled(true);
+    EXPECT_TRUE(contains(htmlOf(cbo), "<option value=\"2\">Dr</option>"));
+}
+
 TEST(ComboBox, ChangeEventRunsOnChange)
 {
     Harness h;
