@@ -140,11 +140,12 @@ TEST_F(LeaveDurationTest, CountsTheDaysTheSchemeCounts)
         EXPECT_DOUBLE_EQ(duration(c.staffNo, c.unit, c.start, c.end), c.expected) << c.name;
 }
 
-TEST_F(LeaveDurationTest, HolidaysAreWholeDaysWhateverTheirTime)
+TEST_F(LeaveDurationTest, HolidaysCountOncePerDayUpToMidnightOfTheEndDay)
 {
     addException(DateTime{kMonday, 9, 30});
     addException(DateTime{kMonday});
-    EXPECT_DOUBLE_EQ(duration("S1", "Days", kFriday, kMonday), 1) << "the end day is taken whole";
+    EXPECT_DOUBLE_EQ(duration("S1", "Days", kFriday, kMonday), 1)
+        << "the end day's holiday at midnight counts, its second row later that day is past the end";
     EXPECT_DOUBLE_EQ(duration("S1", "Days", kFriday, kTuesday), 2) << "one holiday, listed twice";
 }
 
