@@ -25,7 +25,7 @@ trap 'rm -rf "$home" "$json" "$log"' EXIT
 today=11/06/2025
 "$admin" demo --home "$home/demo" --employees 300 --today "$today" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 ENGINE_BENCH_HOME=$home/demo ENGINE_BENCH_TODAY=$today \
-"$bench" --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
+"$bench" --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_display_aggregates_only=true \
          --benchmark_out="$json" --benchmark_out_format=json >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 /usr/bin/python3 - "$json" <<'PY'
 import json, sys
@@ -35,11 +35,18 @@ if not median:  # a single repetition has no aggregates
     median = {r["run_name"].split("/")[0]: r for r in runs if r.get("run_type") == "iteration"}
 pure = median["BM_PureDay"]["days/s"]
 print(f"(a) pure day calculation        {pure:12,.0f} days/s   goal 500 000: {'met' if pure >= 500000 else 'missed'}")
-for name, label in (("BM_RecalculateDay", "one call a day"), ("BM_RecalculateWeekBatched", "a week at a time")):
+written = {}  # per benchmark, the counts of each repetition in order
+for r in runs:
+    if r.get("run_type") == "iteration" and "calls writing" in r:
+        written.setdefault(r["run_name"].split("/")[0], []).append((int(r["calls writing"]), int(r["rows written"])))
+for name, label, unit in (("BM_RecalculateDay", "one call a day", "days"),
+                          ("BM_RecalculateWeekBatched", "four weeks a call", "calls")):
     r = median[name]
     seconds = r["real_time"] / 1000.0
     share = 1.0 - r["pure s"] / seconds if seconds > 0 else 0.0
     rate = r["days/s"]
-    print(f"(b) RecalculateDay, {label:16} {rate:8,.0f} days/s   {int(r['employees'])} employees, "
-          f"outside the pure calculation {share:4.0%}   goal 2 000: {'met' if rate >= 2000 else 'missed'}")
+    print(f"(b) RecalculateDay, {label:17} {rate:8,.0f} days/s   goal 2 000: {'met' if rate >= 2000 else 'missed'}")
+    counts = ", ".join(f"{calls} {unit} / {rows} rows" for calls, rows in written[name])
+    print(f"      {int(r['employees'])} employees; wrote, per repetition: {counts}; "
+          f"time not in the pure calculation (estimate): {share:4.0%}")
 PY

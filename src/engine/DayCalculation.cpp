@@ -121,6 +121,12 @@ DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& i
         return result;
     }
     dayFigures(week, *day, inputs.minGapMinutes);
+    if (inputs.schemeUnreadable) {
+        if (week.hasDayEvents(dayName) && inputs.workTimeRules)
+            inputs.workTimeRules(week, *day, inputs.checkWorkTimeCalcs);
+        SumWeekTotals(week, false);
+        return result;
+    }
     const bool usesScheme = week.header.useScheme();
     if (week.hasDayEvents(dayName) && usesScheme)
         CalculateOvertime(week, *day, inputs, result.errorText);

@@ -22,8 +22,12 @@ using WorkTimeRulesHook = std::function<void(WeekRows& week, DayRow& day, bool c
 struct DayInputs {
     std::string schemeName;               ///< the employee's overtime scheme; empty: none
     std::optional<OvertimeScheme> scheme; ///< its row; nothing when there is none
+    /// The scheme row could not be read: no overtime, and the band minutes
+    /// stay as stored (neither the bands nor the band pay codes are known).
+    bool schemeUnreadable = false;
     TemplateWeek dayTemplate;             ///< the week template named on the day row
     std::string defaultPayCode;           ///< given to every event before band codes
+    RoundingWords roundingWords;          ///< the rule words in the user's language
     int minGapMinutes = 240;              ///< a longer gap separates two shifts
     bool bypassCalcDay = false;           ///< under a daily scheme, keep the computed bands
     bool checkWorkTimeCalcs = false;      ///< run the break rules
@@ -41,7 +45,8 @@ struct DayResult {
 /// codes when the week uses the scheme; band minutes from pay codes when it
 /// does not; the working-time rules; band minutes from pay codes of the day
 /// (daily scheme, unless bypassed) or of every day (weekly scheme); the week
-/// totals. Changes week in place; no database.
+/// totals. With an unreadable scheme only the day's own figures, the rules and
+/// the week totals. Changes week in place; no database.
 DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& inputs);
 
 /// The span of the shift that the day's events hold, for a day whose first

@@ -5,9 +5,7 @@
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
 #include "data/UniqueKeys.h"
-#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
-#include "data/db/Transaction.h"
 #include "engine/EmployeeWeeks.h"
 #include "engine/EngineReads.h"
 #include "engine/StoredValues.h"
@@ -26,33 +24,64 @@ namespace {
 constexpr const char* kAuditSource = "ZorvWeb";
 constexpr const char* kErrorContext = "Error-RecalculateDay";
 constexpr const char* kLineBreak = "\n\r";
+constexpr const char* kSchemeReadFailed = " Calc Ovetime";
+constexpr const char* kNotWritten = ": figures not written";
 constexpr int kDaysPerWeek = 7;
 
-void addError(std::string& text, const std::string& message) { text += kLineBreak + message; }
+/// Appends a message to the run's error text, one message a line.
+void addError(std::string& text, const std::string& message)
+{
+    if (!text.empty())
+        text += kLineBreak;
+    text += message;
+}
 
-/// What stays the same for every day of one call: the employee's scheme,
-/// its row, the templates met so far and the default pay code.
+/// What stays the same for every day of one call: the employee's settings
+/// row, scheme and cycle, the templates met so far and the default pay code.
 class RunReferences {
 public:
-    RunReferences(EngineContext& c, const std::string& staffNo, std::string& errorText) : c_(c)
+    /// Errors reading the settings row or the scheme go into errorText.
+    RunReferences(EngineContext& c, const std::string& staffNo, std::string& errorText) : c_(c), staffNo_(staffNo)
     {
         try {
-            schemeName_ = EmployeeOvertimeScheme(c, staffNo);
+            settings_ = detail::readWorkSettings(c, staffNo);
         } catch (const std::exception& e) {
             addError(errorText, e.what());
         }
-        if (!schemeName_.empty())
-            scheme_ = loadScheme(c.work, schemeName_);
+        if (settings_ && !settings_->overtimeScheme.empty()) {
+            try {
+                scheme_ = loadScheme(c.work, settings_->overtimeScheme);
+            } catch (const std::exception& e) {
+                // Without the scheme row the run gives no overtime at all.
+                addError(errorText, e.what() + std::string(kSchemeReadFailed));
+                schemeUnreadable_ = true;
+            }
+        }
         defaultPayCode_ = defaultPayCode(staffNo);
+    }
+
+    /// The week start of date (see WeekStartForDate), from the settings row
+    /// and cycle read once for the call.
+    Date weekStart(const Date& date, std::string& templateName)
+    {
+        if (!settings_)
+            return WeekStartForDate(c_, staffNo_, templateName, date);
+        if (!cycleRead_) {
+            cycle_ = loadCycle(c_.work, settings_->templateName);
+            cycleRead_ = true;
+        }
+        return detail::weekStartOf(c_, staffNo_, cycle_, templateName, date);
     }
 
     DayInputs inputsFor(const std::string& templateName, const WorkTimeRulesHook& rules)
     {
         DayInputs in;
-        in.schemeName = schemeName_;
+        in.schemeName = settings_ ? settings_->overtimeScheme : std::string();
         in.scheme = scheme_;
+        in.schemeUnreadable = schemeUnreadable_;
         in.dayTemplate = templateWeek(templateName);
         in.defaultPayCode = defaultPayCode_;
+        in.roundingWords = c_.roundingWords;
         in.minGapMinutes = c_.settings.minGapMinutes;
         in.bypassCalcDay = c_.settings.bypassCalcDay;
         in.checkWorkTimeCalcs = c_.settings.checkWorkTimeCalcs;
@@ -75,27 +104,40 @@ private:
     std::string defaultPayCode(const std::string& staffNo)
     {
         try {
+            std::string job;
             const std::string& column = c_.settings.payCodeColumn;
-            if (db::columnExists(c_.employee, "MASTER", column)) {
+            if (detail::columnExistsCached(c_.employee, "MASTER", column)) {
                 const db::ResultSet master =
                     detail::queryByStaff(c_.employee, "select " + column + " from master where {staff}", staffNo);
-                const std::string job = master.empty() ? std::string() : trim(master[0][0].asString());
-                const db::ResultSet code =
-                    detail::query(c_.global, "select apaycode from tpaycode where upper(adesc) = upper(?)", {job});
-                if (!job.empty() && !code.empty())
-                    return trim(code[0][0].asString());
+                job = master.empty() ? std::string() : trim(master[0][0].asString());
             }
-            const db::ResultSet fallback =
-                detail::query(c_.global, "select apaycode from tpaycode where upper(ldefault) = 'TRUE'");
-            return fallback.empty() ? std::string() : trim(fallback[0][0].asString());
+            // The row of the job and the default row in one statement.
+            const db::ResultSet codes = c_.global.query(
+                "select apaycode, adesc, ldefault from tpaycode where upper(adesc) = upper(?) or upper(ldefault) = 'TRUE'",
+                {job});
+            if (!job.empty()) {
+                for (const db::Row& row : codes) {
+                    if (iequals(trim(row[1].asString()), job))
+                        return trim(row[0].asString());
+                }
+            }
+            for (const db::Row& row : codes) {
+                if (isExactlyTrue(row[2].asString()))
+                    return trim(row[0].asString());
+            }
+            return {};
         } catch (const std::exception&) {
             return {};
         }
     }
 
     EngineContext& c_;
-    std::string schemeName_;
+    std::string staffNo_;
+    std::optional<detail::WorkSettings> settings_; // nothing when it could not be read
     std::optional<OvertimeScheme> scheme_;
+    bool schemeUnreadable_ = false;
+    std::optional<CycleTemplate> cycle_;
+    bool cycleRead_ = false;
     std::string defaultPayCode_;
     std::map<std::string, TemplateWeek> templates_;
 };
@@ -148,14 +190,16 @@ void postIfEditing(data::Dataset& d)
         d.post();
 }
 
-/// The employee weeks that hold the dates from … to, read through audited
-/// datasets in three statements and written back in one transaction.
+/// The employee weeks starting from firstStart to lastStart, with the
+/// events dated within them, read through audited datasets in three
+/// statements and written back in one transaction.
 class StoredWeeks {
 public:
-    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to) : c_(c)
+    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart)
+        : c_(c), firstStart_(firstStart), lastStart_(lastStart)
     {
-        const db::Value first = detail::dateValue(from.addDays(1 - kDaysPerWeek));
-        const db::Value last = detail::dateValue(to);
+        const db::Value first = detail::dateValue(firstStart);
+        const db::Value last = detail::dateValue(lastStart);
         headers_.setParam("Last", last);
         open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
              "select * from tempwork where StaffNo = :EmpNo and DDate >= :First and DDate <= :Last order by DDate",
@@ -174,7 +218,7 @@ public:
              "order by dWeekDate, dDayOfWeek",
              stored, first);
         events_.setParam("Last", last);
-        events_.setParam("After", detail::dateValue(to.addDays(kDaysPerWeek)));
+        events_.setParam("After", detail::dateValue(lastStart.addDays(kDaysPerWeek)));
         open(events_, "TEMPHRS", {"STAFFNO", "IKEY"},
              "SELECT * From TempHrs where StaffNo = :EmpNo and ((dWeekDate >= :First and dWeekDate <= :Last) or "
              "(dEvent >= :First and dEvent < :After)) order by TeventTimestart",
@@ -200,22 +244,22 @@ public:
         return nullptr;
     }
     /// Whether the rows read cover the week starting weekStart.
-    bool covers(const Date& weekStart, const Date& from, const Date& to) const
-    {
-        return weekStart >= from.addDays(1 - kDaysPerWeek) && weekStart <= to;
-    }
+    bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
 
-    /// Writes what the calculations changed and applies it in one transaction.
-    void store()
+    /// Writes what the calculations changed and applies it in one transaction;
+    /// returns the number of rows written (none: no transaction at all).
+    int store()
     {
+        written_ = 0;
         for (auto& [start, w] : weeks_) {
             storeDays(w);
             storeEvents(w);
             storeHeader(w);
         }
-        const bool changed = days_.updatesPending() || events_.updatesPending() || headers_.updatesPending();
-        if (changed) // unchanged weeks cost no write transaction
+        const bool pending = days_.updatesPending() || events_.updatesPending() || headers_.updatesPending();
+        if (pending) // unchanged weeks cost no write transaction
             data::ApplyWithAudit(c_.employee, {&days_, &events_, &headers_}, c_.log);
+        return written_;
     }
 
 private:
@@ -236,10 +280,7 @@ private:
         d.onUpdateRecord = data::auditChangesTo(c_.log, [user = c_.user] { return user; }, kAuditSource);
         d.setParam("EmpNo", staffNo);
         d.setParam("First", first);
-        if (db::Transaction* reads = detail::readTransaction(c_.employee))
-            d.open(*reads);
-        else
-            d.open(c_.employee);
+        d.open(c_.employee);
     }
 
     /// Deals the rows read out to their weeks: day rows by week date, events
@@ -300,6 +341,7 @@ private:
             if (changed) {
                 detail::setIfChanged(days_, "ASTART", formatHhmm(r.start));
                 detail::setIfChanged(days_, "AEND", formatHhmm(r.end));
+                ++written_;
             }
             postIfEditing(days_);
         }
@@ -338,7 +380,7 @@ private:
             if (e.key == 0 || e.deleted)
                 continue;
             events_.moveTo(rowOfKey_.at(e.key));
-            writeEvent(events_, e);
+            written_ += writeEvent(events_, e) ? 1 : 0;
             postIfEditing(events_);
         }
         for (const Event& e : w.rows.events) {
@@ -353,13 +395,16 @@ private:
             detail::setIfChanged(events_, "ASTART", formatHhmm(e.start));
             detail::setIfChanged(events_, "AEND", formatHhmm(e.end));
             events_.post();
+            ++written_;
         }
         // Deleting moves the rows after the deleted one: find each by its key.
         for (const Event& e : w.rows.events) {
             if (e.key == 0 || !e.deleted)
                 continue;
-            if (events_.locate({{"IKEY", e.key}}))
+            if (events_.locate({{"IKEY", e.key}})) {
                 events_.deleteRecord();
+                ++written_;
+            }
         }
         rowOfKey_.clear();
         int row = 0;
@@ -374,23 +419,39 @@ private:
         const std::pair<const char*, double> figures[] = {{"NWEEKHOURS", h.weekHours}, {"IACTUALHOURS", h.actualHours},
                                                           {"NOT1", h.ot1},             {"NOT2", h.ot2},
                                                           {"NOT3", h.ot3},             {"NMORNINGOT", h.morningOt}};
+        bool changed = false;
         for (const auto& [column, value] : figures)
-            detail::setNumberIfChanged(headers_, column, storedMinutes(value));
+            changed |= detail::setNumberIfChanged(headers_, column, storedMinutes(value));
+        written_ += changed ? 1 : 0;
         postIfEditing(headers_);
     }
 
     EngineContext& c_;
+    Date firstStart_;
+    Date lastStart_;
     data::Dataset headers_{"qryEmpWork"};
     data::Dataset days_{"qryEmpWeek"};
     data::Dataset events_{"qryDayEvents"};
     std::map<long long, Week> weeks_; // by the day number of the week start
     std::map<int, int> rowOfKey_;     // event key to dataset row
+    int written_ = 0;                 // rows changed, inserted or deleted by store()
 };
 
-void recordError(const std::string& staffNo, const Date& date, const std::string& text)
+/// Records a failing day: in the run's error text, prefixed with its date,
+/// and in ZorvError.ini.
+void dayError(RecalculationResult& result, const std::string& staffNo, const Date& date, const std::string& text)
 {
-    if (!text.empty())
-        logError(kErrorContext, staffNo + " " + date.format() + ": " + text);
+    addError(result.errorText, date.format() + ": " + text);
+    logError(kErrorContext, staffNo + " " + date.format() + ": " + text);
+}
+
+/// Records an error of the whole run (its set-up or its write).
+void runError(RecalculationResult& result, const std::string& staffNo, const Date& from, const Date& to,
+              const std::string& text)
+{
+    addError(result.errorText, text);
+    const std::string dates = from == to ? from.format() : from.format() + "-" + to.format();
+    logError(kErrorContext, staffNo + " " + dates + ": " + text);
 }
 
 } // namespace
@@ -400,18 +461,42 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
 {
     RecalculationResult result;
     const WeekLock lock(c.employeeDatabase, staffNo);
-    const detail::ReadScope reads;
-    RunReferences references(c, staffNo, result.errorText);
-    // The weeks of the dates, and any week outside them that a date resolves to.
+    std::string setupErrors;
+    RunReferences references(c, staffNo, setupErrors);
+    if (!setupErrors.empty())
+        runError(result, staffNo, from, to, setupErrors);
+    // The weeks of the dates, and any week outside them that a date resolves
+    // to. The weeks holding from … to start from from - 6 to to; one day's
+    // week start is resolved first, so that only its week is read.
     std::vector<std::unique_ptr<StoredWeeks>> stored;
-    stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from, to));
+    std::optional<Date> oneDaysStart;
+    if (from == to) {
+        try {
+            std::string templateName;
+            oneDaysStart = references.weekStart(from, templateName);
+        } catch (const std::exception& e) {
+            dayError(result, staffNo, from, e.what());
+            return result;
+        }
+    }
+    try {
+        if (oneDaysStart)
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, *oneDaysStart));
+        else
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to));
+    } catch (const std::exception& e) {
+        runError(result, staffNo, from, to, e.what());
+        return result;
+    }
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
             std::string templateName;
             const bool sameWeek = current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
-            const Date weekStart = sameWeek ? current->header.date : WeekStartForDate(c, staffNo, templateName, date);
-            if (!stored.front()->covers(weekStart, from, to) && !stored.back()->week(weekStart))
+            const Date weekStart = oneDaysStart ? *oneDaysStart
+                                   : sameWeek   ? current->header.date
+                                                : references.weekStart(date, templateName);
+            if (!stored.front()->covers(weekStart) && !stored.back()->week(weekStart))
                 stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
             current = stored.front()->week(weekStart);
             if (!current)
@@ -422,21 +507,21 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
             const DayRow* day = current->day(dayName);
             const DayInputs inputs = references.inputsFor(day ? day->templateName : std::string(), rules);
             const DayResult outcome = UpdateDay(*current, dayName, inputs);
-            if (!outcome.errorText.empty())
-                result.errorText = outcome.errorText;
             ++result.daysCalculated;
+            if (!outcome.errorText.empty())
+                dayError(result, staffNo, date, outcome.errorText);
         } catch (const std::exception& e) {
-            addError(result.errorText, e.what());
+            dayError(result, staffNo, date, e.what());
         }
     }
     for (const auto& weeks : stored) {
         try {
-            weeks->store();
+            result.rowsWritten += weeks->store();
         } catch (const std::exception& e) {
-            addError(result.errorText, e.what());
+            result.figuresNotWritten = true;
+            runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
         }
     }
-    recordError(staffNo, from, result.errorText);
     return result;
 }
 

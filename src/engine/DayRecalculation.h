@@ -10,16 +10,24 @@ namespace zorv::engine {
 
 struct RecalculationResult {
     int daysCalculated = 0; ///< days whose week header exists
-    /// The messages of the run; when not empty they were also written to
-    /// ZorvError.ini under "Error-RecalculateDay".
+    /// Day rows, events and week headers inserted, changed or deleted; 0 when
+    /// the stored figures were already those calculated.
+    int rowsWritten = 0;
+    /// The calculated figures could not be stored (the write was rolled back);
+    /// errorText says why. Callers that show figures must not show them as saved.
+    bool figuresNotWritten = false;
+    /// The messages of the run, one a line: a failing day's prefixed with its
+    /// date (dd/mm/yyyy: …). Each was also written to ZorvError.ini under
+    /// "Error-RecalculateDay" with the staff number.
     std::string errorText;
 };
 
 /// Recalculates the employee's day date (run for every booked absence): loads
 /// the week holding it, runs the day calculation and applies the changed day
-/// rows, events and header in one audited transaction. A week without a
-/// header is left alone. Serialised with week creation per employee; the
-/// reads of the call share one read-only transaction per database.
+/// rows, events and header in one audited transaction (none when nothing
+/// changed). A week without a header is left alone. Serialised with week
+/// creation per employee; the reads run in the connections' standing
+/// read-only transactions, so a call that writes nothing starts none.
 RecalculationResult RecalculateDay(EngineContext& context, const std::string& staffNo, const Date& date,
                                    const WorkTimeRulesHook& rules = {});
 

@@ -18,20 +18,6 @@ constexpr const char* kAuditSource = "ZorvWeb";
 constexpr const char* kDefaultScheme = "Day Hours";
 constexpr int kDaysPerWeek = 7;
 
-std::string replaceStaff(const std::string& sql, const char* condition)
-{
-    return replaceAll(sql, "{staff}", condition);
-}
-
-/// The employee's working-time template, or the configured default.
-std::string workingTemplateName(EngineContext& c, const std::string& staffNo)
-{
-    const db::ResultSet rows = detail::queryByStaff(c.employee, "select atemplate from tweektpl where {staff}", staffNo);
-    if (rows.empty())
-        return c.settings.defaultTemplate;
-    return trim(rows[0][0].asString());
-}
-
 } // namespace
 
 namespace detail {
@@ -39,21 +25,44 @@ namespace detail {
 db::ResultSet queryByStaff(db::Connection& connection, const std::string& sql, const std::string& staffNo,
                            const std::vector<db::Value>& more)
 {
-    db::Params params{staffNo};
-    params.insert(params.end(), more.begin(), more.end());
-    db::ResultSet exact = detail::query(connection, replaceStaff(sql, "staffno = ?"), params);
-    if (!exact.empty())
-        return exact;
-    return detail::query(connection, replaceStaff(sql, "upper(staffno) = upper(?)"), params);
+    return queryExactFirst(connection, replaceAll(sql, "{staff}", "{match}"), "staffno", staffNo, more);
 }
 
 bool weekExists(db::Connection& employee, const std::string& staffNo, const Date& weekStart)
 {
     const db::Value w = dateValue(weekStart);
+    const db::Value after = dateValue(weekStart.addDays(kDaysPerWeek));
     return !queryByStaff(employee, "select first 1 ikey from tempwork where {staff} and ddate = ?", staffNo, {w})
                 .empty() ||
-           !queryByStaff(employee, "select first 1 ikey from ttplweek where {staff} and dweekdate = ?", staffNo, {w})
+           !queryByStaff(employee,
+                         "select first 1 ikey from ttplweek where {staff} and (dweekdate = ? or "
+                         "(ddayofweek >= ? and ddayofweek < ?))",
+                         staffNo, {w, w, after})
                 .empty();
+}
+
+WorkSettings readWorkSettings(EngineContext& c, const std::string& staffNo)
+{
+    const db::ResultSet rows =
+        queryByStaff(c.employee, "select atemplate, aovertime from tweektpl where {staff}", staffNo);
+    if (rows.empty())
+        return {c.settings.defaultTemplate, {}};
+    return {trim(rows[0][0].asString()), trim(rows[0][1].asString())};
+}
+
+Date weekStartOf(EngineContext& c, const std::string& staffNo, const std::optional<CycleTemplate>& cycle,
+                 std::string& templateName, const Date& date)
+{
+    if (cycle) {
+        const Date start = cycleWeekStart(*cycle, date);
+        templateName = CycleWeekTemplate(*cycle, start);
+        return start;
+    }
+    if (c.settings.legacyWeekStart)
+        return c.today;
+    if (const std::optional<Date> weekDate = WeekDateOfDay(c, staffNo, date))
+        return *weekDate;
+    return weekStartOnOrBefore(date, c.settings.weekStartDay);
 }
 
 } // namespace detail
@@ -94,17 +103,8 @@ std::optional<Date> WeekDateOfDay(EngineContext& c, const std::string& staffNo, 
 
 Date WeekStartForDate(EngineContext& c, const std::string& staffNo, std::string& templateName, const Date& date)
 {
-    const std::string working = workingTemplateName(c, staffNo);
-    if (const std::optional<CycleTemplate> cycle = loadCycle(c.work, working)) {
-        const Date start = cycleWeekStart(*cycle, date);
-        templateName = CycleWeekTemplate(*cycle, start);
-        return start;
-    }
-    if (c.settings.legacyWeekStart)
-        return c.today;
-    if (const std::optional<Date> weekDate = WeekDateOfDay(c, staffNo, date))
-        return *weekDate;
-    return weekStartOnOrBefore(date, c.settings.weekStartDay);
+    const detail::WorkSettings settings = detail::readWorkSettings(c, staffNo);
+    return detail::weekStartOf(c, staffNo, loadCycle(c.work, settings.templateName), templateName, date);
 }
 
 void SetEmployeeDayTemplate(EngineContext& c, const std::string& templateName, const std::string& staffNo,
@@ -113,8 +113,8 @@ void SetEmployeeDayTemplate(EngineContext& c, const std::string& templateName, c
     const std::optional<Date> weekDate = WeekDateOfDay(c, staffNo, date);
     if (!weekDate)
         return;
-    data::Dataset days("qryEmpWeek",
-                       "SELECT * From ttplWeek where StaffNo = :EmpNo and dWeekDate = :Weekdate order by dDayOfWeek");
+    data::Dataset days("qryEmpWeek", "SELECT * From ttplWeek where upper(StaffNo) = upper(:EmpNo) and "
+                                     "dWeekDate = :Weekdate order by dDayOfWeek");
     days.setModuleName("dmWork");
     days.setUpdateTable("TTPLWEEK", {"STAFFNO", "IKEY"});
     days.onUpdateRecord = data::auditChangesTo(c.log, [user = c.user] { return user; }, kAuditSource);
@@ -154,7 +154,7 @@ void EnsureWeekSettings(EngineContext& c, const std::string& staffNo)
 
 void EnsureRecentWeek(EngineContext& c, const std::string& staffNo, const std::string& templateName, const Date& date)
 {
-    const db::ResultSet rows = detail::query(c.employee,
+    const db::ResultSet rows = c.employee.query(
         "select max(ddate) from tempwork where ddate <= ? and upper(staffno) = upper(?)",
         {detail::dateValue(date), staffNo});
     const Date latestStart = detail::dateOf(rows.empty() ? db::Value() : rows[0][0]);

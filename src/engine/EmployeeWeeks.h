@@ -1,14 +1,14 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "data/db/ResultSet.h"
+#include "data/db/Value.h"
 #include "engine/EngineContext.h"
+#include "engine/TemplateWeek.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "data/db/ResultSet.h"
-#include "data/db/Value.h"
 
 namespace zorv::db {
 class Connection;
@@ -67,8 +67,22 @@ namespace detail {
 /// upper-cased on both sides when that finds nothing.
 db::ResultSet queryByStaff(db::Connection& connection, const std::string& sql, const std::string& staffNo,
                            const std::vector<db::Value>& more = {});
-/// Whether the employee already has the week starting weekStart.
+/// Whether a new week starting weekStart would clash with the employee's
+/// rows: a week header or day rows of that week start, or a day row of
+/// another week dated within its seven days.
 bool weekExists(db::Connection& employee, const std::string& staffNo, const Date& weekStart);
+
+/// The employee's settings row as the week functions read it.
+struct WorkSettings {
+    std::string templateName;   ///< ATEMPLATE, or the configured default without a row
+    std::string overtimeScheme; ///< AOVERTIME, trimmed; empty without a row
+};
+WorkSettings readWorkSettings(EngineContext& context, const std::string& staffNo);
+
+/// WeekStartForDate for an employee whose working template's cycle is known
+/// (nothing: the template is no cycle).
+Date weekStartOf(EngineContext& context, const std::string& staffNo, const std::optional<CycleTemplate>& cycle,
+                 std::string& templateName, const Date& date);
 } // namespace detail
 
 } // namespace zorv::engine

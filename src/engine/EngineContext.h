@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 #include "engine/EngineSettings.h"
+#include "engine/Rounding.h"
 
 #include <string>
 
@@ -28,6 +29,9 @@ struct EngineContext {
     std::string employeeDatabase;
     Date today;
     EngineSettings settings;
+    /// The rounding-rule words in the user's language (see RoundingWordsIn):
+    /// the schemes store the rule as the desktop product shows it.
+    RoundingWords roundingWords;
 };
 
 } // namespace zorv::engine

@@ -1,76 +1,66 @@
 #include "engine/EngineReads.h"
 
+#include "common/Text.h"
+#include "data/db/Attachment.h"
+#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
-#include "data/db/Statement.h"
-#include "data/db/Transaction.h"
 
+#include <cstdint>
 #include <map>
-#include <optional>
+#include <mutex>
+#include <string>
 
 namespace zorv::engine::detail {
 
 namespace {
 
-struct ConnectionReads {
-    std::optional<db::Transaction> transaction;
-    std::map<std::string, db::Statement> statements; // destroyed before the transaction
+struct ColumnChecks {
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+    std::map<std::string, bool> known; // by "file\ttable\tcolumn", upper-cased names
 };
 
-struct ScopeState {
-    int depth = 0;
-    std::map<db::Connection*, ConnectionReads> connections;
-};
-
-thread_local ScopeState scope;
-
-ConnectionReads* readsOf(db::Connection& connection)
+ColumnChecks& columnChecks()
 {
-    if (scope.depth == 0)
-        return nullptr;
-    ConnectionReads& reads = scope.connections[&connection];
-    if (!reads.transaction) {
-        db::TransactionOptions options;
-        options.readOnly = true;
-        reads.transaction.emplace(connection, options);
-    }
-    return &reads;
+    static ColumnChecks checks;
+    return checks;
 }
 
 } // namespace
 
-ReadScope::ReadScope() { ++scope.depth; }
-
-ReadScope::~ReadScope()
+db::ResultSet queryExactFirst(db::Connection& connection, const std::string& sql, std::string_view column,
+                              const std::string& value, const std::vector<db::Value>& more)
 {
-    if (--scope.depth > 0)
-        return;
-    for (auto& [connection, reads] : scope.connections) {
-        reads.statements.clear();
-        try {
-            if (reads.transaction && reads.transaction->isActive())
-                reads.transaction->commit();
-        } catch (...) {
-            // A read-only transaction that cannot commit is rolled back below.
+    db::Params params{value};
+    params.insert(params.end(), more.begin(), more.end());
+    const std::string c(column);
+    db::ResultSet exact = connection.query(replaceAll(sql, "{match}", c + " = ?"), params);
+    if (!exact.empty())
+        return exact;
+    return connection.query(replaceAll(sql, "{match}", "upper(" + c + ") = upper(?)"), params);
+}
+
+bool columnExistsCached(db::Connection& connection, std::string_view table, std::string_view column)
+{
+    ColumnChecks& checks = columnChecks();
+    const std::string key = connection.target().path + '\t' + toUpper(table) + '\t' + toUpper(column);
+    {
+        const std::lock_guard<std::mutex> lock(checks.mutex);
+        // The generation the data layer counts metadata changes by: the same
+        // signal that makes connections prepare their kept statements again.
+        if (checks.generation != db::detail::metadataGeneration()) {
+            checks.known.clear();
+            checks.generation = db::detail::metadataGeneration();
         }
+        if (const auto it = checks.known.find(key); it != checks.known.end())
+            return it->second;
     }
-    scope.connections.clear();
-}
-
-db::ResultSet query(db::Connection& connection, const std::string& sql, const db::Params& params)
-{
-    ConnectionReads* reads = readsOf(connection);
-    if (!reads)
-        return connection.query(sql, params);
-    auto it = reads->statements.find(sql);
-    if (it == reads->statements.end())
-        it = reads->statements.emplace(sql, reads->transaction->prepare(sql)).first;
-    return it->second.query(*reads->transaction, params);
-}
-
-db::Transaction* readTransaction(db::Connection& connection)
-{
-    ConnectionReads* reads = readsOf(connection);
-    return reads ? &*reads->transaction : nullptr;
+    const std::uint64_t askedAt = db::detail::metadataGeneration();
+    const bool exists = db::columnExists(connection, table, column);
+    const std::lock_guard<std::mutex> lock(checks.mutex);
+    if (checks.generation == askedAt) // no metadata change while it was asked
+        checks.known[key] = exists;
+    return exists;
 }
 
 } // namespace zorv::engine::detail

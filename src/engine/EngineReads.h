@@ -1,40 +1,36 @@
 #pragma once
 
-// Internal to the engine: the reads of one engine call share a transaction
-// and their prepared statements.
+// Internal to the engine: look-ups by a name compared without case, and the
+// catalogue check of the configured master columns, remembered between calls.
+//
+// The engine's reads go through db::Connection::query and datasets opened on
+// the connection: they run in the connection's standing read-only,
+// read-committed transaction with the statements the connection keeps
+// prepared, so a call starts no transaction of its own unless it writes.
 
 #include "data/db/ResultSet.h"
 #include "data/db/Value.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorv::db {
 class Connection;
-class Transaction;
 } // namespace zorv::db
 
 namespace zorv::engine::detail {
 
-/// While a scope lives, the engine's reads on this thread run, per
-/// connection, in one read-only read-committed transaction with each
-/// statement prepared once (each statement still sees what was committed
-/// before it ran). Scopes nest: an inner one uses the outer one's. The
-/// transactions end with the outermost scope, which must end before its
-/// connections go.
-class ReadScope {
-public:
-    ReadScope();
-    ~ReadScope();
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-};
+/// Runs sql, whose "{match}" stands for the condition on column, with value
+/// as first parameter and more after it: column = value first (an index can
+/// serve it, and names are mostly stored as they are referred to), and
+/// upper(column) = upper(value) when that finds nothing.
+db::ResultSet queryExactFirst(db::Connection& connection, const std::string& sql, std::string_view column,
+                              const std::string& value, const std::vector<db::Value>& more = {});
 
-/// Runs a select on connection: in the scope's transaction when a scope is
-/// open, else in a transaction of its own.
-db::ResultSet query(db::Connection& connection, const std::string& sql, const db::Params& params = {});
-
-/// The open scope's read transaction on connection (started on first use);
-/// nothing outside a scope.
-db::Transaction* readTransaction(db::Connection& connection);
+/// db::columnExists, remembered per database file, table and column until
+/// this process next changes metadata: every recalculation asks it and the
+/// answer rarely changes.
+bool columnExistsCached(db::Connection& connection, std::string_view table, std::string_view column);
 
 } // namespace zorv::engine::detail

@@ -36,14 +36,14 @@ Bands bandsOf(double overtime, double limit1, double limit2)
 }
 
 /// Rounds the highest band that is not 0.
-void roundHighestBand(double& ot1, double& ot2, double& ot3, const RoundingRule& rule)
+void roundHighestBand(double& ot1, double& ot2, double& ot3, const RoundingRule& rule, const RoundingWords& words)
 {
     if (ot3 != 0)
-        ot3 = rule.apply(ot3);
+        ot3 = rule.apply(ot3, words);
     else if (ot2 != 0)
-        ot2 = rule.apply(ot2);
+        ot2 = rule.apply(ot2, words);
     else if (ot1 != 0)
-        ot1 = rule.apply(ot1);
+        ot1 = rule.apply(ot1, words);
 }
 
 /// Pay codes on the events of a daily scheme once the day row holds its bands.
@@ -68,11 +68,12 @@ void targetDay(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const 
         paid += week.events[i].paid() ? week.events[i].minutes : 0;
     const double expected = inputs.dayTemplate.dayMinutes(day.dayName);
     const RoundingRule& round = scheme.bandRounding;
+    const RoundingWords& words = inputs.roundingWords;
     if (paid < expected) {
         day.ot1 = day.ot2 = day.ot3 = day.morningOt = 0;
         day.hours = day.actualHours;
         if (scheme.roundOt)
-            day.hours = round.apply(day.hours);
+            day.hours = round.apply(day.hours, words);
     } else {
         day.hours = day.actualHours;
         const double overtime = std::max(0.0, day.actualHours - expected);
@@ -82,15 +83,15 @@ void targetDay(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const 
         day.ot2 = b.ot2;
         day.ot3 = b.ot3;
         if (scheme.roundOt) {
-            roundHighestBand(day.ot1, day.ot2, day.ot3, round);
+            roundHighestBand(day.ot1, day.ot2, day.ot3, round, words);
             if (day.hours != 0)
-                day.hours = round.apply(day.hours);
+                day.hours = round.apply(day.hours, words);
             if (day.morningOt != 0)
-                day.morningOt = round.apply(day.morningOt);
+                day.morningOt = round.apply(day.morningOt, words);
         }
         day.hours -= day.ot1 + day.ot2 + day.ot3 + day.morningOt;
         if (scheme.roundOt)
-            day.hours = round.apply(day.hours);
+            day.hours = round.apply(day.hours, words);
     }
     codeDailyEvents(week, day, scheme, inputs.defaultPayCode);
     if (expected == 0)
@@ -118,11 +119,12 @@ void weeklyScheme(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, con
         h.ot3 = 0;
     }
     if (scheme.roundOt) {
-        roundHighestBand(h.ot1, h.ot2, h.ot3, scheme.bandRounding);
+        const RoundingWords& words = inputs.roundingWords;
+        roundHighestBand(h.ot1, h.ot2, h.ot3, scheme.bandRounding, words);
         if (h.weekHours != 0)
-            h.weekHours = scheme.bandRounding.apply(h.weekHours);
+            h.weekHours = scheme.bandRounding.apply(h.weekHours, words);
         if (h.morningOt != 0)
-            h.morningOt = scheme.bandRounding.apply(h.morningOt);
+            h.morningOt = scheme.bandRounding.apply(h.morningOt, words);
     }
     const EventIndexes events = week.dayEvents(day.dayName);
     if (events.empty())
@@ -136,11 +138,11 @@ void weeklyScheme(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, con
 double atLeast(double value, int minimum) { return value < minimum ? 0 : value; }
 
 /// Rounded and truncated to whole minutes when the scheme rounds and the value is not 0.
-double stored(double value, bool rounds, const RoundingRule& rule)
+double stored(double value, bool rounds, const RoundingRule& rule, const RoundingWords& words)
 {
     if (!rounds || value == 0)
         return value;
-    return std::trunc(rule.apply(value));
+    return std::trunc(rule.apply(value, words));
 }
 
 } // namespace
@@ -184,11 +186,12 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
         b.ot3 = atLeast(b.ot3, scheme.ot3Min);
         morning = atLeast(morning, scheme.morningMin);
     }
-    day.ot3 = stored(b.ot3, scheme.roundOt, scheme.bandRounding);
-    day.ot2 = stored(b.ot2, scheme.roundOt, scheme.bandRounding);
-    day.ot1 = stored(b.ot1, scheme.roundOt, scheme.bandRounding);
-    day.hours = stored(normal, scheme.roundOt, scheme.normalRounding);
-    day.morningOt = stored(morning, scheme.roundOt, scheme.morningRounding);
+    const RoundingWords& words = inputs.roundingWords;
+    day.ot3 = stored(b.ot3, scheme.roundOt, scheme.bandRounding, words);
+    day.ot2 = stored(b.ot2, scheme.roundOt, scheme.bandRounding, words);
+    day.ot1 = stored(b.ot1, scheme.roundOt, scheme.bandRounding, words);
+    day.hours = stored(normal, scheme.roundOt, scheme.normalRounding, words);
+    day.morningOt = stored(morning, scheme.roundOt, scheme.morningRounding, words);
     if (!scheme.beforeMinimum) {
         day.ot1 = atLeast(day.ot1, scheme.ot1Min);
         day.ot2 = atLeast(day.ot2, scheme.ot2Min);

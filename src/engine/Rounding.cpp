@@ -31,9 +31,9 @@ long long roundedPastHour(int unit, int second, std::string_view rule, long long
 
 double RoundMinutes(int unit, int second, std::string_view rule, double minutes, const RoundingWords& words)
 {
-    const bool upDown = iequals(rule, words.upDown);
-    const bool nothingToDivideBy = static_cast<long long>(unit) + second <= 0 || (!upDown && unit <= 0);
-    if (nothingToDivideBy)
+    // Unit 0 means "no rounding" under every rule; Up/Down also divides by
+    // unit + second, which a negative second value can bring to 0.
+    if (unit <= 0 || static_cast<long long>(unit) + second <= 0)
         return minutes;
     if (minutes < 0)
         return -RoundMinutes(unit, second, rule, -minutes, words);

@@ -19,9 +19,9 @@ struct RoundingWords {
 /// at most unit and up otherwise, any other text to the nearest multiple (a
 /// tie goes up). A whole number of hours is returned as it is, fraction
 /// included; a changed value is a whole number of minutes and may reach the
-/// next hour. A negative value is rounded on its absolute value. When the
-/// rule has nothing to divide by (unit + second at most 0, or unit at most 0
-/// for the rules that use unit alone) the value is returned unchanged.
+/// next hour. A negative value is rounded on its absolute value. A unit of 0
+/// or less (no rounding), and unit + second at most 0, return the value
+/// unchanged whatever the rule.
 double RoundMinutes(int unit, int second, std::string_view rule, double minutes,
                     const RoundingWords& words = {});
 
@@ -31,7 +31,10 @@ struct RoundingRule {
     int unit = 0;
     int second = 0;
 
-    double apply(double minutes) const { return RoundMinutes(unit, second, rule, minutes); }
+    double apply(double minutes, const RoundingWords& words) const
+    {
+        return RoundMinutes(unit, second, rule, minutes, words);
+    }
 };
 
 } // namespace zorv::engine

@@ -23,10 +23,9 @@ TemplateWeek loadTemplateWeek(db::Connection& work, const std::string& name)
 {
     TemplateWeek week;
     week.name = name;
-    const db::ResultSet rows =
-        detail::query(work, "select adayofweek, astart, aend, tstart, tend, ihours from ttplweek "
-                   "where upper(atemplate) = upper(?) order by idayseq",
-                   {name});
+    const db::ResultSet rows = detail::queryExactFirst(
+        work, "select adayofweek, astart, aend, tstart, tend, ihours from ttplweek where {match} order by idayseq",
+        "atemplate", name);
     for (const db::Row& row : rows)
         week.days.push_back(TemplateDay{toUpper(text(row[0])), row[1].asString(), row[2].asString(),
                                         detail::timeOf(row[3]), detail::timeOf(row[4]), row[5].asDouble()});
@@ -35,17 +34,16 @@ TemplateWeek loadTemplateWeek(db::Connection& work, const std::string& name)
 
 std::optional<CycleTemplate> loadCycle(db::Connection& work, const std::string& name)
 {
-    const db::ResultSet cycles =
-        detail::query(work, "select acycletemplate, dcyclestart, idays from ttplcyc where upper(acycletemplate) = upper(?)",
-                   {trim(name)});
+    const db::ResultSet cycles = detail::queryExactFirst(
+        work, "select acycletemplate, dcyclestart, idays from ttplcyc where {match}", "acycletemplate", trim(name));
     if (cycles.empty())
         return std::nullopt;
     CycleTemplate cycle;
     cycle.name = cycles[0][0].asString();
     cycle.start = detail::dateOf(cycles[0][1]);
     cycle.days = static_cast<int>(cycles[0][2].asInt());
-    const db::ResultSet weeks = detail::query(work,
-        "select iweekno, aweektemplate from ttplcycw where acycletemplate = ? order by iweekno", {cycle.name});
+    const db::ResultSet weeks =
+        work.query("select iweekno, aweektemplate from ttplcycw where acycletemplate = ? order by iweekno", {cycle.name});
     for (const db::Row& row : weeks)
         cycle.weeks.emplace_back(static_cast<int>(row[0].asInt()), row[1].asString());
     return cycle;
@@ -53,10 +51,14 @@ std::optional<CycleTemplate> loadCycle(db::Connection& work, const std::string& 
 
 std::optional<OvertimeScheme> loadScheme(db::Connection& work, const std::string& name)
 {
-    const db::ResultSet rows = detail::query(work, "select * from tovertme where upper(ascheme) = upper(?)", {name});
+    const db::ResultSet rows = detail::queryExactFirst(work, "select * from tovertme where {match}", "ascheme", name);
     if (rows.empty())
         return std::nullopt;
-    const db::Row& r = rows[0];
+    return schemeOfRow(rows[0]);
+}
+
+OvertimeScheme schemeOfRow(const db::Row& r)
+{
     OvertimeScheme s;
     s.name = text(r["ASCHEME"]);
     s.daily = isTrueText(text(r["LDAY"]));

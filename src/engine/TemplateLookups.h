@@ -8,7 +8,8 @@
 
 namespace zorv::db {
 class Connection;
-}
+class Row;
+} // namespace zorv::db
 
 namespace zorv::engine {
 
@@ -22,6 +23,8 @@ TemplateWeek loadTemplateWeek(db::Connection& work, const std::string& name);
 std::optional<CycleTemplate> loadCycle(db::Connection& work, const std::string& name);
 /// The overtime scheme name, or nothing when there is no such row.
 std::optional<OvertimeScheme> loadScheme(db::Connection& work, const std::string& name);
+/// A TOVERTME row (with at least the columns the engine reads) as a scheme.
+OvertimeScheme schemeOfRow(const db::Row& row);
 
 std::string TemplateDayStart(db::Connection& work, const std::string& name, const std::string& dayName);
 std::string TemplateDayEnd(db::Connection& work, const std::string& name, const std::string& dayName);

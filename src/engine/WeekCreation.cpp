@@ -8,9 +8,7 @@
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
 #include "data/UniqueKeys.h"
-#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
-#include "data/db/Transaction.h"
 #include "engine/EngineReads.h"
 #include "engine/StoredValues.h"
 #include "engine/TemplateLookups.h"
@@ -71,10 +69,7 @@ private:
         d.onUpdateRecord = data::auditChangesTo(c_.log, [user = c_.user] { return user; }, kAuditSource);
         d.setParam("EmpNo", staffNo);
         d.setParam("WeekDate", weekStart);
-        if (db::Transaction* reads = detail::readTransaction(c_.employee))
-            d.open(*reads);
-        else
-            d.open(c_.employee);
+        d.open(c_.employee);
     }
 
     EngineContext& c_;
@@ -97,7 +92,7 @@ WeekSettings weekSettingsOf(EngineContext& c, const std::string& staffNo)
 /// The trimmed value of a configured master column, when the column exists.
 std::optional<std::string> masterValue(EngineContext& c, const std::string& staffNo, const std::string& column)
 {
-    if (!db::columnExists(c.employee, "MASTER", column))
+    if (!detail::columnExistsCached(c.employee, "MASTER", column))
         return std::nullopt;
     const db::ResultSet rows =
         detail::queryByStaff(c.employee, "select " + column + " from master where {staff}", staffNo);
@@ -118,12 +113,12 @@ EventOverrides eventOverridesOf(EngineContext& c, const std::string& staffNo)
     EventOverrides o;
     if (const auto job = masterValue(c, staffNo, c.settings.payCodeColumn)) {
         const db::ResultSet rows =
-            detail::query(c.global, "select apaycode from tpaycode where upper(adesc) = upper(?)", {*job});
+            c.global.query("select apaycode from tpaycode where upper(adesc) = upper(?)", {*job});
         if (!rows.empty())
             o.payCode = rows[0][0].asString();
     }
     if (const auto department = masterValue(c, staffNo, c.settings.areaColumn)) {
-        const db::ResultSet rows = detail::query(c.work, "select iarea from tarea where upper(adesc) = upper(?)", {*department});
+        const db::ResultSet rows = c.work.query("select iarea from tarea where upper(adesc) = upper(?)", {*department});
         if (!rows.empty())
             o.area = static_cast<int>(rows[0][0].asInt());
     }
@@ -235,7 +230,6 @@ template <class Build>
 bool createWeek(EngineContext& c, const std::string& staffNo, const Date& weekStart, Build build)
 {
     const WeekLock lock(c.employeeDatabase, staffNo);
-    const detail::ReadScope reads;
     if (detail::weekExists(c.employee, staffNo, weekStart))
         return false;
     WeekDatasets w(c, staffNo, weekStart);
@@ -272,7 +266,7 @@ bool CreateEmployeeWeek(EngineContext& c, const std::string& staffNo, const std:
     return createWeek(c, staffNo, weekStart, [&](WeekDatasets& w) {
         const WeekSettings settings = weekSettingsOf(c, staffNo);
         const db::ResultSet supplements =
-            detail::query(c.work, "select nsp1, nsp2 from ttplwork where upper(atemplate) = upper(?)", {templateName});
+            c.work.query("select nsp1, nsp2 from ttplwork where upper(atemplate) = upper(?)", {templateName});
         insertHeader(w, staffNo, templateName, weekStart);
         w.header.setField("NSP1", supplements.empty() ? db::Value() : supplements[0][0]);
         w.header.setField("NSP2", supplements.empty() ? db::Value() : supplements[0][1]);
@@ -282,7 +276,7 @@ bool CreateEmployeeWeek(EngineContext& c, const std::string& staffNo, const std:
             w.header.setField("LUSESCHEME", "TRUE");
         } else {
             const TemplateWeek week = loadTemplateWeek(c.work, templateName);
-            const db::ResultSet templateEvents = detail::query(c.work,
+            const db::ResultSet templateEvents = c.work.query(
                 "select * from ttplday where upper(adaytemplate) = upper(?) order by tstart", {templateName});
             const EventOverrides overrides = eventOverridesOf(c, staffNo);
             w.header.setField("NOT3", 0.0);

@@ -45,7 +45,7 @@ struct Request {
 
     EngineContext context()
     {
-        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read()};
+        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read(), {}};
     }
 
     db::Connection work;
@@ -290,7 +290,7 @@ TEST_F(EngineWeeksTest, AMissingSchemeIsReportedAndLogged)
     c.employee.execute("update tweektpl set aovertime = 'No such scheme' where staffno = ?", {staffNo});
     const RecalculationResult result = RecalculateDay(c, staffNo, monday.addDays(1));
     c.employee.execute("update tweektpl set aovertime = 'Day Hours' where staffno = ?", {staffNo});
-    EXPECT_EQ(result.errorText, "Overtime Template No such scheme does not exist");
+    EXPECT_EQ(result.errorText, "29/07/2025: Overtime Template No such scheme does not exist");
     const Ini errors(errorIniPath());
     bool logged = false;
     for (const std::string& section : errors.sections())

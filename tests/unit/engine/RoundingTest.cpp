@@ -32,7 +32,6 @@ TEST(RoundMinutes, RoundsTheMinutesPastTheHour)
         {"up/down 7+8: 22 goes to 15", 7, 8, "Up/Down", 82, 75},
         {"up/down 7+8: 23 goes to 30", 7, 8, "Up/Down", 83, 90},
         {"up/down with second 0 always rounds down", 15, 0, "Up/Down", 74, 60},
-        {"up/down with unit 0 rounds on the second value alone", 0, 10, "Up/Down", 65, 70},
     };
     for (const RoundCase& c : cases)
         EXPECT_DOUBLE_EQ(RoundMinutes(c.unit, c.second, c.rule, c.minutes), c.expected) << c.name;
@@ -41,7 +40,10 @@ TEST(RoundMinutes, RoundsTheMinutesPastTheHour)
 TEST(RoundMinutes, LeavesValuesItCannotRoundAsTheyAre)
 {
     const RoundCase cases[] = {
-        {"unit 0", 0, 0, "UP", 130.5, 130.5},
+        {"unit 0 under UP", 0, 0, "UP", 130.5, 130.5},
+        {"unit 0 under Down", 0, 0, "Down", 131, 131},
+        {"unit 0 under nearest", 0, 0, "", 131, 131},
+        {"unit 0 under up/down returns its input whatever the second value", 0, 10, "Up/Down", 65, 65},
         {"unit and second sum to 0", 5, -5, "Up/Down", 131, 131},
         {"negative unit", -15, 0, "Down", 131, 131},
         {"unit 0 with a second value under a rule that divides by unit", 0, 8, "UP", 131, 131},
