@@ -29,7 +29,7 @@ struct EngineContext {
     std::string employeeDatabase;
     Date today;
     EngineSettings settings;
-    /// The rounding-rule words in the user's language (see RoundingWordsIn):
+    /// The rounding-rule words in the user's language (RoundingWordsIn):
     /// the schemes store the rule as the desktop product shows it.
     RoundingWords roundingWords;
 };

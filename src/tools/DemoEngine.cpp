@@ -1,10 +1,11 @@
 #include "tools/DemoEngine.h"
 
 #include "engine/DayCalculation.h"
+#include "engine/TemplateLookups.h"
 #include "engine/TemplateWeek.h"
 #include "engine/TimeValue.h"
+#include "tools/DemoReference.h"
 #include "tools/RowValues.h"
-#include "tools/WorkTemplates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,9 @@ namespace {
 constexpr int kWeeks = 4;
 constexpr int kDaysPerWeek = 7;
 constexpr int kMinutesPerDay = 24 * 60;
-constexpr std::string_view kShiftCycle = "Shift rota";
-constexpr std::string_view kWardRota = "Ward rota";
+constexpr int kGraceMinutes = 5;
+/// The engine finds it through the master's job title, which names no pay
+/// code, so the pay-code table's default row.
 constexpr std::string_view kDefaultPayCode = "BASIC";
 constexpr int kStaysLatePercent = 25;
 constexpr int kStartsEarlyPercent = 10;
@@ -25,27 +27,11 @@ constexpr int kStartsEarlyPercent = 10;
 double fraction(int minutes) { return static_cast<double>(minutes) / kMinutesPerDay; }
 int minutesOf(double fraction) { return static_cast<int>(std::lround(fraction * kMinutesPerDay)); }
 
-engine::OvertimeScheme engineScheme(const SchemePlan& plan)
+/// Weeks from the Monday of the week holding 1 January, starting at 1.
+int weekNumber(const Date& monday)
 {
-    engine::OvertimeScheme s;
-    s.name = std::string(plan.name);
-    s.daily = plan.daily;
-    s.target = plan.target;
-    s.band1Hours = plan.band1Hours;
-    s.band2Hours = plan.band2Hours;
-    s.payOt1 = std::string(plan.payCode1);
-    s.payOt2 = std::string(plan.payCode2);
-    s.payOt3 = std::string(plan.payCode3);
-    s.payPre = plan.payCode3.empty() ? "" : "PRE";
-    s.overrideText = truth(plan.inForce);
-    s.roundOt = plan.band1Hours > 0;
-    s.bandRounding = {std::string(plan.roundRule), plan.roundMinutes, plan.roundSecond};
-    s.normalRounding = {"Up/Down", 5, 3};
-    s.morningRounding = {"Down", 15, 0};
-    s.mustWorkBasicOt = true; // as the scheme rows of the demo say
-    s.ot1Min = plan.minimumOvertimeMinutes;
-    s.maxBasicExpected = true;
-    return s;
+    const long long firstMonday = mondayOf(Date{monday.year, 1, 1}).dayNumber();
+    return static_cast<int>((monday.dayNumber() - firstMonday) / kDaysPerWeek) + 1;
 }
 
 engine::TemplateWeek engineTemplate(const WeekTemplate& week, const std::array<TemplateDayRows, 7>& days)
@@ -69,6 +55,164 @@ const AbsenceSpan* absenceOn(const std::vector<AbsenceSpan>& spans, const Date& 
     return nullptr;
 }
 
+} // namespace
+
+DemoWeek::DemoWeek(RecordContext& c, const Employee& e, const Date& monday, const WeekTemplate& week)
+    : c_(c), e_(e), week_(week), scheme_(engine::schemeOfRow(overtimeSchemeRow(overtimeScheme(e.overtime))))
+{
+    rows_.staffNo = e.staffNo;
+    rows_.header.key = c.keys.next();
+    rows_.header.date = monday;
+    rows_.header.useSchemeText = "TRUE";
+    const std::array<TemplateDayRows, 7> days = templateDays(week);
+    for (int d = 0; d < kDaysPerWeek; ++d) {
+        const TemplateDayRows& plan = days[static_cast<std::size_t>(d)];
+        engine::DayRow day;
+        day.key = c.keys.next();
+        day.weekDate = monday;
+        day.date = monday.addDays(d);
+        day.dayName = std::string(engine::dayNameOf(day.date));
+        day.templateName = std::string(week.name);
+        day.start = fraction(plan.start);
+        day.end = fraction(plan.end);
+        day.hours = day.actualHours = plan.expectedMinutes();
+        rows_.days.push_back(day);
+    }
+}
+
+void DemoWeek::takeOverflow(DemoWeek& previous)
+{
+    for (auto& [date, event] : previous.overflow_)
+        placeEvent(date, minutesOf(event.start), minutesOf(event.end), event);
+    previous.overflow_.clear();
+}
+
+void DemoWeek::addEvent(const Date& date, int start, int end, std::string name, std::string eventClass, int code,
+                        std::string payCode, bool paid, bool isBreak, bool holiday)
+{
+    engine::Event e;
+    e.name = std::move(name);
+    e.eventClass = std::move(eventClass);
+    e.payCode = std::move(payCode);
+    e.code = code;
+    e.area = e_.area;
+    e.paidText = truth(paid);
+    e.breakText = truth(isBreak);
+    e.holidayText = truth(holiday);
+    if (start < kMinutesPerDay)
+        placeEvent(date, start, std::min(end, kMinutesPerDay), e);
+    if (end > kMinutesPerDay)
+        placeEvent(date.addDays(1), std::max(start, kMinutesPerDay) - kMinutesPerDay, end - kMinutesPerDay, e);
+}
+
+void DemoWeek::placeEvent(const Date& date, int start, int end, const engine::Event& like)
+{
+    engine::Event e = like;
+    e.start = fraction(start);
+    e.end = fraction(end);
+    e.minutes = end - start;
+    if (date >= rows_.header.date.addDays(kDaysPerWeek)) {
+        overflow_.emplace_back(date, std::move(e));
+        return;
+    }
+    e.key = c_.keys.next();
+    e.date = date;
+    e.weekDate = rows_.header.date;
+    e.dayName = std::string(engine::dayNameOf(date));
+    rows_.events.push_back(std::move(e));
+}
+
+void DemoWeek::setClocking(const Date& date, int clockIn, int clockOut)
+{
+    clocking_[date.dayNumber()] = {clockIn, clockOut};
+}
+
+void DemoWeek::markSick(const Date& date) { sickDays_.insert(date.dayNumber()); }
+
+void DemoWeek::calculate()
+{
+    if (!scheme_.daily) {
+        // A weekly scheme compares the week's normal minutes with the
+        // template's and leaves the day rows' own as they are: here the time
+        // keeper entered the paid minutes of each day.
+        for (engine::DayRow& day : rows_.days) {
+            double paid = 0;
+            for (std::size_t i : rows_.dayEvents(day.dayName))
+                paid += rows_.events[i].paid() ? rows_.events[i].minutes : 0;
+            day.hours = paid;
+        }
+    }
+    engine::DayInputs inputs;
+    inputs.schemeName = scheme_.name;
+    inputs.scheme = scheme_;
+    inputs.dayTemplate = engineTemplate(week_, templateDays(week_));
+    inputs.defaultPayCode = kDefaultPayCode;
+    for (int d = 0; d < kDaysPerWeek; ++d)
+        engine::UpdateDay(rows_, engine::dayNameOf(rows_.header.date.addDays(d)), inputs);
+}
+
+void DemoWeek::store()
+{
+    const engine::WeekHeader& h = rows_.header;
+    double holiday = 0;
+    for (const engine::DayRow& d : rows_.days)
+        holiday += d.holiday;
+    c_.db.table("TEMPWORK", {"STAFFNO",        "IKEY",         "DDATE",        "ATEMPLATE",     "NSP1",
+                             "NSP2",           "NWEEKHOURS",   "IACTUALHOURS", "NOT1",          "NOT2",
+                             "NOT3",           "NMORNINGOT",   "IHOLIDAY",     "LUSESCHEME",    "NARREARMORNINGOT",
+                             "NARREAROT1",     "NARREAROT2",   "NARREARNORMAL", "DADVANCEDATE", "LADVANCEWEEK",
+                             "IWEEKHOURS",     "IWEEKMINS",    "IADVANCEWKS",  "NTAXEXP",       "NNONTAXEXP",
+                             "ACOMMENT",       "NSICKPAYDED",  "NSICKDAYS",    "NEXTRAMORNINGOT", "NEXTRAOT1",
+                             "NEXTRAOT2",      "NEXTRANORMAL"})
+        .add({e_.staffNo, h.key, dateValue(h.date), std::string(week_.name), money(week_.supplement1),
+              money(week_.supplement2), h.weekHours, h.actualHours, h.ot1, h.ot2, h.ot3, h.morningOt, holiday,
+              h.useSchemeText, 0.0, 0.0, 0.0, 0.0, nullptr, "FALSE", h.weekHours, h.actualHours, 0, money(0),
+              money(0), "", money(0), money(static_cast<double>(sickDays_.size())), 0.0, 0.0, 0.0, 0.0});
+    const std::array<TemplateDayRows, 7> plans = templateDays(week_);
+    for (std::size_t i = 0; i < rows_.days.size(); ++i) {
+        const engine::DayRow& d = rows_.days[i];
+        const TemplateDayRows& plan = plans[i];
+        const bool works = plan.expectedMinutes() > 0;
+        const int start = minutesOf(d.start);
+        const int end = minutesOf(d.end);
+        const auto clocked = clocking_.find(d.date.dayNumber());
+        const bool hasClocking = clocked != clocking_.end();
+        c_.db.table("TTPLWEEK", {"STAFFNO",    "IKEY",        "DWEEKDATE",   "DDAYOFWEEK", "ADAYOFWEEK",   "ATEMPLATE",
+                                 "ADESC",      "TSTART",      "TEND",        "ASTART",     "AEND",         "IHOURS",
+                                 "IACTUALHOURS", "IHOLIDAY",  "NMORNINGOT",  "NOT1",       "NOT2",         "NOT3",
+                                 "TSTARTGRACE", "TENDGRACE",  "THOURS",      "TACTUALSTART", "TACTUALEND", "IMINS",
+                                 "NSICKDAYS",  "NSICKPAYDED", "NTAXEXP",     "NNONTAXEXP"})
+            .add({e_.staffNo, d.key, dateValue(d.weekDate), dateValue(d.date), d.dayName, d.templateName,
+                  std::string(areaName(e_.area)), timeValue(start), timeValue(end), hhmm(start), hhmm(end), d.hours,
+                  d.actualHours, d.holiday, d.morningOt, d.ot1, d.ot2, d.ot3,
+                  timeValue(works ? plan.start + kGraceMinutes : 0), timeValue(works ? plan.end - kGraceMinutes : 0),
+                  timeValue(plan.expectedMinutes()), hasClocking ? timeValue(clocked->second.in) : db::Value(),
+                  hasClocking ? timeValue(clocked->second.out) : db::Value(), d.actualHours,
+                  money(sickDays_.count(d.date.dayNumber()) != 0 ? 1 : 0), money(0), money(0), money(0)});
+    }
+    for (const engine::Event& e : rows_.events) {
+        if (e.deleted)
+            continue;
+        const int start = minutesOf(e.start);
+        const int end = minutesOf(e.end);
+        c_.db.table("TEMPHRS", {"STAFFNO",      "IKEY",       "IWEEKNO",   "DEVENT",       "DREALEVENT",
+                                "DWEEKDATE",    "ADAYOFWEEK", "IDAYNO",    "TEVENTTIMESTART", "TEVENTTIMEEND",
+                                "IEVENTMINS",   "TEVENTTIME", "AEVENT",    "AEVENTCLASS",  "ICODE",
+                                "IAREA",        "ADAYTEMPLATE", "IPAYCAT", "IPAYCODE",     "APAYCODE",
+                                "LPAID",        "LBREAK",     "LHOLIDAY",  "ASTART",       "AEND",
+                                "IJOBCODE"})
+            .add({e_.staffNo, e.key != 0 ? e.key : c_.keys.next(), weekNumber(h.date), dateValue(e.date), nullptr,
+                  dateValue(e.weekDate), e.dayName, e.adjustment, timeValue(start), timeValue(end), e.minutes,
+                  timeValue(static_cast<int>(e.minutes)), e.name, e.eventClass, e.code, e.area,
+                  std::string(week_.name), e.paid() ? 1 : 0, 0, e.payCode, e.paidText, e.breakText, e.holidayText,
+                  hhmm(start), hhmm(end), 0});
+    }
+}
+
+namespace {
+
+/// The weeks of an employee who does not clock: the template's days, with an
+/// early start or a late finish now and then, and leave where it was booked.
 class WeekWriter {
 public:
     WeekWriter(RecordContext& c, const Employee& e, const std::vector<AbsenceSpan>& absences, Random& random)
@@ -78,45 +222,27 @@ public:
 
     void write(const Date& monday, const WeekTemplate& week)
     {
+        DemoWeek rows(c_, e_, monday, week);
         const std::array<TemplateDayRows, 7> days = templateDays(week);
-        engine::WeekRows rows;
-        rows.staffNo = e_.staffNo;
-        rows.header.key = c_.keys.next();
-        rows.header.date = monday;
-        rows.header.useSchemeText = "TRUE";
         for (int d = 0; d < kDaysPerWeek; ++d)
-            addDay(rows, monday.addDays(d), week, days[static_cast<std::size_t>(d)]);
-        engine::DayInputs inputs;
-        inputs.schemeName = e_.overtime;
-        inputs.scheme = engineScheme(overtimeScheme(e_.overtime));
-        inputs.dayTemplate = engineTemplate(week, days);
-        inputs.defaultPayCode = kDefaultPayCode;
-        for (int d = 0; d < kDaysPerWeek; ++d)
-            engine::UpdateDay(rows, engine::dayNameOf(monday.addDays(d)), inputs);
-        store(rows, week);
+            addDay(rows, monday.addDays(d), days[static_cast<std::size_t>(d)]);
+        rows.calculate();
+        rows.store();
     }
 
 private:
-    void addDay(engine::WeekRows& rows, const Date& date, const WeekTemplate& week, const TemplateDayRows& plan)
+    void addDay(DemoWeek& rows, const Date& date, const TemplateDayRows& plan)
     {
-        engine::DayRow day;
-        day.key = c_.keys.next();
-        day.weekDate = rows.header.date;
-        day.date = date;
-        day.dayName = std::string(engine::dayNameOf(date));
-        day.templateName = std::string(week.name);
-        day.start = fraction(plan.start);
-        day.end = fraction(plan.end);
-        day.hours = day.actualHours = plan.expectedMinutes();
-        rows.days.push_back(day);
         if (plan.events.empty())
             return;
         const bool publicHoliday = c_.calendar.isPublicHoliday(date);
         if (const AbsenceSpan* absence = absenceOn(absences_, date); absence || publicHoliday) {
             const bool annual = publicHoliday || absence->annualLeave;
-            addEvent(rows, date, plan.events.front().start, plan.events.front().start + plan.expectedMinutes(),
-                     publicHoliday ? "Public Holiday" : std::string(absence->category), annual ? "Holiday" : "Absence",
-                     annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
+            const int start = plan.events.front().start;
+            rows.addEvent(date, start, start + plan.expectedMinutes(),
+                          publicHoliday ? "Public Holiday" : std::string(absence->category),
+                          annual ? "Holiday" : "Absence", annual ? 3 : 4,
+                          annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
             return;
         }
         std::vector<TemplateEvent> events = plan.events;
@@ -127,84 +253,9 @@ private:
         if (random_.chance(kStaysLatePercent) && last.end < kMinutesPerDay - 150 && !last.isBreak)
             last.end += 15 * random_.between(1, 10);
         for (const TemplateEvent& e : events)
-            addEvent(rows, date, e.start, e.end, e.isBreak ? "Lunch" : "Work", e.isBreak ? "Break" : "Basic",
-                     e.isBreak ? "" : std::string(kDefaultPayCode), !e.isBreak, e.isBreak, false);
-    }
-
-    void addEvent(engine::WeekRows& rows, const Date& date, int start, int end, std::string name,
-                  std::string eventClass, std::string payCode, bool paid, bool isBreak, bool holiday)
-    {
-        engine::Event e;
-        e.key = c_.keys.next();
-        e.date = date;
-        e.weekDate = rows.header.date;
-        e.dayName = std::string(engine::dayNameOf(date));
-        e.start = fraction(start);
-        e.end = fraction(end);
-        e.minutes = end - start;
-        e.name = std::move(name);
-        e.eventClass = std::move(eventClass);
-        e.payCode = std::move(payCode);
-        e.code = isBreak ? 2 : holiday ? 3 : 1;
-        e.area = e_.area;
-        e.paidText = truth(paid);
-        e.breakText = truth(isBreak);
-        e.holidayText = truth(holiday);
-        rows.events.push_back(std::move(e));
-    }
-
-    void store(const engine::WeekRows& rows, const WeekTemplate& week)
-    {
-        const engine::WeekHeader& h = rows.header;
-        c_.db.table("TEMPWORK", {"STAFFNO",        "IKEY",         "DDATE",        "ATEMPLATE",     "NSP1",
-                                 "NSP2",           "NWEEKHOURS",   "IACTUALHOURS", "NOT1",          "NOT2",
-                                 "NOT3",           "NMORNINGOT",   "IHOLIDAY",     "LUSESCHEME",    "NARREARMORNINGOT",
-                                 "NARREAROT1",     "NARREAROT2",   "NARREARNORMAL", "DADVANCEDATE", "LADVANCEWEEK",
-                                 "IWEEKHOURS",     "IWEEKMINS",    "IADVANCEWKS",  "NTAXEXP",       "NNONTAXEXP",
-                                 "ACOMMENT",       "NSICKPAYDED",  "NSICKDAYS",    "NEXTRAMORNINGOT", "NEXTRAOT1",
-                                 "NEXTRAOT2",      "NEXTRANORMAL"})
-            .add({e_.staffNo, h.key, dateValue(h.date), std::string(week.name), money(week.supplement1),
-                  money(week.supplement2), h.weekHours, h.actualHours, h.ot1, h.ot2, h.ot3, h.morningOt, holiday(rows),
-                  "TRUE", 0.0, 0.0, 0.0, 0.0, nullptr, "FALSE", h.weekHours, h.actualHours, 0, money(0), money(0), "",
-                  money(0), money(0), 0.0, 0.0, 0.0, 0.0});
-        for (const engine::DayRow& d : rows.days) {
-            const int start = minutesOf(d.start);
-            const int end = minutesOf(d.end);
-            c_.db.table("TTPLWEEK", {"STAFFNO",    "IKEY",        "DWEEKDATE",   "DDAYOFWEEK", "ADAYOFWEEK",   "ATEMPLATE",
-                                     "ADESC",      "TSTART",      "TEND",        "ASTART",     "AEND",         "IHOURS",
-                                     "IACTUALHOURS", "IHOLIDAY",  "NMORNINGOT",  "NOT1",       "NOT2",         "NOT3",
-                                     "TSTARTGRACE", "TENDGRACE",  "THOURS",      "TACTUALSTART", "TACTUALEND", "IMINS",
-                                     "NSICKDAYS",  "NSICKPAYDED", "NTAXEXP",     "NNONTAXEXP"})
-                .add({e_.staffNo, d.key, dateValue(d.weekDate), dateValue(d.date), d.dayName, d.templateName, "",
-                      timeValue(start), timeValue(end), hhmm(start), hhmm(end), d.hours, d.actualHours, d.holiday,
-                      d.morningOt, d.ot1, d.ot2, d.ot3, nullptr, nullptr, nullptr, nullptr, nullptr, d.actualHours,
-                      money(0), money(0), money(0), money(0)});
-        }
-        for (const engine::Event& e : rows.events) {
-            if (e.deleted)
-                continue;
-            const int start = minutesOf(e.start);
-            const int end = minutesOf(e.end);
-            c_.db.table("TEMPHRS", {"STAFFNO",      "IKEY",       "IWEEKNO",   "DEVENT",       "DREALEVENT",
-                                    "DWEEKDATE",    "ADAYOFWEEK", "IDAYNO",    "TEVENTTIMESTART", "TEVENTTIMEEND",
-                                    "IEVENTMINS",   "TEVENTTIME", "AEVENT",    "AEVENTCLASS",  "ICODE",
-                                    "IAREA",        "ADAYTEMPLATE", "IPAYCAT", "IPAYCODE",     "APAYCODE",
-                                    "LPAID",        "LBREAK",     "LHOLIDAY",  "ASTART",       "AEND",
-                                    "IJOBCODE"})
-                .add({e_.staffNo, e.key != 0 ? e.key : c_.keys.next(), nullptr, dateValue(e.date), nullptr,
-                      dateValue(e.weekDate), e.dayName, e.adjustment, timeValue(start), timeValue(end), e.minutes,
-                      timeValue(static_cast<int>(e.minutes)), e.name, e.eventClass, e.code, e.area,
-                      std::string(week.name), e.paid() ? 1 : 0, 0, e.payCode, e.paidText, e.breakText, e.holidayText,
-                      hhmm(start), hhmm(end), 0});
-        }
-    }
-
-    static double holiday(const engine::WeekRows& rows)
-    {
-        double total = 0;
-        for (const engine::DayRow& d : rows.days)
-            total += d.holiday;
-        return total;
+            rows.addEvent(date, e.start, e.end, e.isBreak ? "Lunch" : "Work", e.isBreak ? "Break" : "Basic",
+                          e.isBreak ? 2 : 1, e.isBreak ? "" : std::string(kDefaultPayCode), !e.isBreak, e.isBreak,
+                          false);
     }
 
     RecordContext& c_;
@@ -225,7 +276,7 @@ void addEngineWeeks(RecordContext& c, const Site& site,
     for (const Employee& e : site.staff) {
         if (e.clocks || !e.isCurrent() || e.joined > first)
             continue;
-        const CycleTemplate& cycle = cycleTemplate(e.cycle == kShiftCycle ? kWardRota : e.cycle);
+        const CycleTemplate& cycle = cycleTemplate(e.cycle);
         const auto it = absences.find(e.staffNo);
         WeekWriter writer(c, e, it == absences.end() ? kNone : it->second, random);
         for (int w = 0; w < kWeeks; ++w) {

@@ -199,7 +199,7 @@ void addAbsencesAndRequests(RecordContext& c, const Employee& e, const std::vect
         addTrainingRequest(c, e);
     if (c.random.chance(10))
         addTrainingPlan(c, e);
-    if (e.cycle == "Shift rota")
+    if (e.cycle == "Shift rota" || e.cycle == "Ward rota")
         addAllowance(c, e, kShift);
     if (e.doctor)
         addAllowance(c, e, kOnCall);

@@ -47,7 +47,7 @@ const std::vector<Department>& hospitalDepartments()
 {
     static const std::vector<Department> departments = {
         {"Nursing", "Clinical", "Staff Nurse", {"Staff Nurse", "Senior Staff Nurse", "Healthcare Assistant"}, 30,
-         "Shift rota", 2},
+         "Ward rota", 2},
         {"Surgery", "Clinical", "Staff Nurse", {"Theatre Nurse", "Theatre Assistant"}, 10, "Shift rota", 3},
         {"Radiology", "Clinical", "Radiographer", {"Radiographer", "Senior Radiographer"}, 6, "Std cycle", 4},
         {"Pharmacy", "Clinical", "Pharmacist", {"Pharmacist", "Pharmacy Technician"}, 4, "Std cycle", 4},
@@ -60,6 +60,21 @@ const std::vector<Department>& hospitalDepartments()
          10, "Std cycle", 4},
     };
     return departments;
+}
+
+/// The overtime scheme of a department's staff: flexible hours without
+/// overtime in the offices on flexi, bands before and after the template day
+/// for hospital support staff, bands over the week for outdoor staff, and
+/// overtime after each day's expected hours for everyone else.
+std::string_view overtimeSchemeOf(const Department& department)
+{
+    if (department.cycle == "Flexi cycle")
+        return "Flexi";
+    if (department.name == "Catering" || department.name == "Facilities")
+        return "Daily bands";
+    if (department.name == "Roads" || department.name == "Parks")
+        return "Weekly Hours";
+    return "Day Hours";
 }
 
 const std::vector<Department>& councilDepartments()
@@ -186,8 +201,7 @@ public:
         e.cycle = std::string(department.cycle);
         e.area = department.area;
         e.location = std::string(location);
-        if (e.cycle == "Flexi cycle")
-            e.overtime = "Flexi";
+        e.overtime = std::string(overtimeSchemeOf(department));
     }
 
     void employ(Employee& e, int serviceYears)

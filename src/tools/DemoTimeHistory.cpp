@@ -1,5 +1,6 @@
 #include "tools/DemoTimeHistory.h"
 
+#include "tools/DemoEngine.h"
 #include "tools/DemoReference.h"
 #include "tools/RowValues.h"
 #include "tools/WorkTemplates.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <memory>
 #include <optional>
 
 namespace zorv::admin {
@@ -14,7 +16,7 @@ namespace zorv::admin {
 namespace {
 
 constexpr int kLateAfterMinutes = 5;
-constexpr int kOvertimeStep = 15;
+constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kApprovedWeeksBack = 4;
 constexpr double kMaxCarryHours = 7.4;
 
@@ -27,33 +29,20 @@ struct Day {
     bool publicHoliday = false;
     int clockIn = 0;
     int clockOut = 0;
-    int worked = 0;   ///< paid minutes
-    int overtime = 0; ///< minutes over the expected, in steps of 15
-    int leave = 0;    ///< minutes of leave or public holiday
+    int worked = 0; ///< paid minutes
+    int leave = 0;  ///< minutes of leave or public holiday
 
     bool isWorked() const { return worked > 0; }
     int expected() const { return plan.expectedMinutes(); }
 };
 
-/// The totals of one week, for its header and sign-off lines.
+/// The leave of one week, for its sign-off lines.
 struct WeekTotals {
     Date monday;
-    const WeekTemplate* week = nullptr;
-    int expected = 0;
-    int worked = 0;
-    int overtime = 0;
     int leave = 0;
     int sick = 0;
     int bankHoliday = 0;
-    int sickDays = 0;
 };
-
-/// Weeks from the Monday of the week holding 1 January, starting at 1.
-int weekNumber(const Date& monday)
-{
-    const long long firstMonday = mondayOf(Date{monday.year, 1, 1}).dayNumber();
-    return static_cast<int>((monday.dayNumber() - firstMonday) / 7) + 1;
-}
 
 const AbsenceSpan* absenceOn(const std::vector<AbsenceSpan>& absences, const Date& date)
 {
@@ -88,33 +77,25 @@ public:
         return day;
     }
 
-    void writeDay(const Day& day)
+    /// The day's events into its week, and the clock transactions and late
+    /// arrivals of a worked day.
+    void writeDay(DemoWeek& week, const Day& day)
     {
-        writeDayRow(day);
         if (day.isWorked()) {
-            writeWorkedEvents(day);
+            writeWorkedEvents(week, day);
             writeClockTransactions(day);
             writeLateness(day);
         } else if (day.leave > 0) {
-            writeLeaveEvent(day);
+            writeLeaveEvent(week, day);
         }
     }
 
-    void writeWeek(const WeekTotals& week)
+    /// The week as the engine calculated it, and its payroll sign-off lines.
+    void writeWeek(DemoWeek& rows, const WeekTotals& week)
     {
-        c_.db.table("TEMPWORK", {"STAFFNO",        "IKEY",         "DDATE",        "ATEMPLATE",     "NSP1",
-                                 "NSP2",           "NWEEKHOURS",   "IACTUALHOURS", "NOT1",          "NOT2",
-                                 "NOT3",           "NMORNINGOT",   "IHOLIDAY",     "LUSESCHEME",    "NARREARMORNINGOT",
-                                 "NARREAROT1",     "NARREAROT2",   "NARREARNORMAL", "DADVANCEDATE", "LADVANCEWEEK",
-                                 "IWEEKHOURS",     "IWEEKMINS",    "IADVANCEWKS",  "NTAXEXP",       "NNONTAXEXP",
-                                 "ACOMMENT",       "NSICKPAYDED",  "NSICKDAYS",    "NEXTRAMORNINGOT", "NEXTRAOT1",
-                                 "NEXTRAOT2",      "NEXTRANORMAL"})
-            .add({e_.staffNo, c_.keys.next(), dateValue(week.monday), std::string(week.week->name),
-                  money(week.week->supplement1), money(week.week->supplement2), double(week.expected),
-                  double(week.worked), double(week.overtime), 0.0, 0.0, 0.0, double(week.leave), "TRUE", 0.0, 0.0, 0.0,
-                  0.0, nullptr, "FALSE", double(week.expected), double(week.worked), 0, money(0), money(0), "",
-                  money(0), money(week.sickDays), 0.0, 0.0, 0.0, 0.0});
-        writeSignOff(week);
+        rows.calculate();
+        rows.store();
+        writeSignOff(week, rows);
     }
 
     void writeCarryForward(const Date& from, const Date& to, int balanceMinutes)
@@ -146,69 +127,29 @@ private:
             day.clockOut = plan.end + (stays ? c_.random.between(30, 120) : c_.random.between(-2, 12));
         }
         day.worked = day.clockOut - day.clockIn - plan.breakMinutes;
-        if (e_.allowsOvertime())
-            day.overtime = std::max(0, day.worked - day.expected()) / kOvertimeStep * kOvertimeStep;
     }
 
-    void writeDayRow(const Day& day)
-    {
-        const DayPlan& plan = day.plan;
-        const bool sick = day.absence && day.absence->type == "Absence";
-        c_.db.table("TTPLWEEK", {"STAFFNO",    "IKEY",        "DWEEKDATE",   "DDAYOFWEEK", "ADAYOFWEEK",   "ATEMPLATE",
-                                 "ADESC",      "TSTART",      "TEND",        "ASTART",     "AEND",         "IHOURS",
-                                 "IACTUALHOURS", "IHOLIDAY",  "NMORNINGOT",  "NOT1",       "NOT2",         "NOT3",
-                                 "TSTARTGRACE", "TENDGRACE",  "THOURS",      "TACTUALSTART", "TACTUALEND", "IMINS",
-                                 "NSICKDAYS",  "NSICKPAYDED", "NTAXEXP",     "NNONTAXEXP"})
-            .add({e_.staffNo, c_.keys.next(), dateValue(mondayOf(day.date)), dateValue(day.date),
-                  std::string(weekdayKey(day.date)), std::string(day.week->name), std::string(areaName(e_.area)),
-                  timeValue(plan.start), timeValue(plan.end), hhmm(plan.start), hhmm(plan.end),
-                  double(day.expected()), double(day.worked), double(day.leave), 0.0, double(day.overtime), 0.0, 0.0,
-                  timeValue(plan.isWorkDay() ? plan.start + kLateAfterMinutes : 0),
-                  timeValue(plan.isWorkDay() ? plan.end - kLateAfterMinutes : 0), timeValue(day.expected()),
-                  day.isWorked() ? timeValue(day.clockIn) : db::Value(),
-                  day.isWorked() ? timeValue(day.clockOut) : db::Value(), double(day.worked), money(sick ? 1 : 0),
-                  money(0), money(0), money(0)});
-    }
-
-    TableRows& events()
-    {
-        return c_.db.table("TEMPHRS", {"STAFFNO",      "IKEY",       "IWEEKNO",   "DEVENT",       "DREALEVENT",
-                                       "DWEEKDATE",    "ADAYOFWEEK", "IDAYNO",    "TEVENTTIMESTART", "TEVENTTIMEEND",
-                                       "IEVENTMINS",   "TEVENTTIME", "AEVENT",    "AEVENTCLASS",  "ICODE",
-                                       "IAREA",        "ADAYTEMPLATE", "IPAYCAT", "IPAYCODE",     "APAYCODE",
-                                       "LPAID",        "LBREAK",     "LHOLIDAY",  "ASTART",       "AEND",
-                                       "IJOBCODE"});
-    }
-
-    void addEvent(const Day& day, int start, int end, std::string_view event, std::string_view eventClass, int code,
-                  std::string_view payCode, bool paid, bool isBreak, bool holiday)
-    {
-        const Date monday = mondayOf(day.date);
-        events().add({e_.staffNo, c_.keys.next(), weekNumber(monday), dateValue(day.date), nullptr,
-                      dateValue(monday), std::string(weekdayKey(day.date)), 0.0, timeValue(start), timeValue(end),
-                      double(end - start), timeValue(end - start), std::string(event), std::string(eventClass), code,
-                      e_.area, std::string(day.week->name), paid ? 1 : 0, 0, std::string(payCode), truth(paid),
-                      truth(isBreak), truth(holiday), hhmm(start), hhmm(end), 0});
-    }
-
-    void writeWorkedEvents(const Day& day)
+    void writeWorkedEvents(DemoWeek& week, const Day& day)
     {
         const int breakEnd = day.plan.breakStart + day.plan.breakMinutes;
-        addEvent(day, day.clockIn, day.plan.breakStart, "Work", "Basic", 1, "BASIC", true, false, false);
-        addEvent(day, day.plan.breakStart, breakEnd, "Lunch", "Break", 2, "", false, true, false);
-        addEvent(day, breakEnd, day.clockOut, "Work", "Basic", 1, "BASIC", true, false, false);
+        week.addEvent(day.date, day.clockIn, day.plan.breakStart, "Work", "Basic", 1, "BASIC", true, false, false);
+        week.addEvent(day.date, day.plan.breakStart, breakEnd, "Lunch", "Break", 2, "", false, true, false);
+        week.addEvent(day.date, breakEnd, day.clockOut, "Work", "Basic", 1, "BASIC", true, false, false);
+        week.setClocking(day.date, day.clockIn, day.clockOut);
     }
 
-    void writeLeaveEvent(const Day& day)
+    void writeLeaveEvent(DemoWeek& week, const Day& day)
     {
+        const int start = day.plan.start;
         if (day.publicHoliday) {
-            addEvent(day, day.plan.start, day.plan.start + day.leave, "Public Holiday", "Holiday", 3, "PH", true,
-                     false, true);
+            week.addEvent(day.date, start, start + day.leave, "Public Holiday", "Holiday", 3, "PH", true, false, true);
             return;
         }
         const bool annual = day.absence->annualLeave;
-        addEvent(day, day.plan.start, day.plan.start + day.leave, day.absence->category,
-                 annual ? "Holiday" : "Absence", annual ? 3 : 4, annual ? "AL" : "SICK", true, false, annual);
+        week.addEvent(day.date, start, start + day.leave, std::string(day.absence->category),
+                      annual ? "Holiday" : "Absence", annual ? 3 : 4, annual ? "AL" : "SICK", true, false, annual);
+        if (day.absence->type == "Absence")
+            week.markSick(day.date);
     }
 
     void writeClockTransactions(const Day& day)
@@ -218,7 +159,8 @@ private:
                                           "ACCESS_GRANTED", "CONTROLLER_TYPE", "VALIDATED", "CONTROLLER_TS",
                                           "SERVER_TS", "TIME_USER", "READER_SIDE", "SPRVISOR_NUM", "AREA_CODE"});
         for (const auto& [minutes, side] : {std::pair{day.clockIn, 0}, std::pair{day.clockOut, 1}}) {
-            const db::Value when = dateTimeValue(day.date, minutes);
+            // A night shift clocks out on the next morning.
+            const db::Value when = dateTimeValue(day.date.addDays(minutes / kMinutesPerDay), minutes % kMinutesPerDay);
             transactions.add({c_.keys.next(), e_.staffNo, e_.area, "xxxx", 0, 1, 1, 1, when, when, 0, side, "",
                               std::to_string(e_.area)});
         }
@@ -241,7 +183,8 @@ private:
                   hhmm(day.clockOut)});
     }
 
-    void writeSignOff(const WeekTotals& week)
+    /// Normal time, each overtime band under its pay code, and the leave.
+    void writeSignOff(const WeekTotals& week, const DemoWeek& rows)
     {
         const bool approved = week.monday.addDays(7 * kApprovedWeeksBack) <= c_.calendar.historyEnd();
         const std::string centre = costCentre(e_.area);
@@ -256,8 +199,13 @@ private:
                       approved ? "timekeeper" : "", money(minutes), money(minutes), truth(holiday), truth(bank),
                       truth(approved), nullptr});
         };
-        line("Basic", "BASIC", week.worked - week.overtime, false, false);
-        line("Overtime", "OT15", week.overtime, false, false);
+        const engine::WeekHeader& h = rows.rows().header;
+        const engine::OvertimeScheme& scheme = rows.scheme();
+        line("Basic", "BASIC", static_cast<int>(h.weekHours) - week.leave, false, false);
+        line("Overtime", scheme.payPre, static_cast<int>(h.morningOt), false, false);
+        line("Overtime", scheme.payOt1, static_cast<int>(h.ot1), false, false);
+        line("Overtime", scheme.payOt2, static_cast<int>(h.ot2), false, false);
+        line("Overtime", scheme.payOt3, static_cast<int>(h.ot3), false, false);
         line("Leave", "AL", week.leave - week.sick - week.bankHoliday, true, false);
         line("Leave", "PH", week.bankHoliday, true, true);
         line("Sickness", "SICK", week.sick, false, false);
@@ -270,17 +218,11 @@ private:
 
 void addToWeek(WeekTotals& week, const Day& day)
 {
-    week.week = day.week;
-    week.expected += day.expected();
-    week.worked += day.worked;
-    week.overtime += day.overtime;
     week.leave += day.leave;
     if (day.publicHoliday)
         week.bankHoliday += day.leave;
-    if (day.absence && day.absence->type == "Absence") {
+    if (day.absence && day.absence->type == "Absence")
         week.sick += day.leave;
-        ++week.sickDays;
-    }
 }
 
 bool isLastDayOfMonth(const Date& date) { return date.addDays(1).month != date.month; }
@@ -293,18 +235,26 @@ void addClockingHistory(RecordContext& c, const Employee& e, const std::vector<A
     ClockingWriter writer(c, e, work);
     writer.writeControllerNumber();
     const Date first = std::max(c.calendar.historyStart(), mondayOf(e.joined).addDays(7));
+    const CycleTemplate& cycle = cycleTemplate(e.cycle);
     WeekTotals week{first};
+    std::unique_ptr<DemoWeek> rows;
     std::optional<Date> monthStart;
     int monthBalance = 0;
     for (Date date = first; date <= c.calendar.historyEnd(); date = date.addDays(1)) {
+        if (!rows || date.weekday() == 0) {
+            auto next = std::make_unique<DemoWeek>(c, e, date, weekTemplateOn(cycle, c.calendar.year(), date));
+            if (rows)
+                next->takeOverflow(*rows); // the morning of a Sunday night shift
+            rows = std::move(next);
+        }
         const Day day = writer.simulate(date, absences);
-        writer.writeDay(day);
+        writer.writeDay(*rows, day);
         addToWeek(week, day);
         if (date.day == 1)
             monthStart = date;
         monthBalance += day.worked + day.leave - day.expected();
         if (date.weekday() == 6) {
-            writer.writeWeek(week);
+            writer.writeWeek(*rows, week);
             week = WeekTotals{date.addDays(1)};
         }
         if (isLastDayOfMonth(date)) {

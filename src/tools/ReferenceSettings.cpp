@@ -46,7 +46,8 @@ struct PayCode {
 
 constexpr PayCode kPayCodes[] = {
     {"Basic pay", "BASIC", true},          {"Overtime at time and a half", "OT15", false},
-    {"Overtime at double time", "OT20", false}, {"Annual leave", "AL", false},
+    {"Overtime at double time", "OT20", false}, {"Overtime at triple time", "OT30", false},
+    {"Pre-overtime", "PRE", false},         {"Annual leave", "AL", false},
     {"Sick pay", "SICK", false},           {"Public holiday", "PH", false},
     {"Night premium", "NIGHT", false},
 };

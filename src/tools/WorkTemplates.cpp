@@ -1,5 +1,6 @@
 #include "tools/WorkTemplates.h"
 
+#include "data/db/Row.h"
 #include "tools/RowValues.h"
 
 #include <algorithm>
@@ -101,20 +102,22 @@ db::Params overtimeRow(const SchemePlan& scheme)
     return row;
 }
 
+/// The columns of a TOVERTME row, in the order of overtimeRow.
+const std::initializer_list<std::string_view> kOvertimeColumns = {
+    "ASCHEME",           "ADESCRIPTION",     "LDAY",             "LTARGET",            "BOT1HOURS",
+    "BOT2HOURS",         "BOT3HOURS",        "BOTPREHOURS",      "APAYOT1",            "APAYOT2",
+    "APAYOT3",           "APAYPREOT",        "LOVERRIDE",        "LROUNDOT",           "AROUNDRULE",
+    "IROUNDMINS",        "IROUNDUPMINS",     "ANORMALROUNDRULE", "INORMALROUNDMINS",   "INORMALROUNDUPMINS",
+    "AMORNROUNDRULE",    "IMORNROUNDMINS",   "IMORNROUNDUPMINS", "LMUSTWORKBASICMORN", "LMUSTWORKBASICOT",
+    "LBEFOREMIN",        "IOT1MIN",          "IOT2MIN",          "IOT3MIN",            "IMORNMIN",
+    "LMAXBASICEXPECTED", "AEVENTOT1",        "AEVENTOT2",        "AEVENTOT3",          "AEVENTPREOT",
+    "ACLASSOT1",         "ACLASSOT2",        "ACLASSOT3",        "ACLASSPREOT",        "LFIXEDOT1",
+    "LFIXEDOT2",         "LFIXEDOT3",        "LFIXEDPREOT",      "AOVERRIDEEVENT",     "AOVERRIDECLASS",
+    "BOVERRIDEPAYRATE"};
+
 void addOvertimeScheme(DatabaseContent& work, const SchemePlan& scheme)
 {
-    work.table("TOVERTME",
-               {"ASCHEME",           "ADESCRIPTION",       "LDAY",          "LTARGET",          "BOT1HOURS",
-                "BOT2HOURS",         "BOT3HOURS",          "BOTPREHOURS",   "APAYOT1",          "APAYOT2",
-                "APAYOT3",           "APAYPREOT",          "LOVERRIDE",     "LROUNDOT",         "AROUNDRULE",
-                "IROUNDMINS",        "IROUNDUPMINS",       "ANORMALROUNDRULE", "INORMALROUNDMINS", "INORMALROUNDUPMINS",
-                "AMORNROUNDRULE",    "IMORNROUNDMINS",     "IMORNROUNDUPMINS", "LMUSTWORKBASICMORN", "LMUSTWORKBASICOT",
-                "LBEFOREMIN",        "IOT1MIN",            "IOT2MIN",       "IOT3MIN",          "IMORNMIN",
-                "LMAXBASICEXPECTED", "AEVENTOT1",          "AEVENTOT2",     "AEVENTOT3",        "AEVENTPREOT",
-                "ACLASSOT1",         "ACLASSOT2",          "ACLASSOT3",     "ACLASSPREOT",      "LFIXEDOT1",
-                "LFIXEDOT2",         "LFIXEDOT3",          "LFIXEDPREOT",   "AOVERRIDEEVENT",   "AOVERRIDECLASS",
-                "BOVERRIDEPAYRATE"})
-        .add(overtimeRow(scheme));
+    work.table("TOVERTME", kOvertimeColumns).add(overtimeRow(scheme));
 }
 
 void addOvertimeRules(DatabaseContent& work, bool complete)
@@ -261,8 +264,17 @@ void addWorkTemplates(DatabaseContent& work, int year, bool complete)
             addOvertimeScheme(work, scheme);
     }
     addOvertimeRules(work, complete);
-    if (complete)
-        work.table("TPAYCODE", {"ADESC", "APAYCODE", "LDEFAULT"}).add({"Overtime at triple time", "OT30", "FALSE"});
+}
+
+db::Row overtimeSchemeRow(const SchemePlan& scheme)
+{
+    std::vector<db::ColumnInfo> columns;
+    for (std::string_view name : kOvertimeColumns) {
+        db::ColumnInfo column;
+        column.name = std::string(name);
+        columns.push_back(std::move(column));
+    }
+    return db::Row(std::make_shared<const db::Columns>(std::move(columns)), overtimeRow(scheme));
 }
 
 } // namespace zorv::admin

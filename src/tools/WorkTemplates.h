@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "data/db/Row.h"
 #include "tools/TableRows.h"
 
 #include <array>
@@ -79,6 +80,8 @@ struct SchemePlan {
 const std::vector<SchemePlan>& overtimeSchemes();
 /// Throws std::out_of_range for an unknown name.
 const SchemePlan& overtimeScheme(std::string_view name);
+/// The TOVERTME row the demo stores for scheme, with its column names.
+db::Row overtimeSchemeRow(const SchemePlan& scheme);
 
 /// A cycle template (TTPLCYC, TTPLCYCW): week templates taken in turn.
 struct CycleTemplate {

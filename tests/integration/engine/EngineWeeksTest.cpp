@@ -6,6 +6,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/db/Connection.h"
+#include "data/db/Transaction.h"
 #include "engine/DayRecalculation.h"
 #include "engine/EmployeeWeeks.h"
 #include "engine/StoredValues.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -29,8 +31,8 @@ const Date kToday{2025, 6, 11};
 
 /// The request side of one engine call: its own connections and audit log.
 struct Request {
-    explicit Request(const fs::path& home, const std::string& auditName)
-        : work(attach(home / "data/globalwork.fdb")), employee(attach(home / "data/hospital.fdb")),
+    explicit Request(const fs::path& home, const std::string& auditName, const std::string& site = "hospital")
+        : work(attach(home / "data/globalwork.fdb")), employee(attach(home / ("data/" + site + ".fdb"))),
           global(attach(home / "data/global.fdb"))
     {
         log.setLogFileName((home / auditName).string());
@@ -142,6 +144,47 @@ protected:
              DateTime{Date{1899, 12, 30}, 19, 30, 0}});
     }
 
+    /// A work database with the template "Broken" (Monday 09:00-17:00, one
+    /// event) and no cycles, whose template events lack a column that new
+    /// events copy, and which has no overtime schemes at all.
+    static db::Connection brokenWork()
+    {
+        db::ConnectionTarget target;
+        target.path = (folder_->path() / "broken-work.fdb").string();
+        if (fs::exists(target.path))
+            return db::Connection::attach(target);
+        db::Connection broken = db::createDatabase(target);
+        for (const char* sql :
+             {"create table ttplweek (atemplate varchar(100), adayofweek varchar(100), idayseq integer, "
+              "tstart timestamp, tend timestamp, astart varchar(10), aend varchar(10), ihours double precision)",
+              "create table ttplwork (atemplate varchar(100), nsp1 numeric(15, 2), nsp2 numeric(15, 2))",
+              "create table ttplday (adaytemplate varchar(100), adayofweek varchar(100), tstart timestamp, "
+              "tend timestamp, ieventmins double precision, aevent varchar(100), aeventclass varchar(100), "
+              "lpaid varchar(5), lbreak varchar(5), icode integer, apaycode varchar(100), iarea integer)",
+              "create table tarea (iarea integer, adesc varchar(100))",
+              "create table ttplcyc (acycletemplate varchar(100), dcyclestart timestamp, idays integer)",
+              "create table ttplcycw (acycletemplate varchar(100), aweektemplate varchar(100), iweekno integer)",
+              "insert into ttplweek values ('Broken', 'MONDAY', 1, '1899-12-30 09:00', '1899-12-30 17:00', "
+              "'09:00', '17:00', 480)",
+              "insert into ttplday values ('Broken', 'MONDAY', '1899-12-30 09:00', '1899-12-30 17:00', 480, "
+              "'Work', 'Basic', 'TRUE', 'FALSE', 1, 'BASIC', 1)"})
+            broken.execute(sql);
+        return broken;
+    }
+
+    static bool errorLogged(const std::string& text)
+    {
+        const Ini errors(errorIniPath());
+        for (const std::string& section : errors.sections()) {
+            for (const std::string& key : errors.keys(section)) {
+                if (key.rfind("Error-RecalculateDay", 0) == 0 &&
+                    errors.readString(section, key, "").find(text) != std::string::npos)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     static inline test::TestFolder* folder_ = nullptr;
     static inline bool built_ = false;
     static inline std::string whyNot_;
@@ -178,6 +221,40 @@ TEST_F(EngineWeeksTest, CreatesAWeekFromTheTemplateOnce)
     EXPECT_EQ(countContaining(audit, "qryEmpWork"), 1U);
     EXPECT_EQ(countContaining(audit, "qryEmpWeek"), 7U);
     EXPECT_EQ(countContaining(audit, "qryEmpHrs"), 15U);
+}
+
+TEST_F(EngineWeeksTest, ANewWeekMustNotOverlapTheDayRowsOfAnother)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    ASSERT_TRUE(CreateBlankWeek(c, staffNo, " ", Date{2025, 11, 13})); // Thursday 13 to Wednesday 19
+    EXPECT_FALSE(CreateEmployeeWeek(c, staffNo, "37.5 hour week", Date{2025, 11, 10})) << "its end overlaps";
+    EXPECT_FALSE(CreateBlankWeek(c, staffNo, " ", Date{2025, 11, 17})) << "its start overlaps";
+    EXPECT_TRUE(CreateBlankWeek(c, staffNo, " ", Date{2025, 11, 6})) << "ends the day before";
+    EXPECT_TRUE(CreateEmployeeWeek(c, staffNo, "37.5 hour week", Date{2025, 11, 20})) << "starts the day after";
+    EXPECT_EQ(number("select count(*) from ttplweek where staffno = ? and ddayofweek >= ? and ddayofweek <= ?",
+                     {staffNo, DateTime{Date{2025, 11, 6}}, DateTime{Date{2025, 11, 26}}}),
+              21);
+}
+
+TEST_F(EngineWeeksTest, ABuildErrorLeavesNothingOfTheWeek)
+{
+    // Building the week fails on Monday's first event, after the header and
+    // Monday's day row were posted.
+    db::Connection broken = brokenWork();
+    EngineContext good = request_->context();
+    EngineContext failing{broken, good.employee, good.global, good.log, good.user, good.employeeDatabase,
+                          good.today, good.settings, {}};
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 12, 1};
+    EXPECT_THROW(CreateEmployeeWeek(failing, staffNo, "Broken", monday), std::exception);
+
+    const db::Params week{staffNo, DateTime{monday}};
+    EXPECT_EQ(number("select count(*) from tempwork where staffno = ? and ddate = ?", week), 0);
+    EXPECT_EQ(number("select count(*) from ttplweek where staffno = ? and dweekdate = ?", week), 0);
+    EXPECT_EQ(number("select count(*) from temphrs where staffno = ? and dweekdate = ?", week), 0);
+    EXPECT_EQ(auditLines(), std::vector<std::string>{});
+    EXPECT_TRUE(CreateEmployeeWeek(good, staffNo, "37.5 hour week", monday)) << "nothing left behind, no lock held";
 }
 
 TEST_F(EngineWeeksTest, RecalculatesADayIntoBandsAndSplitEvents)
@@ -261,6 +338,69 @@ TEST_F(EngineWeeksTest, TwoThreadsRecalculatingOneDayGiveTheResultOfOne)
     EXPECT_EQ(number("select not2 from tempwork where staffno = ? and ddate = ?", {staffNo, DateTime{monday}}), 30);
 }
 
+TEST_F(EngineWeeksTest, RecalculatingTheDemoWeeksWritesNothing)
+{
+    // The demo calculates its weeks with the engine (clocking histories
+    // included): recalculating them must find every stored figure, pay code
+    // and split event as it is, under each of the demo's schemes.
+    const Date first = kToday.addDays(-kToday.weekday() - 28);
+    std::set<std::string> schemes;
+    for (const char* site : {"hospital", "council"}) {
+        Request own(home(), std::string("audit-demo-") + site + ".zvl", site);
+        EngineContext c = own.context();
+        const db::ResultSet staff = own.employee.query(
+            "select w.staffno, s.aovertime, s.lclock from tempwork w join tweektpl s on s.staffno = w.staffno "
+            "where w.ddate = ?",
+            {DateTime{first}});
+        for (const db::Row& row : staff) {
+            const std::string staffNo = row[0].asString();
+            schemes.insert(row[1].asString() + (row[2].asString() == "TRUE" ? ", clocking" : ""));
+            const RecalculationResult weeks = RecalculateDays(c, staffNo, first, first.addDays(27));
+            EXPECT_EQ(weeks.errorText, "") << site << ' ' << staffNo;
+            EXPECT_EQ(weeks.daysCalculated, 28) << site << ' ' << staffNo;
+            EXPECT_EQ(weeks.rowsWritten, 0) << site << ' ' << staffNo;
+            // One call a day reads the day's week on its own.
+            for (const Date& day : {first.addDays(3), first.addDays(12), first.addDays(26)})
+                EXPECT_EQ(RecalculateDay(c, staffNo, day).rowsWritten, 0) << site << ' ' << staffNo << ' ' << day.format();
+        }
+        EXPECT_FALSE(fs::exists(own.log.logFileName())) << "no audit lines: nothing was written";
+    }
+    EXPECT_EQ(schemes, (std::set<std::string>{"Daily bands", "Daily bands, clocking", "Day Hours", "Day Hours, clocking",
+                                              "Flexi", "Flexi, clocking", "Weekly Hours"}));
+}
+
+TEST_F(EngineWeeksTest, TheDemoKnowsEveryPayCodeAndAreaItsRowsUse)
+{
+    // The engine looks pay codes up in the global database and areas in the
+    // work database; the desktop products read both tables in both.
+    auto column = [](db::Connection& connection, const std::string& sql) {
+        std::set<std::string> values;
+        for (const db::Row& row : connection.query(sql))
+            values.insert(row[0].asString());
+        return values;
+    };
+    db::Connection& work = request_->work;
+    db::Connection& global = request_->global;
+    const std::set<std::string> payCodes = column(global, "select apaycode from tpaycode");
+    EXPECT_EQ(column(work, "select apaycode from tpaycode"), payCodes);
+    EXPECT_EQ(column(work, "select iarea || ' ' || adesc from tarea"),
+              column(global, "select iarea || ' ' || adesc from tarea"));
+    std::set<std::string> used;
+    for (const char* sql : {"select apayot1 from tovertme", "select apayot2 from tovertme",
+                            "select apayot3 from tovertme", "select apaypreot from tovertme",
+                            "select apaycode from ttplday"})
+        used.merge(column(work, sql));
+    used.merge(column(request_->employee, "select distinct apaycode from temphrs"));
+    used.erase("");
+    for (const std::string& code : used)
+        EXPECT_TRUE(payCodes.contains(code)) << code;
+    std::set<std::string> usedAreas = column(work, "select distinct iarea from ttplday");
+    usedAreas.merge(column(request_->employee, "select distinct iarea from temphrs"));
+    const std::set<std::string> areas = column(work, "select iarea from tarea");
+    for (const std::string& area : usedAreas)
+        EXPECT_TRUE(areas.contains(area)) << area;
+}
+
 TEST_F(EngineWeeksTest, WeekStartOutsideACycle)
 {
     EngineContext c = request_->context();
@@ -291,15 +431,62 @@ TEST_F(EngineWeeksTest, AMissingSchemeIsReportedAndLogged)
     const RecalculationResult result = RecalculateDay(c, staffNo, monday.addDays(1));
     c.employee.execute("update tweektpl set aovertime = 'Day Hours' where staffno = ?", {staffNo});
     EXPECT_EQ(result.errorText, "29/07/2025: Overtime Template No such scheme does not exist");
-    const Ini errors(errorIniPath());
-    bool logged = false;
-    for (const std::string& section : errors.sections())
-        logged |= errors.readString(section, "Error-RecalculateDay").find("No such scheme") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(errorLogged("No such scheme"));
     EXPECT_EQ(number("select ihours from ttplweek where staffno = ? and ddayofweek = ?",
                      {staffNo, DateTime{monday.addDays(1)}}),
               600)
         << "normal time equals actual time";
+}
+
+TEST_F(EngineWeeksTest, AnUnreadableSchemeGivesNoOvertimeAndIsReported)
+{
+    EngineContext good = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 8, 4};
+    const Date tuesday = monday.addDays(1);
+    weekWithLateTuesday(good, staffNo, monday);
+    ASSERT_EQ(RecalculateDay(good, staffNo, tuesday).errorText, "");
+    db::Connection broken = brokenWork();
+    EngineContext failing{broken, good.employee, good.global, good.log, good.user, good.employeeDatabase,
+                          good.today, good.settings, {}};
+
+    const RecalculationResult r = RecalculateDay(failing, staffNo, tuesday);
+    EXPECT_NE(r.errorText.find("TOVERTME"), std::string::npos) << r.errorText;
+    EXPECT_EQ(r.errorText.substr(r.errorText.size() - 13), " Calc Ovetime") << r.errorText;
+    EXPECT_EQ(r.daysCalculated, 1);
+    EXPECT_EQ(r.rowsWritten, 0) << "the bands stay as the scheme gave them";
+    EXPECT_TRUE(errorLogged("Calc Ovetime"));
+    const db::Params day{staffNo, DateTime{tuesday}};
+    EXPECT_EQ(number("select not1 from ttplweek where staffno = ? and ddayofweek = ?", day), 120);
+}
+
+TEST_F(EngineWeeksTest, AFailedWriteIsReportedAsFiguresNotWritten)
+{
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 9, 29};
+    const Date tuesday = monday.addDays(1);
+    weekWithLateTuesday(c, staffNo, monday);
+    // Another session has the week header in an open transaction.
+    Request other(home(), "audit-other.zvl");
+    db::Transaction editing(other.employee);
+    editing.execute("update tempwork set acomment = 'editing' where staffno = ? and ddate = ?",
+                    {staffNo, DateTime{monday}});
+
+    const RecalculationResult r = RecalculateDays(c, staffNo, monday, monday.addDays(6));
+    EXPECT_TRUE(r.figuresNotWritten);
+    EXPECT_EQ(r.rowsWritten, 0);
+    EXPECT_NE(r.errorText.find(": figures not written"), std::string::npos) << r.errorText;
+    EXPECT_TRUE(errorLogged("figures not written"));
+    const db::Params day{staffNo, DateTime{tuesday}};
+    EXPECT_EQ(number("select not1 from ttplweek where staffno = ? and ddayofweek = ?", day), 0)
+        << "the day rows of the same write were rolled back with it";
+
+    editing.rollback();
+    const RecalculationResult again = RecalculateDays(c, staffNo, monday, monday.addDays(6));
+    EXPECT_FALSE(again.figuresNotWritten);
+    EXPECT_GT(again.rowsWritten, 0);
+    EXPECT_EQ(number("select not1 from ttplweek where staffno = ? and ddayofweek = ?", day), 120);
 }
 
 TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
@@ -312,6 +499,16 @@ TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
     EXPECT_EQ(request_->employee.query("select atemplate, aovertime from tweektpl where staffno = 'T901'").first()[1]
                   .asString(),
               "Day Hours");
+
+    ASSERT_TRUE(CreateBlankWeek(c, "t902", " ", Date{2025, 10, 13}));
+    SetEmployeeDayTemplate(c, "Weekend", "T902", Date{2025, 10, 15});
+    EXPECT_EQ(request_->employee
+                  .query("select atemplate from ttplweek where staffno = 't902' and ddayofweek = ?",
+                         {DateTime{Date{2025, 10, 15}}})
+                  .first()[0]
+                  .asString(),
+              "Weekend")
+        << "the day row is found whatever the staff number's case";
 
     EXPECT_EQ(TemplateDayStartIfWorking(c.work, "weekend", "saturday"), "08:00");
     EXPECT_EQ(TemplateDayStartIfWorking(c.work, "Weekend", "MONDAY"), "ERROR");

@@ -77,6 +77,53 @@ TEST(DailyTargetScheme, OnADayOffEveryMinuteIsOvertimeAndRoundingGoesToOT1Events
     EXPECT_EQ(describe(w, 5), (Lines{"09:00-10:50 OT15 110+10"}));
 }
 
+TEST(DailyTargetScheme, RoundsOnAWorkingDayAndPutsTheDifferenceOnTheNormalEvent)
+{
+    struct Case {
+        const char* name;
+        const char* rule;
+        double end; // work from 08:00, template day 450
+        Figures figures;
+        Lines events;
+    };
+    const Case cases[] = {
+        // paid 490: OT1 40 rounds up to 45; normal 490 -> 495 - 45 = 450 on 445 minutes of normal events.
+        {"up", "UP", at(16, 10), {450, 45, 0, 0, 0}, {"08:00-15:25 BASIC 445+5", "15:25-16:10 OT15 45"}},
+        // OT1 40 rounds down to 30; normal 490 -> 480 - 30 = 450 on 460 minutes.
+        {"down", "Down", at(16, 10), {450, 30, 0, 0, 0}, {"08:00-15:40 BASIC 460-10", "15:40-16:10 OT15 30"}},
+        // below the template day: no bands, normal 440 rounds up to 450.
+        {"short day rounds normal time", "UP", at(15, 20), {450, 0, 0, 0, 0}, {"08:00-15:20 BASIC 440+10"}},
+    };
+    for (const Case& c : cases) {
+        OvertimeScheme s = dailyTarget();
+        s.roundOt = true;
+        s.bandRounding = {c.rule, 15, 0};
+        WeekRows w = emptyWeek();
+        addEvent(w, 0, at(8), c.end);
+        UpdateDay(w, "MONDAY", inputsFor(s));
+        expectFigures(*w.day("MONDAY"), c.figures, c.name);
+        EXPECT_EQ(describe(w, 0), c.events) << c.name;
+    }
+}
+
+TEST(DailyTargetScheme, ReadsTheRuleInTheUsersLanguage)
+{
+    OvertimeScheme s = dailyTarget();
+    s.roundOt = true;
+    s.bandRounding = {"Síos", 15, 0}; // "Down" as an Irish-language site stores it
+    WeekRows w = emptyWeek();
+    addEvent(w, 0, at(8), at(16, 10));
+    DayInputs in = inputsFor(s);
+    in.roundingWords = {"Suas", "Síos", "Suas/Síos"};
+    UpdateDay(w, "MONDAY", in);
+    expectFigures(*w.day("MONDAY"), {450, 30, 0, 0, 0}, "rounded down");
+
+    WeekRows english = emptyWeek();
+    addEvent(english, 0, at(8), at(16, 10));
+    UpdateDay(english, "MONDAY", inputsFor(s));
+    EXPECT_DOUBLE_EQ(english.day("MONDAY")->ot1, 45) << "an unknown rule word rounds to the nearest quarter";
+}
+
 TEST(DailyTargetScheme, RemovesPaidRoundingEventsAndKeepsUnpaidOnesAsWork)
 {
     WeekRows w = emptyWeek();
@@ -291,6 +338,33 @@ TEST(SetOvertimeEvents, SplitsAnEventAtTheBandBoundary)
         EXPECT_EQ(describe(w, 0), c.events) << c.name;
         for (const Event& e : w.events)
             EXPECT_EQ(e.key == 0 ? e.splitFrom : 0, e.key == 0 ? c.newPieceKeyFrom : 0) << c.name;
+    }
+}
+
+TEST(DistributeNormalAdjustment, TakesAShortfallFromTheNormalEventsInTurn)
+{
+    struct Case {
+        const char* name;
+        double target;
+        Lines events;
+    };
+    // Normal events of 20, 30 and 60 minutes (110), an OT15 event between them.
+    const Case cases[] = {
+        {"a surplus goes to the first", 125,
+         {"08:00-08:20 BASIC 20+15", "08:20-08:50 BASIC 30", "08:50-09:50 OT15 60", "09:50-10:50 BASIC 60"}},
+        {"each loses at most its own minutes", 40,
+         {"08:00-08:20 BASIC 20-20", "08:20-08:50 BASIC 30-30", "08:50-09:50 OT15 60", "09:50-10:50 BASIC 60-20"}},
+        {"nothing left", 0,
+         {"08:00-08:20 BASIC 20-20", "08:20-08:50 BASIC 30-30", "08:50-09:50 OT15 60", "09:50-10:50 BASIC 60-60"}},
+    };
+    for (const Case& c : cases) {
+        WeekRows w = emptyWeek();
+        addEvent(w, 0, at(8), at(8, 20));
+        addEvent(w, 0, at(8, 20), at(8, 50));
+        addEvent(w, 0, at(8, 50), at(9, 50)).payCode = "OT15";
+        addEvent(w, 0, at(9, 50), at(10, 50));
+        DistributeNormalAdjustment(w, "MONDAY", dailyTarget(), c.target);
+        EXPECT_EQ(describe(w, 0), c.events) << c.name;
     }
 }
 
