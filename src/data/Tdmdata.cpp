@@ -9,6 +9,7 @@
 #include "data/db/DatabaseError.h"
 #include "server/ErrorLog.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zorv::data {
@@ -83,13 +84,17 @@ DatabaseLayout DatabaseLayout::read(const fs::path& home)
     return l;
 }
 
-Tdmdata::Tdmdata(DatabaseLayout layout) : layout_(std::move(layout)) {}
+Tdmdata::Tdmdata(DatabaseLayout layout, db::PoolOptions pools) : layout_(std::move(layout)), pools_(pools) {}
 
 Tdmdata::~Tdmdata() = default;
 
-std::unique_ptr<Tdmdata> Tdmdata::create(const fs::path& home)
+std::unique_ptr<Tdmdata> Tdmdata::create(const fs::path& home, std::size_t concurrentRequests)
 {
-    std::unique_ptr<Tdmdata> module(new Tdmdata(DatabaseLayout::read(home)));
+    // Every request working at once may hold a connection per database: fewer
+    // idle ones would be closed on return and attached anew a moment later.
+    db::PoolOptions pools;
+    pools.maxIdle = std::max(pools.maxIdle, concurrentRequests);
+    std::unique_ptr<Tdmdata> module(new Tdmdata(DatabaseLayout::read(home), pools));
     module->openApplicationDatabases();
     module->runCreationCorrections();
     return module;

@@ -40,7 +40,10 @@ class Tdmdata {
 public:
     /// Opens the application databases of the installation and brings their
     /// schema up to date. Throws when one of them cannot be reached.
-    static std::unique_ptr<Tdmdata> create(const std::filesystem::path& home);
+    /// concurrentRequests: how many requests may hold connections at once;
+    /// each pool keeps that many idle connections.
+    static std::unique_ptr<Tdmdata> create(const std::filesystem::path& home,
+                                           std::size_t concurrentRequests = db::PoolOptions{}.maxIdle);
     virtual ~Tdmdata();
 
     db::Pools& pools() { return pools_; }
@@ -73,7 +76,7 @@ protected:
     Tdmdata() = default; // for test doubles
 
 private:
-    explicit Tdmdata(DatabaseLayout layout);
+    Tdmdata(DatabaseLayout layout, db::PoolOptions pools);
     void openApplicationDatabases();
     void runCreationCorrections();
     void runEmployeeCorrections(const std::string& alias, const std::string& name);

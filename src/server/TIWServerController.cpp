@@ -126,7 +126,7 @@ void TIWServerController::ensureDataModule()
     if (data_ || !options_.createDataModule)
         return;
     try {
-        data_ = options_.createDataModule();
+        data_ = options_.createDataModule(startup_ ? startup_->config.requestWorkers : ServerConfig{}.requestWorkers);
     } catch (const std::exception& e) {
         // The server still starts; the login page reports the database failure.
         logError("Error-Unable to connect DB Session Manager", e.what());

@@ -34,7 +34,9 @@ struct ControllerOptions {
     std::optional<int> portOverride;   ///< replaces [web] port (0: any free port)
     std::optional<std::string> addressOverride;
     /// Opens the shared databases; empty while no data layer is configured.
-    std::function<std::unique_ptr<data::Tdmdata>()> createDataModule;
+    /// Makes the application data module; it is given the number of requests
+    /// that work at once, each of which may hold a connection per database.
+    std::function<std::unique_ptr<data::Tdmdata>(int requestWorkers)> createDataModule;
 };
 
 /// The process-wide server object: start-up, sessions, unhandled errors,

@@ -59,7 +59,9 @@ protected:
             std::cerr << "zorvweb: " << e.what() << '\n';
             return EXIT_SOFTWARE;
         }
-        options.createDataModule = [home] { return zorv::data::Tdmdata::create(home); };
+        options.createDataModule = [home](int requestWorkers) {
+            return zorv::data::Tdmdata::create(home, static_cast<std::size_t>(requestWorkers));
+        };
         zorv::server::TIWServerController controller(std::move(options));
         try {
             controller.IWServerControllerBaseCreate();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace zorv::web {
@@ -23,22 +24,27 @@ public:
             --available_;
             return;
         }
-        Waiter self;
-        waiting_.push_back(&self);
-        self.wake.wait(lock, [&] { return self.granted; });
+        auto self = std::make_shared<Waiter>();
+        waiting_.push_back(self);
+        self->wake.wait(lock, [&] { return self->granted; });
     }
 
-    /// Passes the permit straight to the longest waiter, if any.
+    /// Passes the permit straight to the longest waiter, if any. The waiter is
+    /// woken after the lock is let go, so that it does not wake only to wait
+    /// for the lock; the shared waiter outlives a waiter that saw its grant first.
     void release()
     {
-        std::lock_guard lock(mutex_);
-        if (waiting_.empty()) {
-            ++available_;
-            return;
+        std::shared_ptr<Waiter> next;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) {
+                ++available_;
+                return;
+            }
+            next = std::move(waiting_.front());
+            waiting_.pop_front();
+            next->granted = true;
         }
-        Waiter* next = waiting_.front();
-        waiting_.pop_front();
-        next->granted = true;
         next->wake.notify_one();
     }
 
@@ -57,7 +63,7 @@ private:
 
     std::mutex mutex_;
     std::ptrdiff_t available_;
-    std::deque<Waiter*> waiting_;
+    std::deque<std::shared_ptr<Waiter>> waiting_;
 };
 
 } // namespace zorv::web

@@ -10,7 +10,9 @@ SessionDriver::SessionDriver(const std::filesystem::path& home)
     server::ControllerOptions options;
     options.home = home;
     options.assetsDir = home;
-    options.createDataModule = [home] { return data::Tdmdata::create(home); };
+    options.createDataModule = [home](int requestWorkers) {
+        return data::Tdmdata::create(home, static_cast<std::size_t>(requestWorkers));
+    };
     controller_ = std::make_unique<server::TIWServerController>(std::move(options));
     controller_->ensureDataModule();
 }
