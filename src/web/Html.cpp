@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace zorv::web {
 
@@ -26,18 +28,41 @@ const char* replacementOf(char c)
     }
 }
 
+/// Whether any of the eight bytes of word is one of the special characters.
+bool anySpecial(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return hasZeroByte(word ^ ('&' * kOnes)) | hasZeroByte(word ^ ('<' * kOnes)) |
+           hasZeroByte(word ^ ('>' * kOnes)) | hasZeroByte(word ^ ('"' * kOnes)) | hasZeroByte(word ^ ('\'' * kOnes));
+}
+
 /// Appends text to out with the five HTML special characters escaped,
-/// copying runs of plain characters at once.
+/// copying runs of plain characters at once; plain stretches are skipped
+/// eight bytes at a time.
 void appendEscaped(std::string& out, std::string_view text)
 {
     const char* run = text.data();
     const char* const end = run + text.size();
-    for (const char* p = run; p != end; ++p) {
-        if (!kSpecial[static_cast<unsigned char>(*p)])
-            continue;
-        out.append(run, p);
-        out += replacementOf(*p);
-        run = p + 1;
+    const char* p = run;
+    while (p != end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (!anySpecial(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        const char* const stop = end - p >= 8 ? p + 8 : end;
+        for (; p != stop; ++p) {
+            if (!kSpecial[static_cast<unsigned char>(*p)])
+                continue;
+            out.append(run, p);
+            out += replacementOf(*p);
+            run = p + 1;
+        }
     }
     out.append(run, end);
 }

@@ -12,6 +12,17 @@ TEST(HtmlTest, WriterEscapesTextAndAttributes)
     w.open("div").attr("title", "\"><script>").end().text("a < b & 'c'").close("div");
     EXPECT_EQ(w.str(), "<div title=\"&quot;&gt;&lt;script&gt;\">a &lt; b &amp; &#39;c&#39;</div>");
 
+    // Special characters at every place of an eight-byte stretch and after it.
+    for (size_t at = 0; at < 19; ++at) {
+        std::string text(19, 'x');
+        text[at] = '<';
+        std::string expected = text;
+        expected.replace(at, 1, "&lt;");
+        EXPECT_EQ(escapeHtml(text), expected) << at;
+    }
+    EXPECT_EQ(escapeHtml("&&\"\"''<<>>plain text with no specials"),
+              "&amp;&amp;&quot;&quot;&#39;&#39;&lt;&lt;&gt;&gt;plain text with no specials");
+
     HtmlWriter pieces;
     pieces.open("p").beginAttr("style").attrText("width:").attrNumber(-12).attrText("px;'\"").endAttr().attr("n", 0).end();
     EXPECT_EQ(pieces.str(), "<p style=\"width:-12px;&#39;&quot;\" n=\"0\">");
