@@ -14,6 +14,7 @@
 #include "engine/WeekLocks.h"
 #include "server/ErrorLog.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -192,7 +193,9 @@ void postIfEditing(data::Dataset& d)
 
 /// The employee weeks starting from firstStart to lastStart, with the
 /// events dated within them, read through audited datasets in three
-/// statements and written back in one transaction.
+/// statements and written back in one transaction. The rows are put in date
+/// and start order here: sorting rows as wide as these in the database costs
+/// more than reading them.
 class StoredWeeks {
 public:
     StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart)
@@ -202,26 +205,24 @@ public:
         const db::Value last = detail::dateValue(lastStart);
         headers_.setParam("Last", last);
         open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
-             "select * from tempwork where StaffNo = :EmpNo and DDate >= :First and DDate <= :Last order by DDate",
+             "select * from tempwork where StaffNo = :EmpNo and DDate >= :First and DDate <= :Last",
              staffNo, first);
         if (headers_.isEmpty()) // the staff number may be stored in another case
             open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
-                 "select * from tempwork where upper(StaffNo) = upper(:EmpNo) and DDate >= :First and DDate <= :Last "
-                 "order by DDate",
+                 "select * from tempwork where upper(StaffNo) = upper(:EmpNo) and DDate >= :First and DDate <= :Last",
                  staffNo, first);
         if (headers_.isEmpty())
             return;
         const std::string stored = headers_.fieldText("STAFFNO");
         days_.setParam("Last", last);
         open(days_, "TTPLWEEK", {"STAFFNO", "IKEY"},
-             "SELECT * From ttplWeek where StaffNo = :EmpNo and dWeekDate >= :First and dWeekDate <= :Last "
-             "order by dWeekDate, dDayOfWeek",
+             "SELECT * From ttplWeek where StaffNo = :EmpNo and dWeekDate >= :First and dWeekDate <= :Last",
              stored, first);
         events_.setParam("Last", last);
         events_.setParam("After", detail::dateValue(lastStart.addDays(kDaysPerWeek)));
         open(events_, "TEMPHRS", {"STAFFNO", "IKEY"},
              "SELECT * From TempHrs where StaffNo = :EmpNo and ((dWeekDate >= :First and dWeekDate <= :Last) or "
-             "(dEvent >= :First and dEvent < :After)) order by TeventTimestart",
+             "(dEvent >= :First and dEvent < :After))",
              stored, first);
         split();
     }
@@ -296,13 +297,22 @@ private:
             w.rows.header.date = detail::dateOf(headers_.field("DDATE"));
             w.rows.header.useSchemeText = headers_.fieldText("LUSESCHEME");
         }
+        // Day rows in date order, each with its dataset row.
+        std::map<long long, std::vector<std::pair<int, DayRow>>> daysOf;
         row = 0;
         for (days_.first(); !days_.eof(); days_.next(), ++row) {
-            auto it = weeks_.find(detail::dateOf(days_.field("DWEEKDATE")).dayNumber());
-            if (it == weeks_.end())
-                continue;
-            it->second.dayRows.push_back(row);
-            it->second.rows.days.push_back(dayOf(days_));
+            const long long start = detail::dateOf(days_.field("DWEEKDATE")).dayNumber();
+            if (weeks_.contains(start))
+                daysOf[start].emplace_back(row, dayOf(days_));
+        }
+        for (auto& [start, days] : daysOf) {
+            std::stable_sort(days.begin(), days.end(),
+                             [](const auto& a, const auto& b) { return a.second.date < b.second.date; });
+            Week& w = weeks_.at(start);
+            for (auto& [dayRow, day] : days) {
+                w.dayRows.push_back(dayRow);
+                w.rows.days.push_back(std::move(day));
+            }
         }
         row = 0;
         for (events_.first(); !events_.eof(); events_.next(), ++row) {
@@ -313,6 +323,9 @@ private:
             rowOfKey_[e.key] = row;
             w->rows.events.push_back(std::move(e));
         }
+        for (auto& [start, w] : weeks_)
+            std::stable_sort(w.rows.events.begin(), w.rows.events.end(),
+                             [](const Event& a, const Event& b) { return a.start < b.start; });
     }
 
     Week* owner(const Event& e)
