@@ -12,33 +12,30 @@ using zorv::data::alias::kGlobal;
 using zorv::data::alias::kCentral;
 using zorv::data::alias::kGlobalWork;
 
-void followEmployee(Dataset& dataset, const std::string& employeeAlias)
-{
-    dataset.setDatabaseName(employeeAlias);
-    dataset.tag = 1;
-}
-
 } // namespace
 
 void mapDesignDatabaseNames(DataModule& module, const std::function<bool(const std::string&)>& aliasDefined,
                             const std::string& employeeAlias)
 {
     auto defined = [&](const char* name) { return aliasDefined && aliasDefined(name); };
-    for (Dataset* dataset : module.datasets()) {
-        const std::string name = dataset->databaseName();
+    auto followEmployee = [&](std::string& databaseName, int& tag) {
+        databaseName = employeeAlias;
+        tag = 1;
+    };
+    module.retargetDatasets([&](std::string& name, int& tag) {
         if (iequals(name, kGlobalWorkDesignName))
-            dataset->setDatabaseName(kGlobalWork);
+            name = kGlobalWork;
         else if (iequals(name, kGlobalHrDesignName))
-            dataset->setDatabaseName(kGlobal);
+            name = kGlobal;
         else if (iequals(name, kEmployeeServerDesignName))
-            followEmployee(*dataset, employeeAlias);
+            followEmployee(name, tag);
         else if (iequals(name, kCentralGlobalDesignName) && !defined(kCentralGlobalDesignName))
-            dataset->setDatabaseName(kCentral);
+            name = kCentral;
         else if (iequals(name, kCentralGlobalWorkDesignName) && !defined(kCentralGlobalWorkDesignName))
-            dataset->setDatabaseName(kGlobalWork);
+            name = kGlobalWork;
         else if (iequals(name, kEmployeeSessionDesignName) && !defined(kEmployeeSessionDesignName))
-            followEmployee(*dataset, employeeAlias);
-    }
+            followEmployee(name, tag);
+    });
 }
 
 } // namespace zorv::data

@@ -22,6 +22,7 @@ inline constexpr const char* kEmployeeSessionDesignName = "Employee";
 /// installation defines the name itself: "CentralGlobal" → CentQuennel,
 /// "CentralGlobal-Work" → VizereDivIdid, "Employee" → employeeAlias with
 /// tag 1. Tag 1 makes the dataset follow the session's employee database.
+/// Datasets the module makes later get the same mapping.
 void mapDesignDatabaseNames(DataModule& module, const std::function<bool(const std::string&)>& aliasDefined,
                             const std::string& employeeAlias);
 

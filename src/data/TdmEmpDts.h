@@ -20,6 +20,14 @@ public:
     /// as the session's Profile with source "ZorvWeb". Until it is set, a
     /// save of an audited dataset fails rather than go unaudited.
     void setAuditLog(TLogFile& log);
+
+protected:
+    void prepareDataset(Dataset& dataset, std::size_t index) override;
+
+private:
+    void setAuditHandler(Dataset& dataset);
+
+    TLogFile* auditLog_ = nullptr;
 };
 
 } // namespace zorv::data

@@ -5,14 +5,19 @@
 
 namespace zorv::data {
 
-TdmGlobal::TdmGlobal(DataContext context) : DataModule("dmGlobal", std::move(context))
-{
-    addDataset("qryLookup", kGlobalHrDesignName, "select * from lookup where upper(atype) = upper(:atype)");
-    addDataset("qryTplWeek", kGlobalWorkDesignName, "select * from TTplWeek order by aTemplate, iDaySeq");
-    addDataset("qryUsers", kCentralGlobalDesignName, "select * from Users where upper(cUserCode) = upper(:UserCode)");
-    addDataset("qryEmpNames", kEmployeeSessionDesignName,
-               "select StaffNo, Forenames, Surname from master order by Surname, Forenames");
-}
+namespace {
+
+const DatasetDefinition kDefinitions[] = {
+    {"qryLookup", kGlobalHrDesignName, "select * from lookup where upper(atype) = upper(:atype)"},
+    {"qryTplWeek", kGlobalWorkDesignName, "select * from TTplWeek order by aTemplate, iDaySeq"},
+    {"qryUsers", kCentralGlobalDesignName, "select * from Users where upper(cUserCode) = upper(:UserCode)"},
+    {"qryEmpNames", kEmployeeSessionDesignName,
+     "select StaffNo, Forenames, Surname from master order by Surname, Forenames"},
+};
+
+} // namespace
+
+TdmGlobal::TdmGlobal(DataContext context) : DataModule("dmGlobal", std::move(context), kDefinitions) {}
 
 TdmGlobal::~TdmGlobal() = default;
 

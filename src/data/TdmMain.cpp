@@ -26,6 +26,7 @@ constexpr const char* kCurrentAbsenceClass = "Current";
 /// New education rows start with notes of this many blanks.
 constexpr std::size_t kEducationNotesBlanks = 31;
 
+constexpr const char* kFilteredAbsenceDataset = "qryEmpAbs";
 /// The absence rows of qryEmpAbs when zorvweb.ini [Filtered] qryempabs is on:
 /// those starting on or after 1 February of the current year.
 constexpr const char* kFilteredAbsenceSql =
@@ -49,13 +50,27 @@ RowHandler chain(std::vector<RowHandler> handlers)
 
 bool isEmployeeEntry(const MainDatasetEntry& entry) { return iequals(entry.database, kEmployeeDesignName); }
 
+/// The catalogue as the definitions the module makes its datasets from, in
+/// catalogue order; built once and shared by every session.
+std::span<const DatasetDefinition> mainDefinitions()
+{
+    static const std::vector<DatasetDefinition> definitions = [] {
+        std::vector<DatasetDefinition> result;
+        for (const MainDatasetEntry& entry : mainCatalogue())
+            result.push_back({entry.name, entry.database, entry.sql, isEmployeeEntry(entry) ? 1 : 0,
+                              entry.updateTable, entry.keys, entry.readsFrom});
+        return result;
+    }();
+    return definitions;
+}
+
 } // namespace
 
 TdmMain::TdmMain(DataContext context)
-    : DataModule("dmMain", std::move(context)), clock_(&DateTime::now), employeeAlias_(kEmployeeDesignName)
+    : DataModule("dmMain", std::move(context), mainDefinitions()), clock_(&DateTime::now),
+      employeeAlias_(kEmployeeDesignName)
 {
-    addCatalogue();
-    applyQueryFilters();
+    readQueryFilters();
     useWebAuditFolder(wcLogFile);
 }
 
@@ -70,16 +85,10 @@ Dataset& TdmMain::dataset(std::string_view name)
 
 // --- catalogue and row rules ----------------------------------------------------------
 
-void TdmMain::addCatalogue()
+void TdmMain::prepareDataset(Dataset& dataset, std::size_t index)
 {
-    for (const MainDatasetEntry& entry : mainCatalogue()) {
-        Dataset& added = addDataset(entry.name, entry.database, entry.sql, isEmployeeEntry(entry) ? 1 : 0);
-        if (entry.updateTable)
-            added.setUpdateTable(entry.updateTable, split(entry.keys, ','));
-        if (entry.readsFrom)
-            added.setUpdateSource(entry.readsFrom, split(entry.keys, ','));
-        addRowRules(added, entry);
-    }
+    addRowRules(dataset, mainCatalogue()[index]);
+    applyQueryFilters(dataset);
 }
 
 void TdmMain::addRowRules(Dataset& dataset, const MainDatasetEntry& entry)
@@ -139,14 +148,19 @@ std::vector<TdmMain::RowHandler> TdmMain::beforePostRules(const MainDatasetEntry
     return rules;
 }
 
-void TdmMain::applyQueryFilters()
+void TdmMain::readQueryFilters()
 {
     const Ini zorvweb(zorvwebIniPath());
-    if (!zorvweb.readBool("Filtered", "qryempabs", false))
+    if (zorvweb.readBool("Filtered", "qryempabs", false))
+        absenceFilterFrom_ = Date{clock_().date.year, kAbsenceFilterMonth, 1};
+}
+
+void TdmMain::applyQueryFilters(Dataset& dataset)
+{
+    if (!absenceFilterFrom_ || !iequals(dataset.name(), kFilteredAbsenceDataset))
         return;
-    Dataset& absences = dataset("qryEmpAbs");
-    absences.setSql(kFilteredAbsenceSql);
-    absences.setParam("FilterFrom", Date{clock_().date.year, kAbsenceFilterMonth, 1});
+    dataset.setSql(kFilteredAbsenceSql);
+    dataset.setParam("FilterFrom", *absenceFilterFrom_);
 }
 
 void TdmMain::setNewKey(Dataset& dataset, const std::string& column)
@@ -200,7 +214,7 @@ void TdmMain::followAppraisal(Dataset& appraisal)
 void TdmMain::closeAppraisalDetails() noexcept
 {
     for (const char* name : kAppraisalDetails)
-        if (Dataset* detail = findDataset(name))
+        if (Dataset* detail = createdDataset(name))
             detail->close();
 }
 

@@ -33,6 +33,7 @@ struct HrLink {
 ///
 /// Datasets reading the employee database carry tag 1 and the design name
 /// Emphrdb until ConnectEmployeeDatabase points them at "dbZorv" + name.
+/// Each dataset is made, with its row rules, the first time it is used.
 /// Every operation uses the connections of the session's current request.
 class TdmMain : public DataModule {
 public:
@@ -46,8 +47,8 @@ public:
     /// session's UserName, source "Web"). Pass it to ApplyWithAudit.
     TLogFile wcLogFile;
 
-    /// The dataset of that name (case ignored); throws std::logic_error when
-    /// the module has none.
+    /// The dataset of that name (case ignored), made on first use; throws
+    /// std::logic_error when the module has none.
     Dataset& dataset(std::string_view name);
 
     /// The modules whose tag-1 datasets follow the employee database too, in
@@ -167,11 +168,15 @@ public:
 private:
     using RowHandler = std::function<void(Dataset&)>;
 
-    void addCatalogue();
+    /// Row rules and query filters of a dataset just made from the catalogue.
+    void prepareDataset(Dataset& dataset, std::size_t index) override;
     void addRowRules(Dataset& dataset, const MainDatasetEntry& entry);
     std::vector<RowHandler> newRowRules(const MainDatasetEntry& entry);
     std::vector<RowHandler> beforePostRules(const MainDatasetEntry& entry);
-    void applyQueryFilters();
+    /// Reads the query filters of zorvweb.ini when the module is created;
+    /// applyQueryFilters sets them on each dataset as it is made.
+    void readQueryFilters();
+    void applyQueryFilters(Dataset& dataset);
     void setNewKey(Dataset& dataset, const std::string& column);
     void masterDefaults(Dataset& master);
     void allowanceBeforePost(Dataset& allowance);
@@ -194,6 +199,7 @@ private:
     Clock clock_;
     std::string employeeAlias_;
     std::vector<DataModule*> followers_;
+    std::optional<Date> absenceFilterFrom_; // [Filtered] qryempabs: absences from this day on
     std::map<const Dataset*, std::string> unsortedSql_; // statements before ApplyMasterSort
 };
 

@@ -4,14 +4,19 @@
 
 namespace zorv::data {
 
-TdmWork::TdmWork(DataContext context) : DataModule("dmWork", std::move(context))
-{
-    addDataset("qryPaySign", "VizereDivIdid",
-               "select * from PaySign where staffno = :EmpNo and dstart >= :dstart and dstart < :dend order by dstart")
-        .setUpdateTable("PAYSIGN", {"STAFFNO", "IKEY"});
-    addDataset("qryCarryFor", kEmployeeDesignName, "select * from CarryFor where StaffNo = :EmpNo order by DFrom", 1)
-        .setUpdateTable("CARRYFOR", {"STAFFNO", "IKEY"});
-}
+namespace {
+
+const DatasetDefinition kDefinitions[] = {
+    {"qryPaySign", "VizereDivIdid",
+     "select * from PaySign where staffno = :EmpNo and dstart >= :dstart and dstart < :dend order by dstart", 0,
+     "PAYSIGN", "STAFFNO,IKEY"},
+    {"qryCarryFor", kEmployeeDesignName, "select * from CarryFor where StaffNo = :EmpNo order by DFrom", 1,
+     "CARRYFOR", "STAFFNO,IKEY"},
+};
+
+} // namespace
+
+TdmWork::TdmWork(DataContext context) : DataModule("dmWork", std::move(context), kDefinitions) {}
 
 TdmWork::~TdmWork() = default;
 

@@ -33,7 +33,8 @@ void TUserSession::DropPendingChanges() noexcept
              dmMain.get(), dmWork.get(), dmEmpCom.get(), dmEmpDts.get(), dmGlobal.get()}) {
         if (!module)
             continue;
-        for (data::Dataset* dataset : module->datasets())
+        // Datasets not made yet hold no changes.
+        for (data::Dataset* dataset : module->createdDatasets())
             guarded([&] { dataset->cancelUpdates(); });
     }
 }

@@ -271,5 +271,25 @@ TEST_F(MainDatasetsTest, TimeDatasetsAuditIntoTheEmployeeLogAsTheProfile)
     EXPECT_NE(lines[0].find(",HR,ZorvWeb,dmEmpDts,qryEmpExc,"), std::string::npos) << lines[0];
 }
 
+TEST_F(MainDatasetsTest, TimeDatasetsRefuseToSaveUntilGivenTheAuditLog)
+{
+    DataContext context{[this] { return &installation.data(); }, &session->connections, &session->view};
+    TdmEmpDts times(context);
+    dmMain().MapDesignDatabaseNames(times);
+    Dataset& exceptions = *times.findDataset("qryEmpExc");
+    times.open(exceptions);
+    exceptions.append();
+    exceptions.setField("STAFFNO", "S1");
+    exceptions.setField("IKEY", 7);
+    exceptions.post();
+    TLogFile& log = session->dmEmpCom->wcLogFile;
+    EXPECT_THROW(ApplyWithAudit(times.connection(exceptions.databaseName()), {&exceptions}, log), std::logic_error);
+    EXPECT_TRUE(exceptions.updatesPending());
+
+    times.setAuditLog(log);
+    ApplyWithAudit(times.connection(exceptions.databaseName()), {&exceptions}, log);
+    EXPECT_EQ(auditLines(log).size(), 1u) << "a dataset made before the log was given audits too";
+}
+
 } // namespace
 } // namespace zorv::data

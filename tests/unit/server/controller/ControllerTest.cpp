@@ -76,6 +76,15 @@ TEST_F(ControllerFixture, NewSessionStartsOnTheLoginPageWithEmptyFields)
     EXPECT_EQ(u.CurrentScreenTag, 0);
 }
 
+TEST_F(ControllerFixture, TheLoginPageMakesNoDatasetOfTheSessionModules)
+{
+    session->renderDocument();
+    TUserSession& u = user();
+    for (data::DataModule* module : std::initializer_list<data::DataModule*>{
+             u.dmMain.get(), u.dmWork.get(), u.dmEmpCom.get(), u.dmEmpDts.get(), u.dmGlobal.get()})
+        EXPECT_TRUE(module->createdDatasets().empty()) << module->name();
+}
+
 TEST_F(ControllerFixture, UserSessionIsReachableOnlyInsideARequest)
 {
     EXPECT_EQ(UserSession(), nullptr);
