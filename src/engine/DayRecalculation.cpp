@@ -113,9 +113,9 @@ private:
                 job = master.empty() ? std::string() : trim(master[0][0].asString());
             }
             // The row of the job and the default row in one statement.
-            const db::ResultSet codes = c_.global.query(
-                "select apaycode, adesc, ldefault from tpaycode where upper(adesc) = upper(?) or upper(ldefault) = 'TRUE'",
-                {job});
+            const db::ResultSet codes = c_.global.query("select apaycode, adesc, ldefault from tpaycode "
+                                                        "where upper(adesc) = upper(?) or upper(ldefault) = 'TRUE'",
+                                                        {job});
             if (!job.empty()) {
                 for (const db::Row& row : codes) {
                     if (iequals(trim(row[1].asString()), job))
@@ -505,7 +505,8 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
             std::string templateName;
-            const bool sameWeek = current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
+            const bool sameWeek =
+                current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
             const Date weekStart = oneDaysStart ? *oneDaysStart
                                    : sameWeek   ? current->header.date
                                                 : references.weekStart(date, templateName);

@@ -42,8 +42,8 @@ std::optional<CycleTemplate> loadCycle(db::Connection& work, const std::string& 
     cycle.name = cycles[0][0].asString();
     cycle.start = detail::dateOf(cycles[0][1]);
     cycle.days = static_cast<int>(cycles[0][2].asInt());
-    const db::ResultSet weeks =
-        work.query("select iweekno, aweektemplate from ttplcycw where acycletemplate = ? order by iweekno", {cycle.name});
+    const db::ResultSet weeks = work.query(
+        "select iweekno, aweektemplate from ttplcycw where acycletemplate = ? order by iweekno", {cycle.name});
     for (const db::Row& row : weeks)
         cycle.weeks.emplace_back(static_cast<int>(row[0].asInt()), row[1].asString());
     return cycle;

@@ -47,7 +47,8 @@ struct Request {
 
     EngineContext context()
     {
-        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read(), {}};
+        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read(),
+                             {}};
     }
 
     db::Connection work;
@@ -361,12 +362,13 @@ TEST_F(EngineWeeksTest, RecalculatingTheDemoWeeksWritesNothing)
             EXPECT_EQ(weeks.rowsWritten, 0) << site << ' ' << staffNo;
             // One call a day reads the day's week on its own.
             for (const Date& day : {first.addDays(3), first.addDays(12), first.addDays(26)})
-                EXPECT_EQ(RecalculateDay(c, staffNo, day).rowsWritten, 0) << site << ' ' << staffNo << ' ' << day.format();
+                EXPECT_EQ(RecalculateDay(c, staffNo, day).rowsWritten, 0)
+                    << site << ' ' << staffNo << ' ' << day.format();
         }
         EXPECT_FALSE(fs::exists(own.log.logFileName())) << "no audit lines: nothing was written";
     }
-    EXPECT_EQ(schemes, (std::set<std::string>{"Daily bands", "Daily bands, clocking", "Day Hours", "Day Hours, clocking",
-                                              "Flexi", "Flexi, clocking", "Weekly Hours"}));
+    EXPECT_EQ(schemes, (std::set<std::string>{"Daily bands", "Daily bands, clocking", "Day Hours",
+                                              "Day Hours, clocking", "Flexi", "Flexi, clocking", "Weekly Hours"}));
 }
 
 TEST_F(EngineWeeksTest, TheDemoKnowsEveryPayCodeAndAreaItsRowsUse)
