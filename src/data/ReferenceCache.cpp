@@ -48,16 +48,17 @@ std::shared_ptr<const db::ResultSet> ReferenceCache::rows(db::Connection& connec
 
     std::string key = keyOf(connection, sql, params);
     std::uint64_t generation = 0;
+    const auto now = clock_();
     {
         std::lock_guard lock(mutex_);
-        if (auto cached = find(key))
+        if (auto cached = find(key, now))
             return cached;
         generation = generation_;
     }
     // Read outside the lock: other sessions keep using the cache meanwhile.
     auto result = std::make_shared<const db::ResultSet>(connection.query(sql, params));
 
-    Entry entry{std::move(key), {}, result};
+    Entry entry{std::move(key), {}, result, now};
     for (std::string_view table : tables)
         entry.tables.push_back(toUpper(table));
     std::lock_guard lock(mutex_);
@@ -66,11 +67,16 @@ std::shared_ptr<const db::ResultSet> ReferenceCache::rows(db::Connection& connec
     return result;
 }
 
-std::shared_ptr<const db::ResultSet> ReferenceCache::find(const std::string& key)
+std::shared_ptr<const db::ResultSet> ReferenceCache::find(const std::string& key,
+                                                          std::chrono::steady_clock::time_point now)
 {
     auto found = index_.find(key);
     if (found == index_.end())
         return nullptr;
+    if (now - found->second->read >= maxAge_) {
+        erase(found->second);
+        return nullptr;
+    }
     entries_.splice(entries_.begin(), entries_, found->second);
     return found->second->rows;
 }
@@ -121,6 +127,12 @@ void ReferenceCache::setEnabled(bool on)
         index_.clear();
         entries_.clear();
     }
+}
+
+void ReferenceCache::setMaxAge(std::chrono::seconds age)
+{
+    std::lock_guard lock(mutex_);
+    maxAge_ = std::max(age, std::chrono::seconds{1});
 }
 
 bool ReferenceCache::enabled() const

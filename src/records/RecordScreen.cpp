@@ -128,6 +128,18 @@ std::optional<FieldKind> kindOf(const std::string& field, const db::Row& row)
     return std::nullopt;
 }
 
+/// The name of holiday scheme id as the record shows it. The schemes are
+/// reference rows: read once for every record shown, not per record.
+std::string displayedSchemeName(db::Connection& global, long long id)
+{
+    const auto schemes = data::ReferenceCache::instance().rows(global, "select ischemeID, ASCHEME from TcmpHSch", {},
+                                                               {"TcmpHSch"});
+    for (const db::Row& scheme : *schemes)
+        if (!scheme[0].isNull() && scheme[0].asInt() == id)
+            return scheme[1].asString();
+    return {};
+}
+
 } // namespace
 
 RecordScreen::RecordScreen(ScreenHost host, server::TUserSession& user)
@@ -354,7 +366,8 @@ void RecordScreen::showRecord(const data::Dataset& pageData)
         if (schemeLabel_->visible() && hasRow && pageData.hasField(kSchemeField) &&
             !pageData.field(kSchemeField).isNull()) {
             try {
-                name = user_.dmMain->SchemeName(static_cast<int>(pageData.field(kSchemeField).asInt()));
+                name = displayedSchemeName(user_.dmMain->connection(data::alias::kGlobal),
+                                           pageData.field(kSchemeField).asInt());
             } catch (const std::exception&) {
                 // The scheme name is a courtesy; the record shows without it.
             }

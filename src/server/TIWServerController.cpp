@@ -51,7 +51,10 @@ void TIWServerController::IWServerControllerBaseCreate()
     const ServerConfig& config = startup_->config;
     // Reference rows (screen layouts, captions, bars) are kept between requests
     // unless a site switches it off.
-    data::ReferenceCache::instance().setEnabled(Ini(zorvwebIniPath()).readBool("web", "ReferenceCache", true));
+    const Ini zorvwebIni(zorvwebIniPath());
+    data::ReferenceCache::instance().setEnabled(zorvwebIni.readBool("web", "ReferenceCache", true));
+    data::ReferenceCache::instance().setMaxAge(std::chrono::seconds{
+        zorvwebIni.readInteger("web", "ReferenceCacheSeconds", data::ReferenceCache::kMaxAge.count())});
 
     ensureDataModule();
 

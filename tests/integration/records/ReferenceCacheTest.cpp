@@ -59,6 +59,19 @@ TEST_F(ReferenceCacheTest, ServesTheFirstReadUntilItsTableIsInvalidated)
     EXPECT_EQ(captions(cache, global, "MASTER"), (Captions{"Forenames", "Surname"}));
 }
 
+TEST_F(ReferenceCacheTest, ReadsAgainOnceAnEntryIsOlderThanTheMaximumAge)
+{
+    std::chrono::steady_clock::time_point now{};
+    ReferenceCache aging(ReferenceCache::kCapacity, [&] { return now; });
+    aging.setMaxAge(std::chrono::seconds{60});
+    EXPECT_EQ(captions(aging, global, "MASTER"), Captions{"Surname"});
+    addLabel("MASTER", "Forenames"); // written by another program: nobody invalidates
+    now += std::chrono::seconds{59};
+    EXPECT_EQ(captions(aging, global, "MASTER"), Captions{"Surname"});
+    now += std::chrono::seconds{1};
+    EXPECT_EQ(captions(aging, global, "MASTER"), (Captions{"Forenames", "Surname"}));
+}
+
 TEST_F(ReferenceCacheTest, ParametersAndDatabasesAreKeptApart)
 {
     EXPECT_EQ(captions(cache, global, "MASTER"), Captions{"Surname"});
