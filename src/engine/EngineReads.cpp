@@ -17,7 +17,7 @@ namespace {
 struct ColumnChecks {
     std::mutex mutex;
     std::uint64_t generation = 0;
-    std::map<std::string, bool> known; // by "file\ttable\tcolumn", upper-cased names
+    std::map<std::string, bool> known; // columns found, by "file\ttable\tcolumn", upper-cased names
 };
 
 ColumnChecks& columnChecks()
@@ -57,8 +57,10 @@ bool columnExistsCached(db::Connection& connection, std::string_view table, std:
     }
     const std::uint64_t askedAt = db::detail::metadataGeneration();
     const bool exists = db::columnExists(connection, table, column);
+    // Only a column found is remembered: one that is missing may be added by
+    // the desktop product's upgrade while this server runs.
     const std::lock_guard<std::mutex> lock(checks.mutex);
-    if (checks.generation == askedAt) // no metadata change while it was asked
+    if (exists && checks.generation == askedAt) // no metadata change while it was asked
         checks.known[key] = exists;
     return exists;
 }

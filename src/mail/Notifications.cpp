@@ -138,13 +138,15 @@ bool MailPassword(data::TdmMain& dmMain, data::Tdmdata& app, Mailer& mailer, con
             address = trim(rows[0][0].asString());
         if (address.empty())
             return false;
+        // The welcome text is plain text (the login page shows it in a message box).
+        constexpr bool kHtml = false;
         if (!mailer.directMode())
-            return QueueUnauditedMail(dmMain, address, kPasswordSubject, body);
-        const SendOutcome outcome = mailer.SendMail(address, kPasswordSubject, body);
+            return QueueUnauditedMail(dmMain, address, kPasswordSubject, outboxBody(body, kHtml));
+        const SendOutcome outcome = mailer.SendMail(address, kPasswordSubject, body, kHtml);
         if (outcome == SendOutcome::Sent)
             return true;
         return outcome != SendOutcome::BadAddress && SendSettings::read(zorvwebIniPath()).queueOnFailure &&
-               QueueUnauditedMail(dmMain, address, kPasswordSubject, body);
+               QueueUnauditedMail(dmMain, address, kPasswordSubject, outboxBody(body, kHtml));
     } catch (const std::exception& e) {
         logError(kErrorKey, std::string("Password not mailed: ") + e.what());
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 
 namespace zorv::records {
 
@@ -81,6 +82,8 @@ RecordForm::RecordForm(std::string id) : Container(std::move(id)) {}
 
 void RecordForm::place(DesignPosition position, std::vector<web::Control*> controls, std::vector<DesignFont> fonts)
 {
+    if (std::find(controls.begin(), controls.end(), nullptr) != controls.end())
+        throw std::logic_error("a part of record form " + id() + " has no control");
     for (size_t i = 0; i < controls.size() && i < fonts.size(); ++i)
         controls[i]->setFontStyle(records::fontStyle(fonts[i]));
     parts_.push_back(Part{position, std::move(controls)});

@@ -275,7 +275,10 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
         applyColour(*schemeLabel_, row, "ADATACOLOUR");
         schemeLabelName_ = schemeLabel_->id();
         schemeCaption_ = label;
-        form_->place(at, {label, schemeLabel_}, {labelFont, dataFont});
+        if (label)
+            form_->place(at, {label, schemeLabel_}, {labelFont, dataFont});
+        else
+            form_->place(at, {schemeLabel_}, {dataFont});
         return;
     }
     const std::optional<FieldKind> kind = kindOf(name, row);

@@ -96,7 +96,6 @@ ExitCode runMailSender(const std::vector<std::string>& args, std::ostream& out, 
             out << describe(*round) << '\n';
             return round->failed == 0 && !round->serverDown ? ExitCode::Ok : ExitCode::Failed;
         }
-        stopRequested = false;
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         while (!stopRequested) {
@@ -105,6 +104,7 @@ ExitCode runMailSender(const std::vector<std::string>& args, std::ostream& out, 
                 out << describe(*round) << std::endl;
             pause(settings.pollInterval);
         }
+        stopRequested = false; // a stop asked for before the loop began still ends it; the next run starts afresh
         return ExitCode::Ok;
     } catch (const std::exception& e) {
         err << kCommand << e.what() << '\n';

@@ -327,8 +327,9 @@ public:
         try {
             serve(request, response);
         } catch (...) {
-            // Nothing of an internal failure reaches the browser.
-            if (!response.sent())
+            // Nothing of an internal failure reaches the browser; a page already
+            // sent past the response object (sendWhole) is not followed by another answer.
+            if (!response.sent() && !answered_)
                 sendStatus(response, HTTPResponse::HTTP_INTERNAL_SERVER_ERROR, "The request could not be served.");
         }
     }
@@ -476,6 +477,7 @@ private:
         response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(out.status));
         response.setContentType(out.contentType);
         sendBody(request, response, out.body, ctx_.settings.compression);
+        answered_ = true;
     }
 
     void sendDownload(HTTPServerRequest& request, HTTPServerResponse& response, WebSession& session)
@@ -507,6 +509,7 @@ private:
 
     Context& ctx_;
     bool download_;
+    bool answered_ = false; // the page went out
 };
 
 class NotFoundHandler : public Poco::Net::HTTPRequestHandler {

@@ -105,6 +105,18 @@ TEST_F(RecordLayoutTest, EachLayoutRowGivesItsKindOfControl)
     EXPECT_EQ(control<web::ComboBox>("RMVEDTDEPARTMENT")->itemCount(), 2) << "the lookup list of that name";
 }
 
+TEST_F(RecordLayoutTest, ASchemeFieldWithItsLabelHiddenStillShowsTheSchemeName)
+{
+    constexpr int kTag = kDetailsTag + 1;
+    addLayout(kTag, {{"ISCHEMEID", "EDIT BOX", 160, 10, {{"LLABELVIS", "FALSE"}}}});
+    screen->LayoutScreen("MASTER", kTag, employees());
+    openFor(employees(), "S1");
+    screen->showRecord(employees());
+    const std::string html = renderScreen();
+    EXPECT_NE(html.find("Nurses 2024"), std::string::npos) << html;
+    EXPECT_EQ(html.find("RMVLBLISCHEMEID"), std::string::npos) << "no caption";
+}
+
 TEST_F(RecordLayoutTest, ShowsTheCurrentRowAndStoresWhatWasChanged)
 {
     screen->LayoutScreen("MASTER", kDetailsTag, employees());
