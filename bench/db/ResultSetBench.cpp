@@ -9,7 +9,7 @@
 #include "data/UniqueKeys.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 #include "data/db/FirebirdRoot.h"
 #include "data/db/Transaction.h"
 

@@ -12,7 +12,7 @@
 #include "common/ProgramFolder.h"
 #include "data/db/Connection.h"
 #include "engine/DayRecalculation.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <benchmark/benchmark.h>
 

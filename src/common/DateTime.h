@@ -30,6 +30,10 @@ struct Date {
     friend auto operator<=>(const Date&, const Date&) = default;
 };
 
+/// The zero of the stored date columns (30/12/1899): an "empty" date and
+/// the base of times held as fractions of a day.
+inline constexpr Date kZeroDate{1899, 12, 30};
+
 /// A local date and time to the second.
 struct DateTime {
     Date date;

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 namespace zorv::data {
 

@@ -6,7 +6,7 @@
 #include "data/db/DatabaseError.h"
 #include "data/db/ResultSet.h"
 #include "data/db/Transaction.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,8 @@
 
 #include "data/db/Connection.h"
 #include "data/db/Value.h"
-#include "server/DebugTrace.h"
+#include "data/RightTexts.h"
+#include "log/DebugTrace.h"
 
 #include <string>
 
@@ -33,8 +34,6 @@ struct BoundSql {
     bool empty() const { return sql.empty(); }
 };
 
-/// The group value that limits a user to the own record.
-inline constexpr std::string_view kViewSelfOnly = "VIEW SELF ONLY";
 /// The screen whose right "YES" (any case) adds the own record to every list.
 inline constexpr std::string_view kSupervisorViewScreen = "Supervisor View";
 

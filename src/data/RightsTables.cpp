@@ -2,7 +2,7 @@
 
 #include "common/Text.h"
 #include "data/db/Transaction.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 #include <exception>

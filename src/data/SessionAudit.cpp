@@ -3,8 +3,8 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/Dataset.h"
-#include "server/ErrorLog.h"
-#include "server/LogFile.h"
+#include "log/ErrorLog.h"
+#include "log/LogFile.h"
 
 #include <filesystem>
 

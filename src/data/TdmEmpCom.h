@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/DesignNames.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 namespace zorv::data {
 

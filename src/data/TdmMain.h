@@ -3,7 +3,7 @@
 #include "common/DateTime.h"
 #include "data/DataModule.h"
 #include "data/Rights.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <functional>
 #include <map>

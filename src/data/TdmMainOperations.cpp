@@ -17,7 +17,7 @@
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -6,7 +6,7 @@
 
 #include "common/Text.h"
 #include "data/SessionView.h"
-#include "server/DebugTrace.h"
+#include "log/DebugTrace.h"
 
 namespace zorv::data {
 

@@ -12,7 +12,7 @@
 #include "engine/TemplateLookups.h"
 #include "engine/TimeValue.h"
 #include "engine/WeekLocks.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 #include <map>

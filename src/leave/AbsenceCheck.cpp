@@ -8,7 +8,7 @@
 #include "leave/AbsenceCost.h"
 #include "leave/LeaveDuration.h"
 #include "leave/LeaveSettings.h"
-#include "server/DebugTrace.h"
+#include "log/DebugTrace.h"
 
 #include <optional>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include "leave/AbsenceCost.h"
 #include "leave/LeaveDuration.h"
 #include "leave/LeaveSettings.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 namespace zorv::leave {
 

@@ -5,7 +5,7 @@
 #include "data/db/Transaction.h"
 #include "leave/LeaveAllowance.h"
 #include "leave/LeaveLookups.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 namespace zorv::leave {
 

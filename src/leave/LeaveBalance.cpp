@@ -9,7 +9,7 @@
 #include "data/db/Transaction.h"
 #include "leave/AbsenceCost.h"
 #include "leave/LeaveLookups.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include "leave/CalcLeaveAllowance.h"
 #include "leave/LeaveBalance.h"
 #include "leave/LeaveLookups.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <cmath>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "data/db/PooledConnection.h"
 #include "mail/Mailer.h"
 #include "mail/OutboxSender.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 namespace zorv::mail {
 

@@ -3,7 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "mail/MailText.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <chrono>
 #include <ctime>

@@ -9,7 +9,7 @@
 #include "mail/MailTemplates.h"
 #include "mail/MailText.h"
 #include "mail/Outbox.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 namespace zorv::mail {
 

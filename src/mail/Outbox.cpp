@@ -7,7 +7,7 @@
 #include "data/UniqueKeys.h"
 #include "data/db/Connection.h"
 #include "mail/MailText.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <optional>
 #include <utility>

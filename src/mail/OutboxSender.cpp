@@ -7,7 +7,7 @@
 #include "data/db/Transaction.h"
 #include "mail/MailText.h"
 #include "mail/SmtpConnection.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 #include <fmt/format.h>

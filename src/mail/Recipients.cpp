@@ -5,7 +5,7 @@
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 #include "mail/MailSettings.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 

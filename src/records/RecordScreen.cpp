@@ -16,9 +16,9 @@
 #include "records/RecordLookups.h"
 #include "records/ScreenNames.h"
 #include "records/TabOrder.h"
-#include "server/ErrorLog.h"
-#include "server/ServerConfig.h"
-#include "server/TUserSession.h"
+#include "log/ErrorLog.h"
+#include "session/ServerConfig.h"
+#include "session/TUserSession.h"
 #include "web/Colour.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
@@ -142,7 +142,7 @@ std::string displayedSchemeName(db::Connection& global, long long id)
 
 } // namespace
 
-RecordScreen::RecordScreen(ScreenHost host, server::TUserSession& user)
+RecordScreen::RecordScreen(ScreenHost host, session::TUserSession& user)
     : host_(std::move(host)), user_(user), today_([] { return DateTime::now().date; }),
       employeeSelect_(kEmployeeSelect)
 {
@@ -152,7 +152,7 @@ RecordScreen::~RecordScreen() = default;
 
 std::string RecordScreen::referenceAlias() const
 {
-    return data::alias::globalFor(server::serverSettings().systemName());
+    return data::alias::globalFor(session::serverSettings().systemName());
 }
 
 void RecordScreen::removeScreenControls()

@@ -15,7 +15,7 @@ namespace zorv::db {
 class ResultSet;
 class Row;
 } // namespace zorv::db
-namespace zorv::server {
+namespace zorv::session {
 class TUserSession;
 }
 namespace zorv::web {
@@ -79,7 +79,7 @@ class RecordScreen {
 public:
     using Today = std::function<Date()>;
 
-    RecordScreen(ScreenHost host, server::TUserSession& user);
+    RecordScreen(ScreenHost host, session::TUserSession& user);
     ~RecordScreen();
     RecordScreen(const RecordScreen&) = delete;
     RecordScreen& operator=(const RecordScreen&) = delete;
@@ -168,7 +168,7 @@ private:
     void restoreStatements(data::Dataset& pageData, bool isEmployeeSet);
 
     ScreenHost host_;
-    server::TUserSession& user_;
+    session::TUserSession& user_;
     Today today_;
     RecordForm* form_ = nullptr;
     std::string table_;

@@ -12,8 +12,8 @@
 #include "records/RecordForm.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
-#include "server/ErrorLog.h"
-#include "server/TUserSession.h"
+#include "log/ErrorLog.h"
+#include "session/TUserSession.h"
 #include "web/Colour.h"
 #include "web/controls/Label.h"
 

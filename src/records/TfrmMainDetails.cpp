@@ -13,9 +13,9 @@
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
 #include "records/VisibleEmployees.h"
-#include "server/ActionRights.h"
-#include "server/ErrorLog.h"
-#include "server/TUserSession.h"
+#include "session/ActionRights.h"
+#include "log/ErrorLog.h"
+#include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
 #include "web/Colour.h"
@@ -211,7 +211,7 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
     });
     cmdAdmin_ = tab("cmdAdmin", "gear", "Administration", [this] {
         // The tab shows for administrators only; a forged click is refused.
-        if (!refuseWhileEditing() && server::allowed(user(), this->session(), server::ActionRight::administrator()))
+        if (!refuseWhileEditing() && session::allowed(user(), this->session(), session::ActionRight::administrator()))
             openNamedPage("TfrmAdmin");
     });
     imgWorkTime_ = tab("imgWorkTime", "stopwatch", "Flexi time", [this] { openNamedPage("TfrmFlexi", false); });
@@ -232,7 +232,7 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
                                                     std::to_string(item),
                                     "", u.StaffNo);
         guarded([&] { u.dmMain->wcLogFile.Flush(); });
-        this->session().showMessage(server::kNoRightsMessage);
+        this->session().showMessage(session::kNoRightsMessage);
     };
 
     auto* work = body->add<Region>("regWork");
@@ -313,13 +313,13 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
 TfrmMainDetails::~TfrmMainDetails()
 {
     // The page's end releases the user's record locks.
-    if (auto* user = server::UserSession(); user && user->dmMain && !user->UserName.empty())
+    if (auto* user = session::UserSession(); user && user->dmMain && !user->UserName.empty())
         guarded([&] { user->dmMain->UnlockAllForUser(); });
 }
 
-server::TUserSession& TfrmMainDetails::user() const
+session::TUserSession& TfrmMainDetails::user() const
 {
-    auto* user = server::UserSession();
+    auto* user = session::UserSession();
     if (!user)
         throw std::logic_error("the main page needs a user session");
     return *user;

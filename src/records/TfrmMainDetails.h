@@ -11,7 +11,7 @@
 namespace zorv::data {
 class Dataset;
 } // namespace zorv::data
-namespace zorv::server {
+namespace zorv::session {
 class TUserSession;
 }
 namespace zorv::web {
@@ -90,7 +90,7 @@ private:
     void grdUser1ButtonClick(int row);
     void fillSignOffGrid();
 
-    server::TUserSession& user() const;
+    session::TUserSession& user() const;
 
     // Header and tabs.
     web::Region* recBG_;

@@ -3,7 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/Tdmdata.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 #include "server/KeepAliveProbe.h"
 #include "server/ReconnectSchedule.h"
 

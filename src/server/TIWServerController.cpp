@@ -7,12 +7,12 @@
 #include "data/ReferenceCache.h"
 #include "data/Tdmdata.h"
 #include "mail/MailService.h"
-#include "mail/PasswordMail.h"
-#include "server/ErrorLog.h"
+#include "server/PasswordMail.h"
+#include "log/ErrorLog.h"
 #include "server/PrivFolders.h"
-#include "server/ServerConfig.h"
+#include "server/Startup.h"
 #include "server/ServerTimers.h"
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
@@ -30,7 +30,7 @@ namespace zorv::server {
 
 namespace {
 
-void releaseRecordLocks(TUserSession& user)
+void releaseRecordLocks(session::TUserSession& user)
 {
     if (user.dmMain && !user.UserName.empty())
         user.dmMain->UnlockAllForUser();
@@ -48,7 +48,7 @@ TIWServerController::~TIWServerController() { IWServerControllerBaseDestroy(); }
 void TIWServerController::IWServerControllerBaseCreate()
 {
     startup_ = std::make_unique<StartupResult>(runStartup(options_.home));
-    const ServerConfig& config = startup_->config;
+    const session::ServerConfig& config = startup_->config;
     // Reference rows (screen layouts, captions, bars) are kept between requests
     // unless a site switches it off.
     const Ini zorvwebIni(zorvwebIniPath());
@@ -65,7 +65,7 @@ void TIWServerController::IWServerControllerBaseCreate()
     timers.ensureDataModule = [this] { ensureDataModule(); };
     timers_ = std::make_unique<ServerTimers>(std::move(timers));
     mail_ = mail::MailService::start(options_.home, [this] { return dataModule(); });
-    mail::installPasswordMailer();
+    installPasswordMailer();
 
     web::SessionManager::Settings sessionSettings;
     sessionSettings.timeout = std::chrono::minutes(config.timeoutMinutes);
@@ -129,7 +129,7 @@ void TIWServerController::ensureDataModule()
     if (data_ || !options_.createDataModule)
         return;
     try {
-        data_ = options_.createDataModule(startup_ ? startup_->config.requestWorkers : ServerConfig{}.requestWorkers);
+        data_ = options_.createDataModule(startup_ ? startup_->config.requestWorkers : session::ServerConfig{}.requestWorkers);
     } catch (const std::exception& e) {
         // The server still starts; the login page reports the database failure.
         logError("Error-Unable to connect DB Session Manager", e.what());
@@ -147,8 +147,8 @@ bool TIWServerController::CookiesEnabled() const
 
 void TIWServerController::IWServerControllerBaseNewSession(web::WebSession& session)
 {
-    auto user = std::make_unique<TUserSession>([this] { return dataModule(); });
-    TUserSession& state = *user;
+    auto user = std::make_unique<session::TUserSession>([this] { return dataModule(); });
+    session::TUserSession& state = *user;
     session.setData(std::move(user));
     openStartPage(session);
     if (CookiesEnabled())
@@ -166,13 +166,13 @@ void TIWServerController::openStartPage(web::WebSession& session)
 
 void TIWServerController::requestFinished(web::WebSession& session)
 {
-    if (auto* user = dynamic_cast<TUserSession*>(session.data()))
+    if (auto* user = dynamic_cast<session::TUserSession*>(session.data()))
         user->RequestFinished();
 }
 
 void TIWServerController::IWServerControllerBaseCloseSession(web::WebSession& session)
 {
-    auto* user = dynamic_cast<TUserSession*>(session.data());
+    auto* user = dynamic_cast<session::TUserSession*>(session.data());
     if (!user)
         return;
     guarded([&] { releaseRecordLocks(*user); });
@@ -193,7 +193,7 @@ void TIWServerController::IWServerControllerBaseException(web::WebSession& sessi
     const std::string reference = logError("Error", error.what());
     handled = true;
     guarded([&] {
-        if (auto* user = dynamic_cast<TUserSession*>(session.data())) {
+        if (auto* user = dynamic_cast<session::TUserSession*>(session.data())) {
             user->DropPendingChanges();
             guarded([&] { releaseRecordLocks(*user); });
             user->ClearIdentity();

@@ -7,9 +7,9 @@
 #include "data/RightsAccess.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
-#include "server/ErrorLog.h"
-#include "server/ServerConfig.h"
-#include "server/TUserSession.h"
+#include "log/ErrorLog.h"
+#include "session/ServerConfig.h"
+#include "session/TUserSession.h"
 #include "signin/LogonThrottle.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
@@ -118,7 +118,7 @@ struct LogonCheck::Rules {
     static Rules read()
     {
         Rules rules;
-        const auto& settings = server::serverSettings();
+        const auto& settings = session::serverSettings();
         rules.directory = {settings.activeDirectory(), settings.activePrefix(), settings.activeSuffix()};
         rules.directoryConfigured = !trim(rules.directory.server).empty();
         const Ini ini(zorvwebIniPath());
@@ -195,7 +195,7 @@ std::string WelcomeText(const std::string& password)
     return result + text.substr(from);
 }
 
-LogonCheck::LogonCheck(server::TUserSession& user, web::WebSession& web) : user_(user), web_(web) {}
+LogonCheck::LogonCheck(session::TUserSession& user, web::WebSession& web) : user_(user), web_(web) {}
 
 void LogonCheck::audit(const std::string& reason, const LogonAttempt& attempt)
 {
@@ -412,7 +412,7 @@ bool LogonCheck::OpenUserProfile(const std::string& login, const std::string& st
         const LoginRow& row = rows.front();
         auto profiles = user_.dmMain->connection(kCentral)
                             .query("select * from Users where upper(asystem) = upper(?) and upper(cusercode) = upper(?)",
-                                   {server::serverSettings().systemName(), row.profile});
+                                   {session::serverSettings().systemName(), row.profile});
         if (profiles.empty()) {
             audit("Failed Logon - unknown Profile", attempt);
             return false;
@@ -440,7 +440,7 @@ bool LogonCheck::OpenUserProfile(const std::string& login, const std::string& st
     }
 }
 
-void SetLoginCookies(server::TUserSession& user, web::WebSession& web)
+void SetLoginCookies(session::TUserSession& user, web::WebSession& web)
 {
     const int days = cookieDays();
     const int maxAge = static_cast<int>(std::chrono::seconds(remember::lifetime(days)).count());
@@ -455,7 +455,7 @@ void SetLoginCookies(server::TUserSession& user, web::WebSession& web)
     web.setCookie({"staffno", user.StaffNo, maxAge});
 }
 
-bool CookieLogin(server::TUserSession& user, web::WebSession& web)
+bool CookieLogin(session::TUserSession& user, web::WebSession& web)
 {
     const std::string token = web.requestCookies().get(kRememberCookie);
     if (token.empty())
@@ -484,7 +484,7 @@ bool CookieLogin(server::TUserSession& user, web::WebSession& web)
     return true;
 }
 
-void SaveLastDatabase(server::TUserSession& user, const std::string& databaseName)
+void SaveLastDatabase(session::TUserSession& user, const std::string& databaseName)
 {
     user.ReloadMainModule = true;
     user.dmMain->UnlockAllForUser();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace zorv::server {
+namespace zorv::session {
 class TUserSession;
 }
 namespace zorv::web {
@@ -39,7 +39,7 @@ enum class LogonOutcome {
 /// Every attempt starts by clearing the session's user.
 class LogonCheck {
 public:
-    LogonCheck(server::TUserSession& user, web::WebSession& web);
+    LogonCheck(session::TUserSession& user, web::WebSession& web);
 
     LogonOutcome run(const LogonAttempt& attempt, LogonButton button = LogonButton::Login);
 
@@ -81,7 +81,7 @@ private:
     /// database the user may use; throws when there is none.
     std::string allowedDatabase(const std::string& staffNo, const std::string& login, const std::string& last);
 
-    server::TUserSession& user_;
+    session::TUserSession& user_;
     web::WebSession& web_;
     bool failedAuthentication_ = false;
 };
@@ -97,7 +97,7 @@ LogonThrottle& logonThrottle();
 /// Sends a generated password to the e-mail address of the employee's master
 /// record; true when it was sent. Until a sender is set, self-service login
 /// creation is refused.
-using PasswordMailer = std::function<bool(server::TUserSession&, const std::string& staffNo,
+using PasswordMailer = std::function<bool(session::TUserSession&, const std::string& staffNo,
                                           const std::string& password)>;
 void setPasswordMailer(PasswordMailer mailer);
 
@@ -112,7 +112,7 @@ bool openSignedInPage(web::WebSession& session, SignedInPage page);
 
 /// Records a timesheet clocking for a staff number at the current time (the
 /// login page's timesheet button); unset until timesheet clocking is built.
-using TimesheetClocking = std::function<void(server::TUserSession&, const std::string& staffNo)>;
+using TimesheetClocking = std::function<void(session::TUserSession&, const std::string& staffNo)>;
 void setTimesheetClocking(TimesheetClocking clocking);
 const TimesheetClocking& timesheetClocking();
 
@@ -122,16 +122,16 @@ inline constexpr const char* kRememberCookie = "zwremember";
 /// Issues a remember-me token for the signed-in user and sets it with the
 /// response, together with the "Username" and "staffno" cookies that only
 /// pre-fill the login page. Errors go to the error log.
-void SetLoginCookies(server::TUserSession& user, web::WebSession& web);
+void SetLoginCookies(session::TUserSession& user, web::WebSession& web);
 
 /// The cookie login of a new session: a valid remember-me token signs its user
 /// in (audit "AutoLogin"), is replaced by a fresh one and opens the main page.
 /// False (and the login page stays) for any other cookie.
-bool CookieLogin(server::TUserSession& user, web::WebSession& web);
+bool CookieLogin(session::TUserSession& user, web::WebSession& web);
 
 /// The logout step of every page: remembers the database in use, releases
 /// the user's record locks, revokes the browser's remember-me token and
 /// clears the session's user.
-void SaveLastDatabase(server::TUserSession& user, const std::string& databaseName);
+void SaveLastDatabase(session::TUserSession& user, const std::string& databaseName);
 
 } // namespace zorv::signin

@@ -10,10 +10,10 @@
 #include "data/TdmMain.h"
 #include "data/Tdmdata.h"
 #include "data/db/Catalogue.h"
-#include "server/ActionRights.h"
-#include "server/ErrorLog.h"
-#include "server/ServerConfig.h"
-#include "server/TUserSession.h"
+#include "session/ActionRights.h"
+#include "log/ErrorLog.h"
+#include "session/ServerConfig.h"
+#include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "web/Colour.h"
 #include "web/WebSession.h"
@@ -136,7 +136,7 @@ void TformMain::oneOffCustomerSetUp()
     Ini update((programFolder() / "update.ini").string());
     if (!update.readBool("Update", "Council", false))
         return;
-    auto* user = server::UserSession();
+    auto* user = session::UserSession();
     if (!user)
         return;
     {
@@ -161,7 +161,7 @@ void TformMain::oneOffCustomerSetUp()
 
 void TformMain::prepareSessionFolders()
 {
-    auto* user = server::UserSession();
+    auto* user = session::UserSession();
     if (!user)
         return;
     std::error_code ec;
@@ -173,7 +173,7 @@ void TformMain::prepareSessionFolders()
     user->dmMain->MapDesignDatabaseNames(*user->dmEmpCom);
     user->dmMain->MapDesignDatabaseNames(*user->dmEmpDts);
     user->dmMain->MapDesignDatabaseNames(*user->dmGlobal);
-    if (server::serverSettings().createUserSec()) {
+    if (session::serverSettings().createUserSec()) {
         try {
             auto& web = user->dmMain->connection("QuennelMain");
             if (!db::tableExists(web, "TUSERSEC"))
@@ -181,7 +181,7 @@ void TformMain::prepareSessionFolders()
         } catch (const std::exception& e) {
             logError("Error-CreateUserSec", e.what());
         }
-        server::setCreateUserSec(false);
+        session::setCreateUserSec(false);
         Ini(zorvwebIniPath()).writeBool("web", "CreateUserSec", false);
     }
 }
@@ -252,7 +252,7 @@ void TformMain::ShowErrorText(const std::string& text)
 LogonOutcome TformMain::logon(LogonButton button)
 {
     hideError();
-    auto* user = server::UserSession();
+    auto* user = session::UserSession();
     if (!user)
         return LogonOutcome::Refused;
     LogonCheck check(*user, session());
@@ -276,7 +276,7 @@ void TformMain::leaveFor(SignedInPage page)
     release();
     if (!openSignedInPage(session(), page)) {
         // The page is not part of this server: stay on the login page, signed out.
-        if (auto* user = server::UserSession())
+        if (auto* user = session::UserSession())
             user->ClearIdentity();
         session().open<TformMain>();
         session().showMessage(kPageUnavailable);
@@ -287,7 +287,7 @@ void TformMain::cmdLoginClick()
 {
     if (logon(LogonButton::Login) != LogonOutcome::SignedIn)
         return;
-    auto& user = *server::UserSession();
+    auto& user = *session::UserSession();
     const Ini ini(zorvwebIniPath());
     if (ini.readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
@@ -306,7 +306,7 @@ void TformMain::cmdClockClick()
 {
     if (logon(LogonButton::Clock) != LogonOutcome::SignedIn)
         return;
-    auto& user = *server::UserSession();
+    auto& user = *session::UserSession();
     if (Ini(zorvwebIniPath()).readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
     user.CurrentScreenTag = kDetailsScreen;
@@ -317,7 +317,7 @@ void TformMain::cmdTSLoginClick()
 {
     if (logon(LogonButton::Timesheet) != LogonOutcome::SignedIn)
         return;
-    auto& user = *server::UserSession();
+    auto& user = *session::UserSession();
     const TimesheetClocking& clocking = timesheetClocking();
     // The clocking is all this button does: the user does not stay signed in.
     const std::string staffNo = user.StaffNo;
@@ -353,8 +353,8 @@ void TformMain::openAdministrationPage(SignedInPage page)
 {
     if (logon(LogonButton::Login) != LogonOutcome::SignedIn)
         return;
-    auto& user = *server::UserSession();
-    if (!server::allowed(user, session(), server::ActionRight::administrator())) {
+    auto& user = *session::UserSession();
+    if (!session::allowed(user, session(), session::ActionRight::administrator())) {
         user.ClearIdentity();
         return;
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <fmt/format.h>
 
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 #include "tools/PrintableText.h"
 
 namespace zorv::admin {

@@ -5,7 +5,7 @@
 #include "data/db/Connection.h"
 #include "mail/MailSettings.h"
 #include "mail/OutboxSender.h"
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 #include "tools/InstallArgs.h"
 #include "tools/InstallationDatabase.h"
 

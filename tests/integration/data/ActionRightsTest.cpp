@@ -4,8 +4,8 @@
 
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
-#include "server/ActionRights.h"
-#include "server/TUserSession.h"
+#include "session/ActionRights.h"
+#include "session/TUserSession.h"
 #include "web/WebApplication.h"
 #include "web/WebSession.h"
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv::server {
+namespace zorv::session {
 namespace {
 
 class NoPages : public web::WebApplication {
@@ -193,4 +193,4 @@ TEST_F(ActionRightsTest, RightsThatCannotBeReadAreRefusedAndLogged)
 }
 
 } // namespace
-} // namespace zorv::server
+} // namespace zorv::session

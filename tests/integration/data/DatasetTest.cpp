@@ -7,7 +7,7 @@
 #include "data/Dataset.h"
 #include "data/NamedSql.h"
 #include "data/db/Connection.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <gtest/gtest.h>
 

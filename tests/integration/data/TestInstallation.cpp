@@ -3,7 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/db/Connection.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <array>
 #include <cstdlib>

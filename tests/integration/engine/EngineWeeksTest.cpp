@@ -11,7 +11,7 @@
 #include "engine/EmployeeWeeks.h"
 #include "engine/StoredValues.h"
 #include "engine/TemplateLookups.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 #include "tools/InstallCommands.h"
 #include "tools/WorkTemplates.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/db/Connection.h"
 #include "records/RecordScreen.h"
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 #include "web/Page.h"
 #include "web/WebApplication.h"
 #include "web/WebSession.h"
@@ -96,7 +96,7 @@ protected:
     NullApplication application;
     web::WebSession session{"screen-test", application};
     web::CurrentSessionScope scope{&session};
-    server::TUserSession user{[this] { return &shared; }};
+    session::TUserSession user{[this] { return &shared; }};
     ScreenPage* page = nullptr;
     std::unique_ptr<records::RecordScreen> screen;
 };

@@ -10,9 +10,9 @@
 #include "common/ProgramFolder.h"
 #include "data/Tdmdata.h"
 #include "records/TfrmMainDetails.h"
-#include "server/ServerConfig.h"
+#include "session/ServerConfig.h"
 #include "server/TIWServerController.h"
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/LogonThrottle.h"
 #include "signin/Passwords.h"
@@ -106,7 +106,7 @@ protected:
         central.execute("delete from USERS");
         for (const char* profile : {"CLERK", "ADMIN"})
             central.execute("insert into USERS (ASYSTEM, CUSERCODE, ASECURITYCODE, LADMINISTRATOR) values (?, ?, ?, ?)",
-                            {server::serverSettings().systemName(), profile, std::string(profile) + "SEC",
+                            {session::serverSettings().systemName(), profile, std::string(profile) + "SEC",
                              std::string(profile) == "ADMIN" ? "TRUE" : "FALSE"});
         auto global = installation_->attach(installation_->databaseFile("global"));
         global.execute("delete from T_HRLNK");
@@ -120,13 +120,13 @@ protected:
     /// Directory logon on (with the suite's server, or url) or off.
     void useDirectory(std::optional<std::string> url)
     {
-        server::ServerConfig config;
+        session::ServerConfig config;
         if (url) {
             config.activeDirectory = *url;
             config.activePrefix = kDirectoryPrefix;
             config.activeSuffix = kDirectorySuffix;
         }
-        server::publishServerSettings(config);
+        session::publishServerSettings(config);
     }
     bool needDirectory()
     {
@@ -151,7 +151,7 @@ protected:
     }
     std::string cookieSet(const std::string& name) const { return driver_->cookieSet(name); }
 
-    server::TUserSession& user() { return driver_->user(); }
+    session::TUserSession& user() { return driver_->user(); }
     bool onMainPage() { return driver_->pageAs<records::TfrmMainDetails>() != nullptr; }
     bool onLoginPage() { return driver_->pageAs<TformMain>() != nullptr; }
 
@@ -274,7 +274,7 @@ TEST_F(LogonTest, SelfServiceLoginCreationNeverShowsThePassword)
               std::string::npos);
 
     std::string mailed;
-    setPasswordMailer([&](server::TUserSession&, const std::string& staffNo, const std::string& password) {
+    setPasswordMailer([&](session::TUserSession&, const std::string& staffNo, const std::string& password) {
         EXPECT_EQ(staffNo, "500");
         mailed = password;
         return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/TIWServerController.h"
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 #include "web/WebSession.h"
 
 #include <filesystem>
@@ -36,7 +36,7 @@ public:
 
     server::TIWServerController& controller() { return *controller_; }
     web::WebSession& session() { return *session_; }
-    server::TUserSession& user() { return dynamic_cast<server::TUserSession&>(*session_->data()); }
+    session::TUserSession& user() { return dynamic_cast<session::TUserSession&>(*session_->data()); }
     web::Page* page() { return session_ ? session_->currentPage() : nullptr; }
     template <class P>
     P* pageAs()

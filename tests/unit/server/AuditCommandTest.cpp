@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "TestFolder.h"
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 namespace zorv::admin {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/LogFile.h"
+#include "log/LogFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "server/KeepAliveProbe.h"
 #include "server/PrivFolders.h"
 #include "server/ReconnectSchedule.h"
-#include "server/ServerConfig.h"
+#include "server/Startup.h"
 #include "server/ServerTimers.h"
 
 #include <gtest/gtest.h>
@@ -314,7 +314,7 @@ TEST_F(RunStartupTest, ReadsTheConfigurationAndPreparesTheHome) {
     EXPECT_FALSE(r.debug);
     EXPECT_FALSE(fs::exists(debugIniPath())) << "nothing traced with the debugger off";
 
-    const ServerConfig& c = r.config;
+    const session::ServerConfig& c = r.config;
     EXPECT_EQ(c.port, 8081);
     EXPECT_EQ(c.timeoutMinutes, 10);
     EXPECT_TRUE(c.compression);
@@ -326,13 +326,13 @@ TEST_F(RunStartupTest, ReadsTheConfigurationAndPreparesTheHome) {
     EXPECT_TRUE(c.keepAliveOn);
     EXPECT_FALSE(c.keepAliveLog) << "not a number reads as the default";
 
-    EXPECT_EQ(serverSettings().systemName(), "Acme HR");
-    EXPECT_EQ(serverSettings().activeDirectory(), "ldap://dc1");
-    EXPECT_EQ(serverSettings().activePrefix(), "CORP\\");
-    EXPECT_EQ(serverSettings().activeSuffix(), "@corp.example");
-    EXPECT_FALSE(serverSettings().createUserSec());
-    setCreateUserSec(true);
-    EXPECT_TRUE(serverSettings().createUserSec());
+    EXPECT_EQ(session::serverSettings().systemName(), "Acme HR");
+    EXPECT_EQ(session::serverSettings().activeDirectory(), "ldap://dc1");
+    EXPECT_EQ(session::serverSettings().activePrefix(), "CORP\\");
+    EXPECT_EQ(session::serverSettings().activeSuffix(), "@corp.example");
+    EXPECT_FALSE(session::serverSettings().createUserSec());
+    session::setCreateUserSec(true);
+    EXPECT_TRUE(session::serverSettings().createUserSec());
     releasePrivateFolder(r.privateFolder);
 }
 

@@ -1,7 +1,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "server/TIWServerController.h"
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 #include "signin/TformMain.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
@@ -24,9 +24,9 @@ public:
         auto* b = add<web::Button>("cmdFail", "Fail");
         b->onClick = [] { throw std::runtime_error("update tLogin set APASSWORD='hunter2'"); };
         auto* probe = add<web::Button>("cmdProbe", "Probe");
-        probe->onClick = [this] { seen = UserSession(); };
+        probe->onClick = [this] { seen = session::UserSession(); };
     }
-    TUserSession* seen = nullptr;
+    session::TUserSession* seen = nullptr;
 };
 
 struct ControllerFixture : ::testing::Test {
@@ -53,7 +53,7 @@ struct ControllerFixture : ::testing::Test {
         controller.reset();
         fs::remove_all(home);
     }
-    TUserSession& user() { return dynamic_cast<TUserSession&>(*session->data()); }
+    session::TUserSession& user() { return dynamic_cast<session::TUserSession&>(*session->data()); }
     web::WebResponse click(const std::string& id)
     {
         session->renderDocument();
@@ -69,7 +69,7 @@ struct ControllerFixture : ::testing::Test {
 TEST_F(ControllerFixture, NewSessionStartsOnTheLoginPageWithEmptyFields)
 {
     EXPECT_NE(dynamic_cast<signin::TformMain*>(session->currentPage()), nullptr);
-    TUserSession& u = user();
+    session::TUserSession& u = user();
     EXPECT_TRUE(u.dmMain && u.dmEmpCom && u.dmWork && u.dmEmpDts && u.dmGlobal);
     EXPECT_TRUE(u.UserName.empty());
     EXPECT_FALSE(u.IsAdministrator);
@@ -79,7 +79,7 @@ TEST_F(ControllerFixture, NewSessionStartsOnTheLoginPageWithEmptyFields)
 TEST_F(ControllerFixture, TheLoginPageMakesNoDatasetOfTheSessionModules)
 {
     session->renderDocument();
-    TUserSession& u = user();
+    session::TUserSession& u = user();
     for (data::DataModule* module : std::initializer_list<data::DataModule*>{
              u.dmMain.get(), u.dmWork.get(), u.dmEmpCom.get(), u.dmEmpDts.get(), u.dmGlobal.get()})
         EXPECT_TRUE(module->createdDatasets().empty()) << module->name();
@@ -87,13 +87,13 @@ TEST_F(ControllerFixture, TheLoginPageMakesNoDatasetOfTheSessionModules)
 
 TEST_F(ControllerFixture, UserSessionIsReachableOnlyInsideARequest)
 {
-    EXPECT_EQ(UserSession(), nullptr);
-    EXPECT_EQ(CurrentDmMain(), nullptr);
+    EXPECT_EQ(session::UserSession(), nullptr);
+    EXPECT_EQ(session::CurrentDmMain(), nullptr);
     session->releaseAllPages();
     auto& page = session->open<FailingPage>();
     click("cmdProbe");
     EXPECT_EQ(page.seen, &user());
-    EXPECT_EQ(UserSession(), nullptr);
+    EXPECT_EQ(session::UserSession(), nullptr);
 }
 
 TEST_F(ControllerFixture, UnhandledErrorLogsOutToTheLoginPageWithAReferenceOnly)
@@ -117,7 +117,7 @@ TEST_F(ControllerFixture, UnhandledErrorLogsOutToTheLoginPageWithAReferenceOnly)
     EXPECT_NE(text.find("Reference: "), std::string::npos);
     EXPECT_EQ(r.body.find("hunter2"), std::string::npos) << "the raw message stays in the log";
 
-    const TUserSession& u = user();
+    const session::TUserSession& u = user();
     EXPECT_TRUE(u.UserName.empty() && u.StaffNo.empty() && u.SecurityCode.empty() && u.Language.empty());
     EXPECT_TRUE(u.CurrentStaffNo.empty());
     EXPECT_FALSE(u.ReturnToQuickEdit);
@@ -133,7 +133,7 @@ TEST_F(ControllerFixture, UnhandledErrorLogsOutToTheLoginPageWithAReferenceOnly)
 TEST_F(ControllerFixture, SessionEndFreesEveryDataModule)
 {
     controller->IWServerControllerBaseCloseSession(*session);
-    const TUserSession& u = user();
+    const session::TUserSession& u = user();
     EXPECT_FALSE(u.dmMain || u.dmWork || u.dmEmpCom || u.dmEmpDts || u.dmGlobal);
 }
 

@@ -1,21 +1,19 @@
-#include "server/ServerConfig.h"
+#include "session/ServerConfig.h"
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
-#include "server/DebugTrace.h"
-#include "server/PrivFolders.h"
+#include "log/DebugTrace.h"
 
 #include <atomic>
 #include <fmt/format.h>
 #include <mutex>
 #include <stdexcept>
 
-namespace zorv::server {
+namespace zorv::session {
 
 namespace {
 
 constexpr int kHighestPort = 65535;
-constexpr const char* kTraceSection = "IWServerController";
 
 /// An integer limit: a value below 1 would switch the feature off by accident.
 int readPositive(const Ini& ini, const char* section, const char* key, int def) {
@@ -63,35 +61,6 @@ ServerConfig ServerConfig::read(const Ini& ini) {
     return c;
 }
 
-StartupResult runStartup(const std::filesystem::path& home) {
-    StartupResult result;
-    setProgramFolder(home);
-    const Ini zorvweb(zorvwebIniPath());
-
-    // Nothing of ours reads it, but operators and the desktop products look for it.
-    std::filesystem::create_directories(home / "Net" / "3");
-
-    result.debug = Ini(debugIniPath()).readBool("Debugger", "debugger", false);
-    DebugTrace trace(result.debug);
-    if (trace.on()) {
-        trace.write(kTraceSection, "1", "1");
-        trace.write(kTraceSection, "Filepath", zorvweb.path());
-    }
-
-    // The hook refuses everybody; it is attached only when asked for.
-    result.authHookAttached = zorvweb.readBool("Windows", "Auth", false);
-
-    result.config = ServerConfig::read(zorvweb);
-    result.privateFolder =
-        preparePrivateFolder(home, result.config.privdirNew, result.config.privdir);
-    if (trace.on()) {
-        trace.write(kTraceSection, "PrivateDir", "PRIV/" + result.config.privdir);
-        trace.write(kTraceSection, "System", result.config.systemName);
-    }
-
-    publishServerSettings(result.config);
-    return result;
-}
 
 namespace {
 
@@ -142,4 +111,4 @@ void publishServerSettings(const ServerConfig& config) {
     createUserSecValue.store(config.createUserSec);
 }
 
-} // namespace zorv::server
+} // namespace zorv::session

@@ -8,7 +8,7 @@ namespace zorv::web {
 class WebSession;
 }
 
-namespace zorv::server {
+namespace zorv::session {
 
 class TUserSession;
 
@@ -81,4 +81,4 @@ bool allowed(TUserSession& user, web::WebSession& web, std::initializer_list<Act
 bool allowed(web::WebSession& web, const ActionRight& right);
 bool allowed(web::WebSession& web, std::initializer_list<ActionRight> rights);
 
-} // namespace zorv::server
+} // namespace zorv::session

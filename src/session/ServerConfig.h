@@ -7,7 +7,7 @@ namespace zorv {
 class Ini;
 }
 
-namespace zorv::server {
+namespace zorv::session {
 
 /// The values of zorvweb.ini that are read once, at start-up; every other
 /// key is read at the moment it is needed. Defaults are those of a missing key.
@@ -43,21 +43,7 @@ struct ServerConfig {
     static ServerConfig read(const Ini& zorvwebIni);
 };
 
-/// What start-up found and chose.
-struct StartupResult {
-    ServerConfig config;
-    bool debug = false;                   ///< zorvwebdebug.ini [Debugger] debugger
-    bool authHookAttached = false;
-    std::filesystem::path privateFolder;  ///< This process's PRIV/<Privdir><n>, locked.
-};
 
-/// The start-up sequence, in this order: makes home the program folder,
-/// creates <home>/Net/3, reads the debug switch (and traces to
-/// zorvwebdebug.ini [IWServerController] when it is on), prepares the private
-/// folders, reads the start-up configuration and publishes serverSettings().
-/// Call once, before the HTTP server starts; throws when the private folder
-/// cannot be chosen or the configuration cannot be used.
-StartupResult runStartup(const std::filesystem::path& home);
 
 /// Process-wide values fixed at start-up. Readable from any thread; before
 /// runStartup() they hold the defaults, with system name "ZORVWORK".
@@ -78,4 +64,4 @@ void setCreateUserSec(bool value);
 /// Replaces the process-wide values (runStartup() calls it).
 void publishServerSettings(const ServerConfig& config);
 
-} // namespace zorv::server
+} // namespace zorv::session

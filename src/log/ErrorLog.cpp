@@ -1,4 +1,4 @@
-#include "server/ErrorLog.h"
+#include "log/ErrorLog.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,17 +1,17 @@
-#include "server/ActionRights.h"
+#include "session/ActionRights.h"
 #include "data/Aliases.h"
 
 #include "common/Text.h"
 #include "data/Rights.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
-#include "server/ErrorLog.h"
-#include "server/TUserSession.h"
+#include "log/ErrorLog.h"
+#include "session/TUserSession.h"
 #include "web/WebSession.h"
 
 #include <algorithm>
 
-namespace zorv::server {
+namespace zorv::session {
 
 namespace {
 
@@ -141,4 +141,4 @@ bool allowed(web::WebSession& web, std::initializer_list<ActionRight> rights)
 
 bool allowed(web::WebSession& web, const ActionRight& right) { return allowed(web, {right}); }
 
-} // namespace zorv::server
+} // namespace zorv::session

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv::server {
+namespace zorv::session {
 
 /// The state of one browser session: who is logged in, what that user may
 /// do, the employee database in use, the session's own data modules and the
@@ -111,4 +111,4 @@ data::TdmWork* CurrentDmWork();
 data::TdmEmpDts* CurrentDmEmpDts();
 data::TdmGlobal* CurrentDmGlobal();
 
-} // namespace zorv::server
+} // namespace zorv::session

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zorv::mail {
+namespace zorv::server {
 
 /// Lets self-service login creation mail the new password: installs the
 /// sign-in's password mailer, which sends the welcome text (with the
@@ -10,4 +10,4 @@ namespace zorv::mail {
 /// refused). Call after configureProcessMailer (server start-up).
 void installPasswordMailer();
 
-} // namespace zorv::mail
+} // namespace zorv::server

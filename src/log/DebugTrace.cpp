@@ -1,4 +1,4 @@
-#include "server/DebugTrace.h"
+#include "log/DebugTrace.h"
 
 #include <cstdio>
 #include <exception>

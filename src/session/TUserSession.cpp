@@ -1,10 +1,10 @@
-#include "server/TUserSession.h"
+#include "session/TUserSession.h"
 
 #include "common/Guarded.h"
 #include "data/SessionModules.h"
 #include "data/Tdmdata.h"
 
-namespace zorv::server {
+namespace zorv::session {
 
 TUserSession::TUserSession(std::function<data::Tdmdata*()> app)
     : app_(std::move(app)), connections_([this]() -> db::Pools* {
@@ -135,4 +135,4 @@ data::TdmGlobal* CurrentDmGlobal()
     return s ? s->dmGlobal.get() : nullptr;
 }
 
-} // namespace zorv::server
+} // namespace zorv::session
