@@ -11,6 +11,7 @@
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
+#include "web/PageRegistry.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 
@@ -24,6 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::SessionDriver;
+
+/// Stands in for a page that this server does not have yet.
+class StandInPage : public web::Page {
+public:
+    StandInPage(web::WebSession& session, std::string className) : Page(session, std::move(className)) {}
+};
 
 class MainPageTest : public ::testing::Test {
 protected:
@@ -45,7 +52,24 @@ protected:
         data::ReferenceCache::instance().clear();
         driver_ = std::make_unique<SessionDriver>(home());
     }
-    void TearDown() override { driver_.reset(); }
+    void TearDown() override
+    {
+        for (const std::string& name : standIns_)
+            web::pageRegistry().remove(name);
+        driver_.reset();
+    }
+
+    /// Registers stand-ins for pages of other modules, for the length of the test.
+    void registerStandIns(std::initializer_list<const char*> classNames)
+    {
+        for (const char* name : classNames) {
+            web::pageRegistry().add(name, [name = std::string(name)](web::WebSession& s) {
+                s.open<StandInPage>(name);
+            });
+            standIns_.emplace_back(name);
+        }
+    }
+    std::string currentPage() { return driver_->page() ? driver_->page()->className() : std::string(); }
 
     static fs::path home() { return folder_->path() / "home"; }
     static db::Connection database(const std::string& file)
@@ -100,6 +124,7 @@ protected:
     static inline bool built_ = false;
     static inline std::string whyNot_;
     std::unique_ptr<SessionDriver> driver_;
+    std::vector<std::string> standIns_;
 };
 
 TEST_F(MainPageTest, SelfOnlyUserReachesOnlyTheOwnRecord)
@@ -192,6 +217,7 @@ TEST_F(MainPageTest, TimePanelFollowsTheScreenRights)
          "Time Report: Status(-2) EWTD(-12) Working Trend(-13)"},
         {"unknown screens add nothing", {{"Somewhere", "Full Access"}}, ""},
     };
+    registerStandIns({"TfrmStatus", "TfrmEWTA", "TfrmWT", "TfrmFlexiNew", "TfrmPaySign"});
     auto web = database("data/web.fdb");
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +302,7 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
 
 TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
 {
+    registerStandIns({"TfrmAdmin"});
     ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
     EXPECT_FALSE(mainPage().find("cmdAdmin")->visible());
     // A hidden control takes no event; the handler checks again all the same.
@@ -283,6 +310,50 @@ TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr);
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
+}
+
+TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
+{
+    // The demo administrator holds every time right.
+    auto timePanel = [&] {
+        for (const auto& line : barText())
+            if (line.starts_with("Time Report:"))
+                return line;
+        return std::string();
+    };
+    const char* tabs[] = {"imgBrowse", "imgMaint", "imgHoliday", "imgTrnReq", "cmdAdmin"};
+
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    for (const char* tab : tabs)
+        EXPECT_FALSE(mainPage().find(tab)->visible()) << tab << " opens a page this server lacks";
+    EXPECT_EQ(timePanel(), "");
+    driver_->post("imgHoliday:click");
+    EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr) << "a hidden tab takes no click";
+
+    registerStandIns({"TfrmHolReq", "TfrmAdmin", "TfrmStatus"});
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    EXPECT_TRUE(mainPage().find("imgHoliday")->visible());
+    EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
+    EXPECT_FALSE(mainPage().find("imgBrowse")->visible());
+    EXPECT_EQ(timePanel(), "Time Report: Status(-2)") << "only Status has a page";
+
+    // A tab whose page the server has opens it, leaving the hand-overs.
+    driver_->post("cmdNext:click");
+    const std::string staffNo = shownStaffNo();
+    driver_->post("imgHoliday:click");
+    EXPECT_EQ(currentPage(), "TfrmHolReq");
+    EXPECT_EQ(driver_->user().CurrentScreenTag, 590);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, staffNo);
+
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const web::OutlookBar& bar = mainPage().bar();
+    for (int p = 0; p < bar.panelCount(); ++p)
+        for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
+            if (bar.item(p, i).tag == -2) {
+                driver_->post("OutMain:panel:" + std::to_string(p));
+                driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
+            }
+    EXPECT_EQ(currentPage(), "TfrmStatus");
 }
 
 TEST_F(MainPageTest, LogoutStoresTheDatabaseAndReturnsToTheLoginPage)

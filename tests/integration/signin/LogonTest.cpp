@@ -19,6 +19,7 @@
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
 #include "signin/TformMain.h"
+#include "web/PageRegistry.h"
 #include "web/WebSession.h"
 #include "web/controls/Label.h"
 
@@ -484,7 +485,7 @@ TEST_F(LogonTest, AdministrationButtonsAskForAnAdministratorsLogon)
 {
     ini().writeBool("Program", "Import", true);
     bool opened = false;
-    setPageOpener(SignedInPage::Import, [&](web::WebSession&) { opened = true; });
+    web::pageRegistry().add("TfrmImport", [&](web::WebSession&) { opened = true; });
     struct Case {
         const char* name;
         const char* login;
@@ -507,7 +508,7 @@ TEST_F(LogonTest, AdministrationButtonsAskForAnAdministratorsLogon)
             EXPECT_NE(lastBody_.find(c.message), std::string::npos);
         }
     }
-    setPageOpener(SignedInPage::Import, nullptr);
+    web::pageRegistry().remove("TfrmImport");
     ini().deleteKey("Program", "Import");
 }
 
