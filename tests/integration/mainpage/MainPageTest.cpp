@@ -12,6 +12,7 @@
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
 #include "web/PageRegistry.h"
+#include "web/controls/Grid.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 
@@ -68,6 +69,16 @@ protected:
             });
             standIns_.emplace_back(name);
         }
+    }
+    /// Panel and item of the first bar item with tag; -1, -1 when there is none.
+    std::pair<int, int> itemTagged(int tag)
+    {
+        const web::OutlookBar& bar = mainPage().bar();
+        for (int p = 0; p < bar.panelCount(); ++p)
+            for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
+                if (bar.item(p, i).tag == tag)
+                    return {p, i};
+        return {-1, -1};
     }
     std::string currentPage() { return driver_->page() ? driver_->page()->className() : std::string(); }
 
@@ -269,14 +280,12 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     web.execute("insert into ABSSIGNUSER (AUSER, IKEY, DSTART, DEND) values ('admin', 1, ?, ?)",
                 {Date{2000, 1, 1}, Date{1899, 12, 30}});
     Ini((home() / "zorvweb.ini").string()).writeBool("settings", "AbsSignOff", true);
+    registerStandIns({"TfrmPrintHol"});
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
-    const web::OutlookBar& bar = mainPage().bar();
-    for (int p = 0; p < bar.panelCount(); ++p)
-        for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
-            if (bar.item(p, i).tag == 710) {
-                driver_->post("OutMain:panel:" + std::to_string(p));
-                driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
-            }
+    const auto [panel, item] = itemTagged(710);
+    ASSERT_GE(panel, 0);
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
     ASSERT_EQ(mainPage().screenTag(), 710);
     ASSERT_TRUE(mainPage().find("imgSignOff")->visible());
     ASSERT_TRUE(mainPage().find("imgCal")->visible());
@@ -293,6 +302,11 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     EXPECT_EQ(signed1.first()[1].asInt(), today.year);
 
     driver_->post("imgSignOff:click");
+    const auto* grid = mainPage().findAs<web::Grid>("grdUser1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->cell(0, 1), "admin");
+    EXPECT_EQ(grid->cell(0, 2), std::to_string(today.month) + "/" + std::to_string(today.year));
+    EXPECT_EQ(grid->cell(0, 3), today.format());
     driver_->post("ImgSignSave:click");
     EXPECT_NE(driver_->lastBody().find("Period has already been signed off"), std::string::npos);
     EXPECT_EQ(web.query("select * from ABSSIGN where AUSER = 'admin'").size(), 1U);
@@ -346,13 +360,10 @@ TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
     EXPECT_EQ(driver_->user().CurrentStaffNo, staffNo);
 
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
-    const web::OutlookBar& bar = mainPage().bar();
-    for (int p = 0; p < bar.panelCount(); ++p)
-        for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
-            if (bar.item(p, i).tag == -2) {
-                driver_->post("OutMain:panel:" + std::to_string(p));
-                driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
-            }
+    const auto [panel, item] = itemTagged(-2);
+    ASSERT_GE(panel, 0);
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
     EXPECT_EQ(currentPage(), "TfrmStatus");
 }
 
