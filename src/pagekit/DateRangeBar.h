@@ -38,7 +38,8 @@ public:
     /// The choices applyDefaults uses from now on.
     void setDefaults(DateChoice start, DateChoice end);
     /// Sets each box to its default for context; a choice without a date in
-    /// that context (no leave year) empties its box.
+    /// that context (no leave year), or one outside the boxes' years, empties
+    /// its box rather than leave an earlier date standing.
     void applyDefaults(const DateContext& context);
 
     /// The date of each box; nothing while it is empty.
