@@ -120,9 +120,10 @@ void SetLoginCookies(session::TUserSession& user, web::WebSession& web);
 /// False (and the login page stays) for any other cookie.
 bool CookieLogin(session::TUserSession& user, web::WebSession& web);
 
-/// The logout step of every page: remembers the database in use, releases
-/// the user's record locks, revokes the browser's remember-me token and
-/// clears the session's user.
+/// The sign-out of every logout (the server gives it to the page kit as
+/// pagekit::SignOut): remembers the database in use, releases the user's
+/// record locks, revokes the browser's remember-me token and clears the
+/// session's user.
 void SaveLastDatabase(session::TUserSession& user, const std::string& databaseName);
 
 } // namespace zorv::signin
