@@ -40,6 +40,13 @@ std::string timeText(const db::Value& value)
 
 } // namespace
 
+const db::Value& CellRow::operator[](std::string_view field) const
+{
+    static const db::Value null;
+    const std::optional<std::size_t> column = columns_.find(field);
+    return column ? valueAt_(*column) : null;
+}
+
 std::string formatCell(const db::Value& value, CellFormat format)
 {
     if (value.isNull())
@@ -53,6 +60,15 @@ std::string formatCell(const db::Value& value, CellFormat format)
     }
     return value.asString();
 }
+
+namespace {
+
+std::string cellText(const ColumnBinding& binding, const CellRow& row)
+{
+    return binding.show ? binding.show(row) : formatCell(row.value(), binding.format);
+}
+
+} // namespace
 
 DatasetGridModel::DatasetGridModel(std::vector<ColumnBinding> bindings, const data::Dataset& rows,
                                    std::string keyField)
@@ -80,19 +96,14 @@ void DatasetGridModel::read(const db::Columns& columns, std::size_t rowCount, co
         positions.push_back(binding.field.empty() ? std::nullopt : columns.find(binding.field));
     const std::optional<std::size_t> key = keyField.empty() ? std::nullopt : columns.find(keyField);
 
+    static const db::Value null;
     texts_.reserve(rowCount);
     for (std::size_t r = 0; r < rowCount; ++r) {
+        const CellRow::ValueAt inRow = [&](std::size_t column) -> const db::Value& { return valueAt(r, column); };
         std::vector<std::string>& cells = texts_.emplace_back();
         cells.reserve(bindings_.size());
-        for (std::size_t b = 0; b < bindings_.size(); ++b) {
-            if (!positions[b]) {
-                cells.emplace_back();
-                continue;
-            }
-            const db::Value& value = valueAt(r, *positions[b]);
-            const ColumnBinding& binding = bindings_[b];
-            cells.push_back(binding.show ? binding.show(value) : formatCell(value, binding.format));
-        }
+        for (std::size_t b = 0; b < bindings_.size(); ++b)
+            cells.push_back(cellText(bindings_[b], CellRow(columns, inRow, positions[b] ? inRow(*positions[b]) : null)));
         keys_.push_back(key ? valueAt(r, *key).asString() : std::string());
     }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv::data {
@@ -26,6 +27,26 @@ enum class CellFormat {
     Minutes,  ///< a number of minutes as FormatMinutes writes it ("1H 30M ")
 };
 
+/// The row a cell is made from: the value of the column's field and, by
+/// name, every field of the row (for a cell made of several fields).
+class CellRow {
+public:
+    using ValueAt = std::function<const db::Value&(std::size_t column)>;
+    CellRow(const db::Columns& columns, const ValueAt& valueAt, const db::Value& value)
+        : columns_(columns), valueAt_(valueAt), value_(value)
+    {
+    }
+    /// The value of the column's field; null for a column bound to no field.
+    const db::Value& value() const { return value_; }
+    /// The value of field (case ignored); null when the rows have no such field.
+    const db::Value& operator[](std::string_view field) const;
+
+private:
+    const db::Columns& columns_;
+    const ValueAt& valueAt_;
+    const db::Value& value_;
+};
+
 /// One column of a grid and the field it shows.
 struct ColumnBinding {
     std::string title = {};
@@ -33,8 +54,9 @@ struct ColumnBinding {
     CellFormat format = CellFormat::Text;
     int width = -1;      ///< preferred width in pixels; -1: automatic
     bool hidden = false; ///< kept in the grid (and its cells) but not shown
-    /// Shows the value instead of format (a code, a flag made readable).
-    std::function<std::string(const db::Value&)> show = {};
+    /// Makes the cell's text instead of format: a code or flag made
+    /// readable, or a text of several fields ("3/2024" from two columns).
+    std::function<std::string(const CellRow&)> show = {};
     /// Text, or Button: a button per row that runs the grid's onButtonClick.
     web::GridColumnKind kind = web::GridColumnKind::Text;
     std::string caption = {}; ///< Button: the caption of every button; empty: the cell's text

@@ -50,15 +50,18 @@ protected:
         employee.execute(insert, {"K-1003", "Ahern", "Bo", DateTime{kZeroDate}, db::Value()});
     }
 
-    /// A page's declaration of its columns: the surname hidden, the join date as a date.
+    /// A page's declaration of its columns: the minutes hidden, a name of two
+    /// fields, the join date as a date, hours made from the minutes.
     static std::vector<ColumnBinding> bindings()
     {
         return {
-            {.title = "Surname", .field = "SURNAME", .hidden = true},
-            {.title = "Name", .field = "FORENAMES", .width = 120},
+            {.title = "Minutes", .field = "CONTRACTUALHOURS", .hidden = true},
+            {.title = "Name", .field = "FORENAMES", .width = 120, .show = [](const CellRow& r) {
+                 return r.value().asString() + " " + r["surname"].asString();
+             }},
             {.title = "Joined", .field = "DATEOFJOIN", .format = CellFormat::Date},
-            {.title = "Hours", .field = "contractualhours", .show = [](const db::Value& v) {
-                 return v.isNull() ? std::string("-") : std::to_string(v.asInt() / 60);
+            {.title = "Hours", .field = "contractualhours", .show = [](const CellRow& r) {
+                 return r.value().isNull() ? std::string("-") : std::to_string(r.value().asInt() / 60);
              }},
             {.title = "", .kind = web::GridColumnKind::Button, .caption = "Open"},
         };
@@ -90,15 +93,15 @@ TEST_F(DatasetGridModelTest, FillsTheGridFromADatasetWithKeysKeptOnTheServer)
     EXPECT_EQ(rows.recNo(), 1) << "the dataset's position stays";
     EXPECT_EQ(scrolls, 0);
     ASSERT_EQ(grid.columnCount(), 5);
-    EXPECT_EQ(grid.column(0).title, "Surname");
+    EXPECT_EQ(grid.column(0).title, "Minutes");
     EXPECT_FALSE(grid.column(0).visible);
     EXPECT_EQ(grid.column(1).width, 120);
     EXPECT_EQ(grid.column(4).kind, web::GridColumnKind::Button);
     ASSERT_EQ(grid.rowCount(), 3);
     const std::vector<std::vector<std::string>> expected = {
-        {"Byrne", "Ann", "01/04/2019", "37", ""},
-        {"Cole", "Cy", "", "20", ""},
-        {"Ahern", "Bo", "", "-", ""},
+        {"2250.00", "Ann Byrne", "01/04/2019", "37", ""},
+        {"1200.00", "Cy Cole", "", "20", ""},
+        {"", "Bo Ahern", "", "-", ""},
     };
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.columnCount(); ++c)
@@ -109,19 +112,19 @@ TEST_F(DatasetGridModelTest, FillsTheGridFromADatasetWithKeysKeptOnTheServer)
 
     const std::string html = render(grid);
     EXPECT_EQ(html.find("K-100"), std::string::npos) << "row keys are never sent";
-    EXPECT_EQ(html.find("Byrne"), std::string::npos) << "a hidden column is not shown";
+    EXPECT_EQ(html.find("2250"), std::string::npos) << "a hidden column is not shown";
     EXPECT_NE(html.find("01/04/2019"), std::string::npos);
 }
 
 TEST_F(DatasetGridModelTest, ReadsAQueryResultAndShowsFieldsItLacksEmpty)
 {
     // The select list leaves the join date out, as field rights may.
-    const db::ResultSet rows = employee.query("select STAFFNO, SURNAME, FORENAMES, CONTRACTUALHOURS from MASTER "
+    const db::ResultSet rows = employee.query("select STAFFNO, FORENAMES, SURNAME, CONTRACTUALHOURS from MASTER "
                                               "where STAFFNO <> ? order by SURNAME",
                                               {"K-1002"});
     const DatasetGridModel model(bindings(), rows, "STAFFNO");
     ASSERT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.text(0, 1), "Bo");
+    EXPECT_EQ(model.text(0, 1), "Bo Ahern");
     EXPECT_EQ(model.text(0, 2), "");
     EXPECT_EQ(model.rowKey(0), "K-1003");
     EXPECT_EQ(model.columnOf("dateofjoin"), 2);
