@@ -7,11 +7,11 @@
 #include "data/TdmMain.h"
 #include "data/UniqueKeys.h"
 #include "pagekit/AppPage.h"
+#include "pagekit/DatasetGridModel.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
 #include "web/controls/ComboBox.h"
 #include "web/controls/Grid.h"
-#include "web/controls/GridModel.h"
 #include "web/controls/Image.h"
 
 #include <array>
@@ -31,29 +31,24 @@ constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "Mar
                                                      "May",     "June",     "July",      "August",
                                                      "September", "October", "November", "December"};
 
-constexpr int column(SignOffColumn c) { return static_cast<int>(c); }
+constexpr size_t column(SignOffColumn c) { return static_cast<size_t>(c); }
+constexpr size_t kColumnCount = column(SignOffColumn::Key) + 1;
 
-/// The user's absSign rows as the grid shows them.
-class SignOffRows : public web::GridModel {
-public:
-    explicit SignOffRows(db::ResultSet rows) : rows_(std::move(rows)) {}
-    int rowCount() const override { return static_cast<int>(rows_.size()); }
-    std::string text(int row, int col) const override
-    {
-        const db::Row& r = rows_[static_cast<size_t>(row)];
-        switch (static_cast<SignOffColumn>(col)) {
-        case SignOffColumn::UserName: return r["AUSER"].asString();
-        case SignOffColumn::Period: return r["IPERIOD"].asString() + "/" + r["IYEAR"].asString();
-        case SignOffColumn::SignedOn: return r["DSIGNOFF"].isNull() ? std::string() : r["DSIGNOFF"].asDate().format();
-        case SignOffColumn::Key: return r["IKEY"].asString();
-        case SignOffColumn::Delete: break;
-        }
-        return {};
-    }
-
-private:
-    db::ResultSet rows_;
-};
+/// The grid's columns, each at the position SignOffColumn names.
+std::vector<pagekit::ColumnBinding> signOffColumns()
+{
+    using pagekit::CellRow;
+    std::vector<pagekit::ColumnBinding> columns(kColumnCount);
+    columns[column(SignOffColumn::Delete)] = {.kind = web::GridColumnKind::Button, .caption = "Delete"};
+    columns[column(SignOffColumn::UserName)] = {.title = "UserName", .field = "AUSER"};
+    columns[column(SignOffColumn::Period)] = {
+        .title = "Period",
+        .show = [](const CellRow& row) { return row["IPERIOD"].asString() + "/" + row["IYEAR"].asString(); }};
+    columns[column(SignOffColumn::SignedOn)] = {
+        .title = "Signoff on", .field = "DSIGNOFF", .format = pagekit::CellFormat::Date};
+    columns[column(SignOffColumn::Key)] = {.title = "ikey", .field = "IKEY", .hidden = true};
+    return columns;
+}
 
 } // namespace
 
@@ -73,12 +68,6 @@ AbsenceSignOff::AbsenceSignOff() : Region("regSignoff")
     ImgSignCancel_->setAltText("Cancel");
     ImgSignCancel_->onClick = [this] { ImgSignCancelClick(); };
     grdUser1_ = add<Grid>("grdUser1");
-    grdUser1_->addButtonColumn("", "Delete");
-    grdUser1_->addColumn("UserName");
-    grdUser1_->addColumn("Period");
-    grdUser1_->addColumn("Signoff on");
-    grdUser1_->addColumn("ikey");
-    grdUser1_->setColumnVisible(column(SignOffColumn::Key), false);
     grdUser1_->onButtonClick = [this](int row, int) { grdUser1ButtonClick(row); };
 }
 
@@ -126,9 +115,10 @@ void AbsenceSignOff::fillMonthAndYear()
 void AbsenceSignOff::fillGrid()
 {
     auto& u = user();
-    grdUser1_->fill(SignOffRows(u.dmMain->connection(kWeb).query(
+    const auto rows = u.dmMain->connection(kWeb).query(
         "select AUSER, IPERIOD, IYEAR, DSIGNOFF, IKEY from absSign where Auser = ? order by dsignoff desc",
-        {u.UserName})));
+        {u.UserName});
+    grdUser1_->fill(pagekit::DatasetGridModel(signOffColumns(), rows, "IKEY"));
 }
 
 void AbsenceSignOff::ImgSignSaveClick()
@@ -160,7 +150,7 @@ void AbsenceSignOff::ImgSignCancelClick()
 
 void AbsenceSignOff::grdUser1ButtonClick(int row)
 {
-    const std::string key = grdUser1_->cell(row, column(SignOffColumn::Key));
+    const std::string key = grdUser1_->rowKey(row);
     if (key.empty())
         return;
     // Only the user's own sign-offs are listed, and only those can go.

@@ -12,11 +12,11 @@
 #include "data/TdmMain.h"
 #include "leave/LeaveBalance.h"
 #include "log/ErrorLog.h"
+#include "pagekit/EmployeePicker.h"
 #include "records/AbsenceSignOff.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
 #include "records/ScreenTags.h"
-#include "records/VisibleEmployees.h"
 #include "session/ActionRights.h"
 #include "session/TUserSession.h"
 #include "web/PageRegistry.h"
@@ -233,21 +233,9 @@ void TfrmMainDetails::buildRecordRegion(web::Region& work)
     using namespace web;
     regedit_ = work.add<Region>("regedit");
     regedit_->setCssClass("zw-record card card-body");
-    auto* who = regedit_->add<Region>("regWho");
-    who->setCssClass("zw-record-head d-flex flex-wrap align-items-center gap-2 mb-2");
-    cmdPrev_ = who->add<Button>("cmdPrev", "<");
-    cmdPrev_->setHint("Previous employee");
-    cmdPrev_->onClick = [this] { stepEmployee(-1); };
-    lblStaffno_ = who->add<Label>("lblStaffno");
-    lblStaffno_->setCssClass("fw-semibold");
-    lblDash_ = who->add<Label>("lblDash", "  -  ");
-    lblName_ = who->add<Label>("lblName");
-    lblName_->setCssClass("fw-semibold");
-    cmdNext_ = who->add<Button>("cmdNext", ">");
-    cmdNext_->setHint("Next employee");
-    cmdNext_->onClick = [this] { stepEmployee(1); };
-    for (Button* b : {cmdPrev_, cmdNext_})
-        b->setVariant("outline-secondary");
+    // Only employees the user may see are reachable.
+    regWho_ = regedit_->add<pagekit::EmployeePicker>("regWho", [this]() -> data::TdmMain& { return *user().dmMain; });
+    regWho_->onChange = [this](const std::string& staffNo) { employeeChanged(staffNo); };
 
     buildRecordButtons(*regedit_);
     cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
@@ -397,7 +385,7 @@ void TfrmMainDetails::reloadMainModule()
     if (u.ReloadMainModule) {
         u.RecreateMainModule();
         u.ReloadMainModule = false;
-        visible_.reset(); // it reads through the data module just replaced
+        regWho_->reset(); // its statements were made for the data module just replaced
         readSettings();
     }
     try {
@@ -522,11 +510,8 @@ void TfrmMainDetails::openEmployees()
     const std::string select = screen_ ? screen_->employeeSelect() : std::string(kEmployeeSelect);
     if (set.active() && employeesSelect_ == select)
         return;
-    if (!visible_)
-        visible_ = std::make_unique<VisibleEmployees>(*u.dmMain);
-    // Only employees the user may see are reachable: a position outside them
-    // falls back to the first one.
-    u.CurrentStaffNo = visible_->open(set, select, u.CurrentStaffNo);
+    // A position outside the employees the user may see falls back to the first one.
+    u.CurrentStaffNo = regWho_->open(set, select, u.CurrentStaffNo);
     employeesSelect_ = select;
 }
 
@@ -679,16 +664,7 @@ void TfrmMainDetails::showRecordButtons()
 
 void TfrmMainDetails::showPosition()
 {
-    data::Dataset& set = employees();
-    if (set.active() && !set.isEmpty()) {
-        // Field rights may leave a name column out of the set.
-        auto text = [&](const char* field) { return set.hasField(field) ? set.fieldText(field) : std::string(); };
-        lblStaffno_->setCaption(text("STAFFNO"));
-        lblName_->setCaption(trim(text("FORENAMES") + " " + text("SURNAME")));
-    } else {
-        lblStaffno_->setCaption({});
-        lblName_->setCaption({});
-    }
+    regWho_->show(employees());
     if (pageData_ && !isEmployeeScreen() && pageData_->active()) {
         const auto count = pageData_->recordCount();
         lblRecordCount_->setCaption(count == 0 ? std::string("No records")
@@ -760,16 +736,12 @@ void TfrmMainDetails::afterRender()
     });
 }
 
-void TfrmMainDetails::stepEmployee(int direction)
+void TfrmMainDetails::employeeChanged(const std::string& staffNo)
 {
     auto& u = user();
     if (pageData_ && !isEmployeeScreen())
         pageData_->close();
-    openEmployees();
-    if (!visible_ || u.CurrentStaffNo.empty())
-        return;
-    const std::string select = employeesSelect_;
-    u.CurrentStaffNo = visible_->neighbour(employees(), select, u.CurrentStaffNo, direction);
+    u.CurrentStaffNo = staffNo;
     u.RecordKeyField.clear();
     u.RecordKeyValue.clear();
     employees().close();

@@ -9,6 +9,9 @@
 namespace zorv::data {
 class Dataset;
 } // namespace zorv::data
+namespace zorv::pagekit {
+class EmployeePicker;
+}
 namespace zorv::web {
 class Button;
 class ComboBox;
@@ -22,7 +25,6 @@ namespace zorv::records {
 
 class AbsenceSignOff;
 class RecordScreen;
-class VisibleEmployees;
 
 /// The hub page after a logon: the navigation bar built per profile and
 /// rights, the tabs to the other pages, and the record screen of the current
@@ -98,7 +100,7 @@ private:
     void Redisplay();
     void rememberSubRecordPosition();
     void closeData();
-    void stepEmployee(int direction);
+    void employeeChanged(const std::string& staffNo);
     void stepRecord(RecordStep step);
     void showRecordButtons();
 
@@ -118,11 +120,7 @@ private:
 
     // The record region.
     web::Region* regedit_;
-    web::Label* lblStaffno_;
-    web::Label* lblDash_;
-    web::Label* lblName_;
-    web::Button* cmdPrev_;
-    web::Button* cmdNext_;
+    pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
     web::Button* cmdAdd_;
     web::Button* cmdEdit_;
     web::Button* cmdSave_;
@@ -140,7 +138,6 @@ private:
     AbsenceSignOff* regSignoff_;
 
     std::unique_ptr<RecordScreen> screen_;
-    std::unique_ptr<VisibleEmployees> visible_; // the employees the user may see
     std::string employeesSelect_;               // the select list of the open employee set
     data::Dataset* pageData_ = nullptr;
     int screenTag_ = 0;

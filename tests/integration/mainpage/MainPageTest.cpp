@@ -8,6 +8,7 @@
 #include "common/ProgramFolder.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "records/AbsenceSignOff.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
@@ -304,9 +305,11 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     driver_->post("imgSignOff:click");
     const auto* grid = mainPage().findAs<web::Grid>("grdUser1");
     ASSERT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->cell(0, 1), "admin");
-    EXPECT_EQ(grid->cell(0, 2), std::to_string(today.month) + "/" + std::to_string(today.year));
-    EXPECT_EQ(grid->cell(0, 3), today.format());
+    auto cell = [&](SignOffColumn column) { return grid->cell(0, static_cast<int>(column)); };
+    EXPECT_EQ(cell(SignOffColumn::UserName), "admin");
+    EXPECT_EQ(cell(SignOffColumn::Period), std::to_string(today.month) + "/" + std::to_string(today.year));
+    EXPECT_EQ(cell(SignOffColumn::SignedOn), today.format());
+    EXPECT_FALSE(grid->rowKey(0).empty()) << "the delete button finds its row by the key kept on the server";
     driver_->post("ImgSignSave:click");
     EXPECT_NE(driver_->lastBody().find("Period has already been signed off"), std::string::npos);
     EXPECT_EQ(web.query("select * from ABSSIGN where AUSER = 'admin'").size(), 1U);
