@@ -34,7 +34,7 @@ public:
         prepare(header, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"}, staffNo, w);
         prepare(days, "TTPLWEEK", {"STAFFNO", "IKEY"}, staffNo, w);
         prepare(events, "TEMPHRS", {"STAFFNO", "IKEY"}, staffNo, w);
-        prepare(allowances, "TEMPSP", {"STAFFNO", "IKEY"}, staffNo, detail::dateValue(Date{1899, 12, 30}));
+        prepare(allowances, "TEMPSP", {"STAFFNO", "IKEY"}, staffNo, detail::dateValue(kZeroDate));
     }
 
     int nextKey() { return data::nextUnique(c_.global, data::kUniqueCounter); }

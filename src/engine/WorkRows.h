@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/Text.h"
 
 #include <array>
 #include <iterator>
@@ -12,12 +13,6 @@ namespace zorv::engine {
 // The rows of an employee week as the calculation sees them. Times of day are
 // fractions of a day (00:00 = 0, 24:00 = 1.0; a value may carry a whole day
 // in front when it lies past midnight); working-time quantities are minutes.
-
-/// A boolean text column: true when its first letter is T or Y (any case);
-/// empty and NULL are false.
-bool isTrueText(std::string_view text);
-/// The stricter test of the statements that filter on upper(column) = "TRUE".
-bool isExactlyTrue(std::string_view text);
 
 /// One event of an employee day (a TEMPHRS row).
 struct Event {

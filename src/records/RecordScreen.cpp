@@ -61,7 +61,7 @@ int columnNumber(const db::Row& row, std::string_view column)
     }
 }
 
-bool columnIsTrue(const db::Row& row, std::string_view column) { return iequals(columnText(row, column), "TRUE"); }
+bool columnIsTrue(const db::Row& row, std::string_view column) { return isExactlyTrue(columnText(row, column)); }
 
 /// The font of a layout row: columns prefix + "FONT", "L" + prefix + "BOLD",
 /// "I" + prefix + "FONTSIZE" (prefix "LABEL" or "DATA").
