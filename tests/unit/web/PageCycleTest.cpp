@@ -105,6 +105,27 @@ TEST_F(SessionFixture, CurrentSessionIsBoundOnlyDuringARequest)
     EXPECT_EQ(WebSession::current(), nullptr);
 }
 
+TEST(ControlIdTest, OnlyShortAsciiWordsAreIds)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"letters, digits, underscore", "RMVEDT_Surname2", true},
+        {"longest", std::string(64, 'a'), true},
+        {"too long", std::string(65, 'a'), false},
+        {"empty", "", false},
+        {"blank", "cmd Go", false},
+        {"hyphen", "cmd-Go", false},
+        {"accented letter", "edtZo\xC3\xAB", false},
+        {"Latin-1 letter byte", "edtZo\xEB", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isControlId(c.text), c.valid) << c.name;
+}
+
 TEST(EventTest, ParseAndEncodeRoundTrip)
 {
     struct Case {
