@@ -1,5 +1,7 @@
 #include "PageFixture.h"
 
+#include "common/Error.h"
+
 namespace zorv::web::testing {
 namespace {
 
@@ -93,6 +95,23 @@ TEST_F(SessionFixture, HandlerExceptionGoesToTheApplicationAndAPageIsShown)
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("id=\"OtherPage\""), std::string::npos);
     EXPECT_EQ(r.body.find("secret"), std::string::npos);
+}
+
+/// A control whose rendering fails with a detail that must not be shown.
+class BrokenControl : public Control {
+public:
+    using Control::Control;
+    void render(HtmlWriter&) const override { throw Error(ErrorCategory::Validation, "select * from secret"); }
+};
+
+TEST_F(SessionFixture, AFailureTheApplicationCannotHandleAnswersWithItsCategoryOnly)
+{
+    form().add<BrokenControl>("brkShow");
+    app.handlerFails = true;
+    auto r = get();
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, categoryMessage(ErrorCategory::Validation));
+    EXPECT_NE(app.lastError.find("secret"), std::string::npos) << "the detail went to the application";
 }
 
 TEST_F(SessionFixture, CurrentSessionIsBoundOnlyDuringARequest)
