@@ -68,7 +68,8 @@ public:
             results_.push_back({"DBLIST", list.target().path, "lists no employee database"});
         for (const db::Row& row : rows) {
             const std::string name = trim(row["NAME"].asString());
-            database(data::alias::kEmployeePrefix + name, layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver()));
+            database(data::alias::kEmployeePrefix + name,
+                     layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver()));
         }
     }
 
