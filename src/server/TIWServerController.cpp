@@ -1,5 +1,6 @@
 #include "server/TIWServerController.h"
 
+#include "common/Error.h"
 #include "common/Guarded.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
@@ -202,8 +203,9 @@ void TIWServerController::sessionException(web::WebSession& session, const std::
 void TIWServerController::IWServerControllerBaseException(web::WebSession& session, const std::exception& error,
                                                          bool& handled)
 {
-    // The log keeps the whole message; the page shows only a reference to it,
-    // since the message may carry SQL or what the user typed.
+    // The log keeps the whole message; the page shows the fixed text of its
+    // category and a reference to the log entry, since the message may carry
+    // SQL or what the user typed.
     const std::string reference = logError("Error", error.what());
     handled = true;
     guarded([&] {
@@ -218,8 +220,8 @@ void TIWServerController::IWServerControllerBaseException(web::WebSession& sessi
         auto& login = session.open<signin::TformMain>();
         // A directory failure's text is the client library's own, fit to show.
         const bool directory = dynamic_cast<const signin::ELDAP*>(&error) != nullptr;
-        login.ShowErrorText(std::string(kLoggedOutAfterError) + (directory ? std::string(error.what()) + ". " : "") +
-                            "Reference: " + reference);
+        login.ShowErrorText(std::string(kLoggedOutAfterError) + std::string(categoryMessage(categoryOf(error))) + " " +
+                            (directory ? std::string(error.what()) + ". " : "") + "Reference: " + reference);
     });
 }
 
