@@ -18,7 +18,7 @@
 #include "records/TabOrder.h"
 #include "log/ErrorLog.h"
 #include "session/ServerConfig.h"
-#include "session/TUserSession.h"
+#include "data/SessionView.h"
 #include "web/Colour.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
@@ -142,8 +142,8 @@ std::string displayedSchemeName(db::Connection& global, long long id)
 
 } // namespace
 
-RecordScreen::RecordScreen(ScreenHost host, session::TUserSession& user)
-    : host_(std::move(host)), user_(user), today_([] { return DateTime::now().date; }),
+RecordScreen::RecordScreen(ScreenHost host, ScreenUser user)
+    : host_(std::move(host)), user_(std::move(user)), today_([] { return DateTime::now().date; }),
       employeeSelect_(kEmployeeSelect)
 {
 }
@@ -195,11 +195,11 @@ void RecordScreen::LayoutScreen(const std::string& table, int tag, data::Dataset
 void RecordScreen::layoutRectangles(int tag)
 {
     const auto rows = data::ReferenceCache::instance().rows(
-        user_.dmMain->connection(data::alias::kWeb), "select * from TUSRREC where ITAG = ? order by IID", {tag}, {"TUSRREC"});
+        user_.main().connection(data::alias::kWeb), "select * from TUSRREC where ITAG = ? order by IID", {tag}, {"TUSRREC"});
     int number = 0;
     for (const db::Row& row : *rows) {
         auto* box = form_->add<web::Label>(kRectanglePrefix + std::to_string(++number));
-        const std::string caption = languageCaption(row, "ACAPTION", user_.Language);
+        const std::string caption = languageCaption(row, "ACAPTION", user_.view.language());
         // A computed caption keeps its statement here, never on the page.
         if (startsWithNoCase(caption, kCaptionMarker))
             captions_.push_back({box, caption.substr(kCaptionMarker.size())});
@@ -220,10 +220,10 @@ void RecordScreen::layoutFields(int tag, const data::Dataset& pageData)
     if (tag == kNoFieldsTag)
         return;
     auto& cache = data::ReferenceCache::instance();
-    const std::vector<std::string> fields = designFields(*user_.dmMain, pageData);
-    const auto labels = cache.rows(user_.dmMain->connection(referenceAlias()),
+    const std::vector<std::string> fields = designFields(user_.main(), pageData);
+    const auto labels = cache.rows(user_.main().connection(referenceAlias()),
                                    "select * from LABEL where upper(TABLENAME) = ?", {toUpper(table_)}, {"LABEL"});
-    const auto layout = cache.rows(user_.dmMain->connection(data::alias::kWeb), "select * from TUSRSCR where ITAG = ?", {tag},
+    const auto layout = cache.rows(user_.main().connection(data::alias::kWeb), "select * from TUSRSCR where ITAG = ?", {tag},
                                    {"TUSRSCR"});
     if (layout->empty()) {
         layoutGeneric(fields, *labels);
@@ -246,7 +246,7 @@ void RecordScreen::layoutGeneric(const std::vector<std::string>& fields, const d
         FieldControl field{name};
         field.left = kGenericDataLeft;
         field.top = kGenericTop + kGenericStep * static_cast<int>(fields_.size());
-        auto* label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.Language));
+        auto* label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.view.language()));
         auto* edit = form_->add<web::Edit>(kDataPrefix + name);
         edit->setReadOnly(true);
         edit->setLabelledBy(label->id());
@@ -264,7 +264,7 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
     const DesignFont labelFont = rowFont(row, "LABEL");
     const DesignFont dataFont = rowFont(row, "DATA");
     if (!iequals(columnText(row, "LLABELVIS"), "FALSE")) {
-        label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.Language));
+        label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.view.language()));
         applyColour(*label, row, "ALABELCOLOUR");
     }
     const DesignPosition at{columnNumber(row, "IDATALEFT"), columnNumber(row, "IDATATOP")};
@@ -332,7 +332,7 @@ void RecordScreen::createDataControl(FieldControl& field, const db::Row& row)
     case FieldKind::Lookup: {
         auto* list = form_->add<web::ComboBox>(id);
         const std::string source = columnText(row, "ALOOKUP");
-        list->setItems(lookupChoices(user_.dmMain->connection(referenceAlias()), source));
+        list->setItems(lookupChoices(user_.main().connection(referenceAlias()), source));
         if (onPayGradeChange && isPayGradeSource(source))
             list->onChange = [this, index] { onPayGradeChange(fields_.at(index)); };
         field.control = list;
@@ -369,7 +369,7 @@ void RecordScreen::showRecord(const data::Dataset& pageData)
         if (schemeLabel_->visible() && hasRow && pageData.hasField(kSchemeField) &&
             !pageData.field(kSchemeField).isNull()) {
             try {
-                name = displayedSchemeName(user_.dmMain->connection(data::alias::kGlobal),
+                name = displayedSchemeName(user_.main().connection(data::alias::kGlobal),
                                            pageData.field(kSchemeField).asInt());
             } catch (const std::exception&) {
                 // The scheme name is a courtesy; the record shows without it.
@@ -399,8 +399,8 @@ void RecordScreen::storeRecord(data::Dataset& pageData) const
 std::string RecordScreen::ComputedCaption(const std::string& text)
 {
     try {
-        db::Connection& employee = user_.dmMain->connection(user_.dmMain->employeeAlias());
-        return evaluateCaption(employee, text, user_.CurrentStaffNo, today_());
+        db::Connection& employee = user_.main().connection(user_.main().employeeAlias());
+        return evaluateCaption(employee, text, user_.currentStaffNo(), today_());
     } catch (const std::exception& e) {
         logError("Error-ComputedCaption", e.what());
         return kNoCaptionValue;
@@ -411,7 +411,7 @@ void RecordScreen::SetDisplayLabels(data::Dataset& pageData)
 {
     try {
         displayLabels_ =
-            DisplayLabels::read(user_.dmMain->connection(referenceAlias()), pageData.name(), user_.Language);
+            DisplayLabels::read(user_.main().connection(referenceAlias()), pageData.name(), user_.view.language());
     } catch (const std::exception& e) {
         displayLabels_ = DisplayLabels();
         logError("Error-DisplayLabels", e.what());

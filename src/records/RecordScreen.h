@@ -10,14 +10,13 @@
 
 namespace zorv::data {
 class Dataset;
-}
+class SessionView;
+class TdmMain;
+} // namespace zorv::data
 namespace zorv::db {
 class ResultSet;
 class Row;
 } // namespace zorv::db
-namespace zorv::session {
-class TUserSession;
-}
 namespace zorv::web {
 class Container;
 class Control;
@@ -71,6 +70,17 @@ struct FieldControl {
     int top = 0;
 };
 
+/// What a record screen needs of the signed-in user's session, and no more.
+struct ScreenUser {
+    /// The session's main data module; read at every use, since the session
+    /// replaces it when it is reloaded.
+    std::function<data::TdmMain&()> main;
+    /// The staff number of the employee shown.
+    std::function<const std::string&()> currentStaffNo;
+    /// The caption language and the security code of the rights tables.
+    const data::SessionView& view;
+};
+
 /// The record screen of the main page: lays out one screen from its layout
 /// rows (tusrScr, tusrRec) in the page's region, shows the current row of the
 /// page dataset in it and applies the user's table and field rights. One per
@@ -79,7 +89,7 @@ class RecordScreen {
 public:
     using Today = std::function<Date()>;
 
-    RecordScreen(ScreenHost host, session::TUserSession& user);
+    RecordScreen(ScreenHost host, ScreenUser user);
     ~RecordScreen();
     RecordScreen(const RecordScreen&) = delete;
     RecordScreen& operator=(const RecordScreen&) = delete;
@@ -168,7 +178,7 @@ private:
     void restoreStatements(data::Dataset& pageData, bool isEmployeeSet);
 
     ScreenHost host_;
-    session::TUserSession& user_;
+    ScreenUser user_;
     Today today_;
     RecordForm* form_ = nullptr;
     std::string table_;

@@ -14,7 +14,7 @@
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
 #include "log/ErrorLog.h"
-#include "session/TUserSession.h"
+#include "data/SessionView.h"
 #include "web/Colour.h"
 #include "web/controls/Label.h"
 
@@ -86,7 +86,7 @@ std::string RecordScreen::screenTable(const data::Dataset& pageData)
     if (iequals(pageData.name(), kSubordinatesDataset))
         return kSubordinatesTable;
     const auto rows = data::ReferenceCache::instance().rows(
-        user_.dmMain->connection(referenceAlias()), "select TABLENAME from TABLES where upper(DATASET) = ?",
+        user_.main().connection(referenceAlias()), "select TABLENAME from TABLES where upper(DATASET) = ?",
         {toUpper(pageData.name())}, {"TABLES"});
     if (!rows->empty() && !trim((*rows)[0][0].asString()).empty())
         return trim((*rows)[0][0].asString());
@@ -99,7 +99,7 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
     std::string right;
     try {
         table = screenTable(pageData);
-        right = tableRight(user_.dmMain->connection(data::alias::kCentral), table, user_.SecurityCode);
+        right = tableRight(user_.main().connection(data::alias::kCentral), table, user_.view.securityCode());
     } catch (const std::exception& e) {
         // Rights that cannot be read grant nothing.
         logError("Error-ScreenRights", e.what());
@@ -126,10 +126,10 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
             hideField(field);
         if (schemeLabel_)
             schemeLabel_->setVisible(false);
-        user_.dmMain->ShowMessage(kFieldSecurityError + std::string(e.what()));
+        user_.main().ShowMessage(kFieldSecurityError + std::string(e.what()));
     }
     if (!isEmployeeSet)
-        pageData.setParam("EmpNo", user_.CurrentStaffNo);
+        pageData.setParam("EmpNo", user_.currentStaffNo());
     return true;
 }
 
@@ -152,7 +152,7 @@ void RecordScreen::suppressButtons(const std::string& tableRight)
 
 void RecordScreen::denyScreen()
 {
-    user_.dmMain->ShowMessage(user_.dmMain->MessageText(kTableDeniedMessage));
+    user_.main().ShowMessage(user_.main().MessageText(kTableDeniedMessage));
     removeScreenControls();
     denied_ = true;
     for (web::Control* hidden : {host_.regedit ? host_.regedit : &host_.region, host_.imgBrowse, host_.imgEdit})
@@ -164,9 +164,9 @@ void RecordScreen::applyFieldRights(data::Dataset& pageData, const std::string& 
 {
     std::vector<FieldRight> rights;
     for (const db::Row& row :
-         user_.dmMain->connection(data::alias::kCentral)
+         user_.main().connection(data::alias::kCentral)
              .query("select AFIELD, ARIGHTS from TSECFLD where upper(AUSERCODE) = ? and upper(ATABLE) = ?",
-                    {toUpper(user_.SecurityCode), toUpper(table)}))
+                    {toUpper(user_.view.securityCode()), toUpper(table)}))
         rights.push_back({trim(row[0].asString()), trim(row[1].asString())});
     if (rights.empty()) {
         restoreStatements(pageData, isEmployeeSet);
@@ -215,7 +215,7 @@ void RecordScreen::restrictStatements(data::Dataset& pageData, const std::string
 {
     const data::MainDatasetEntry* entry = catalogueEntry(pageData.name());
     const std::string dataTable = pageData.updateTable().empty() ? table : pageData.updateTable();
-    db::Connection& database = user_.dmMain->connection(pageData.databaseName());
+    db::Connection& database = user_.main().connection(pageData.databaseName());
     auto checked = [&](const std::vector<std::string>& names) {
         std::vector<std::string> columns;
         for (const std::string& name : names)
@@ -225,7 +225,7 @@ void RecordScreen::restrictStatements(data::Dataset& pageData, const std::string
     };
 
     std::vector<std::string> knownFields;
-    const auto labels = data::ReferenceCache::instance().rows(user_.dmMain->connection(referenceAlias()),
+    const auto labels = data::ReferenceCache::instance().rows(user_.main().connection(referenceAlias()),
                                                               "select * from LABEL where upper(TABLENAME) = ?",
                                                               {toUpper(table)}, {"LABEL"});
     for (const db::Row& row : *labels)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "session/FirstScreen.h"
+
 namespace zorv::records {
 
 // The tags of the record screens (rows of ttagevts) that pages name in code.
 
 /// The employee details screen: the first screen and the one of the leave figures.
-inline constexpr int kDetailsScreen = 590;
+inline constexpr int kDetailsScreen = session::kFirstScreen;
 /// The appraisal screen, which opens the appraisal page instead of a record screen.
 inline constexpr int kAppraisalScreen = 670;
 /// The absence screen: the only one with the holiday print and the absence sign-off.

@@ -24,6 +24,7 @@ class Rule;
 namespace zorv::records {
 
 class AbsenceSignOff;
+class MainBar;
 class RecordScreen;
 
 /// The hub page after a logon: the navigation bar built per profile and
@@ -72,10 +73,6 @@ private:
     void reopenAbsenceScreen();
 
     // The bar.
-    void buildBar();
-    void addReportsPanel();
-    void addTimePanel();
-    void addFixedItem(int panel, const char* name);
     void refuseItem(int panel, int item);
 
     // The record screen.
@@ -117,6 +114,7 @@ private:
 
     pagekit::PageHeader* header_;
     web::OutlookBar* OutMain_;
+    std::unique_ptr<MainBar> bar_;
 
     // The record region.
     web::Region* regedit_;

@@ -4,6 +4,7 @@
 #include "data/DataModules.h"
 #include "data/RequestConnections.h"
 #include "data/SessionView.h"
+#include "session/FirstScreen.h"
 #include "web/WebSession.h"
 
 #include <functional>

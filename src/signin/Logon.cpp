@@ -37,7 +37,6 @@ constexpr const char* kNoProfile = "Unable to locate user profile please contact
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
 constexpr const char* kPasswordSent = "A password has been sent to your registered e-mail address";
 constexpr const char* kDefaultWelcome = "Welcome to Quennel. Please note your password is ";
-constexpr int kDetailsScreen = 590;
 
 /// A row of tLogin.
 struct LoginRow {
@@ -448,7 +447,7 @@ bool CookieLogin(session::TUserSession& user, web::WebSession& web)
         return false;
     user.dmMain->WriteLogonAudit(web.clientAddress(), "AutoLogin", holder->staffNo, holder->login);
     user.HolidayPrintFromMain = false;
-    user.CurrentScreenTag = kDetailsScreen;
+    user.CurrentScreenTag = session::kFirstScreen;
     user.CurrentStaffNo = user.StaffNo;
     SetLoginCookies(user, web);
     if (auto* page = web.currentPage())

@@ -36,7 +36,6 @@ constexpr const char* kCouncilSupportAnchor =
 constexpr const char* kDefaultCopyright = "ZorvWeb: HR and time and attendance for your staff";
 constexpr int kErrorWidth = 1000;
 constexpr int kDatabaseErrorWidth = 2000;
-constexpr int kDetailsScreen = 590;
 constexpr const char* kPageUnavailable = "This function is not available on this server.";
 // The pages the buttons lead to.
 constexpr std::string_view kQuickEditPage = "TfrmQEdit";
@@ -302,7 +301,7 @@ void TformMain::cmdLoginClick()
     if (ini.readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
     user.HolidayPrintFromMain = false;
-    user.CurrentScreenTag = kDetailsScreen;
+    user.CurrentScreenTag = session::kFirstScreen;
     user.CurrentStaffNo = user.StaffNo;
     if (ini.readBool("program", "Qedit", false))
         leaveFor(kQuickEditPage, Fallback::MainPage);
@@ -319,7 +318,7 @@ void TformMain::cmdClockClick()
     auto& user = this->user();
     if (Ini(zorvwebIniPath()).readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
-    user.CurrentScreenTag = kDetailsScreen;
+    user.CurrentScreenTag = session::kFirstScreen;
     leaveFor(kClockPage, Fallback::MainPage);
 }
 

@@ -34,7 +34,9 @@ ScreenTest::ScreenTest()
     page = &session.open<ScreenPage>();
     records::ScreenHost host{*page->regScreen, page->regedit,  page->cmdAdd,    page->cmdEdit, page->cmdDelete,
                              page->cmdSave,    page->cmdCancel, page->imgBrowse, page->imgEdit, "clYellow"};
-    screen = std::make_unique<records::RecordScreen>(host, user);
+    screen = std::make_unique<records::RecordScreen>(
+        host, records::ScreenUser{[this]() -> data::TdmMain& { return *user.dmMain; },
+                                  [this]() -> const std::string& { return user.CurrentStaffNo; }, user});
 }
 
 ScreenTest::~ScreenTest()
