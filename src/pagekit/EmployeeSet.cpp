@@ -194,7 +194,9 @@ std::string EmployeeSet::neighbour(data::TdmMain& dmMain, const std::string& ali
     const Keys* made = keys(dmMain, alias);
     if (!made)
         return {};
-    const std::optional<std::vector<db::Value>> current = sortValues(dmMain, *made, staffNo);
+    const bool wasShown = shown_ && shown_->alias == alias && shown_->staffNo == staffNo;
+    const std::optional<std::vector<db::Value>> current =
+        wasShown ? std::optional(shown_->values) : sortValues(dmMain, *made, staffNo);
     if (!current)
         return first(dmMain, alias);
     const bool backwards = direction < 0;
@@ -222,9 +224,22 @@ std::vector<EmployeeSet::Entry> EmployeeSet::entries(data::TdmMain& dmMain, cons
     return list;
 }
 
+void EmployeeSet::remember(const Keys& made, const data::Dataset& employees)
+{
+    Shown shown{made.alias, employees.fieldText("STAFFNO"), {}};
+    for (const SortKey& key : made.order) {
+        // A select list without a sort column (field rights): the next step reads the values.
+        if (!employees.hasField(key.column))
+            return;
+        shown.values.push_back(employees.field(key.column));
+    }
+    shown_ = std::move(shown);
+}
+
 std::string EmployeeSet::open(data::TdmMain& dmMain, data::Dataset& employees, const std::string& select,
                               const std::string& staffNo)
 {
+    shown_.reset();
     employees.close();
     const std::string alias = employees.databaseName();
     const PageStatement* made = pageStatement(dmMain, select, alias);
@@ -235,7 +250,11 @@ std::string EmployeeSet::open(data::TdmMain& dmMain, data::Dataset& employees, c
         params.emplace_back(number);
         employees.setSql(made->one.sql, params);
         dmMain.open(employees);
-        return !employees.isEmpty();
+        if (employees.isEmpty())
+            return false;
+        if (const Keys* order = keys(dmMain, alias))
+            remember(*order, employees);
+        return true;
     };
     if (!staffNo.empty() && openOn(staffNo))
         return employees.fieldText("STAFFNO");

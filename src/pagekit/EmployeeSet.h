@@ -81,7 +81,11 @@ public:
 
     /// The staff number direction steps away from staffNo (-1 the one before,
     /// 1 the one after) in the database of alias; staffNo itself at either
-    /// end, the first one when staffNo is not visible, empty when nobody is.
+    /// end, empty when nobody is visible. A step from the employee the last
+    /// open() showed starts from the sort values read then (the position the
+    /// user saw, even when the row has changed or gone since); from anyone
+    /// else it reads them first, and a staffNo that is not visible gives the
+    /// first employee.
     std::string neighbour(data::TdmMain& dmMain, const std::string& alias, const std::string& staffNo,
                           int direction);
 
@@ -105,6 +109,7 @@ public:
     {
         keys_.reset();
         page_.reset();
+        shown_.reset();
     }
 
 private:
@@ -126,8 +131,17 @@ private:
     std::optional<std::vector<db::Value>> sortValues(data::TdmMain& dmMain, const Keys& made,
                                                      const std::string& staffNo);
 
+    /// The employee the last open() showed, with the sort values of its row.
+    struct Shown {
+        std::string alias;
+        std::string staffNo;
+        std::vector<db::Value> values;
+    };
+    void remember(const Keys& made, const data::Dataset& employees);
+
     std::optional<Keys> keys_;
     std::optional<PageStatement> page_;
+    std::optional<Shown> shown_;
 };
 
 } // namespace zorv::pagekit
