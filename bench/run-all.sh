@@ -22,7 +22,7 @@ echo "== Logins per second and the login page against the bare page (bench/login
 /usr/bin/python3 "$root/bench/logins.py" --server "$server" --admin "$build/src/tools/zorvweb-admin" \
     --duration "${DURATION:-10s}" || status=1
 echo
-echo "== Main page of signed-in sessions, with and without the reference cache (bench/mainpage.py)"
+echo "== Main page of signed-in sessions: GET and a step to the next employee, 300 and 3 000 employees (bench/mainpage.py)"
 /usr/bin/python3 "$root/bench/mainpage.py" --server "$server" --admin "$build/src/tools/zorvweb-admin" \
     --duration "${DURATION:-10s}" || status=1
 exit $status

@@ -34,7 +34,7 @@ double numberOf(const data::Dataset& master, std::string_view column)
 /// fills the same columns: an absence that ends on the last day with a time
 /// (a half day until 13:00) ends after the year and does not count, so both
 /// products agree on LeaveTaken.
-double annualLeaveTaken(db::Transaction& employee, const std::string& staffNo, const LeaveYear& year)
+double annualLeaveTaken(db::Connection& employee, const std::string& staffNo, const LeaveYear& year)
 {
     const db::ResultSet sum = employee.query(
         "select sum(DAYSLOST) from ABSENCE where STAFFNO = ? and STARTDATE >= ? and ENDDATE <= ? "
@@ -79,15 +79,14 @@ BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo)
     data::Dataset master(kMasterDataset, "select * from MASTER where STAFFNO = :EmpNo");
     prepareMaster(dmMain, master, staffNo);
     LeaveBalance balance;
-    {
-        // The row and the year's leave in one read-only transaction.
-        db::Transaction read(employee, {db::TransactionOptions::Isolation::ReadCommitted, true, 0});
-        master.open(read);
-        if (master.isEmpty())
-            return {BalanceOutcome::NoEmployee, {}};
-        balance.taken = annualLeaveTaken(read, staffNo, year);
-        read.commit();
-    }
+    // The row and the year's leave through the connection's read-only,
+    // read-committed transaction: a transaction of their own would see the
+    // same, but its start writes the database's header page, a synchronous
+    // write on every redisplay of an employee.
+    master.open(employee);
+    if (master.isEmpty())
+        return {BalanceOutcome::NoEmployee, {}};
+    balance.taken = annualLeaveTaken(employee, staffNo, year);
     balance.remaining = leaveRemaining(numberOf(master, "LEAVEALLOWANCE"), numberOf(master, "NEXTRADAYS"),
                                        balance.taken, numberOf(master, "LEAVECF"));
     const db::Decimal taken = money(balance.taken);

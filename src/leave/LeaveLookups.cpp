@@ -10,7 +10,6 @@ namespace zorv::leave {
 
 namespace {
 
-const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0};
 constexpr const char* kGeneralSection = "General";
 constexpr const char* kDefaultDateField = "DateOfJoin";
 
@@ -32,8 +31,10 @@ std::string dateFieldOf(const char* key)
     return field.empty() ? kDefaultDateField : field;
 }
 
-/// The Params row; throws LeaveRuleError when there is none.
-db::Row paramsRow(db::Transaction& leave)
+/// The Params row, read in a transaction or through a connection's read
+/// transaction; throws LeaveRuleError when there is none.
+template <class Reader>
+db::Row paramsRow(Reader& leave)
 {
     db::ResultSet params = leave.query(
         "select CURRENTLEAVEYEAR, LEAVEYEARSTARTMONTH, LEAVEYEARSTARTDAY, LEAVEYEARENDDATE from PARAMS");
@@ -58,19 +59,25 @@ std::string LeaveDatabaseName() { return LeaveSettings::read().databaseAlias; }
 
 Date GetLeaveYearStart(db::Transaction& leave) { return startOf(paramsRow(leave)); }
 
-LeaveYear GetLeaveYear(db::Transaction& leave)
+namespace {
+
+LeaveYear yearOf(const db::Row& params)
 {
-    const db::Row params = paramsRow(leave);
     const std::optional<Date> end = dateOrUnset(params[3]);
     if (!end)
         throw LeaveRuleError(kLeaveYearIncomplete);
     return {startOf(params), *end};
 }
 
+} // namespace
+
+LeaveYear GetLeaveYear(db::Transaction& leave) { return yearOf(paramsRow(leave)); }
+
 LeaveYear GetLeaveYear(db::Connection& leave)
 {
-    db::Transaction transaction(leave, kReadOnly);
-    return GetLeaveYear(transaction);
+    // The connection's read-only, read-committed transaction sees what a new
+    // one would; starting one writes the database's header page.
+    return yearOf(paramsRow(leave));
 }
 
 int GetGradeLeave(db::Transaction& leave, const std::string& grade)

@@ -33,7 +33,8 @@ Date GetLeaveYearStart(db::Transaction& leave);
 /// The leave year of the Params row, start and end; throws LeaveRuleError
 /// (kLeaveYearIncomplete) when a part of it is empty or not a valid date.
 LeaveYear GetLeaveYear(db::Transaction& leave);
-/// The same in a read-only transaction of its own.
+/// The same through the connection's read-only, read-committed transaction
+/// (see db::Connection::query), without starting one of its own.
 LeaveYear GetLeaveYear(db::Connection& leave);
 
 /// The annual leave of a pay grade; throws LeaveRuleError (kNoSuchGrade) for

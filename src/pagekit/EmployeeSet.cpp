@@ -52,43 +52,53 @@ std::vector<SortKey> employeeOrder(const std::optional<std::string>& checkedSort
             words >> key.column >> direction;
             key.descending = iequals(direction, "desc");
             const bool unique = iequals(key.column, kStaffNo);
+            key.nullable = !unique;
             order.push_back(std::move(key));
             if (unique)
                 return order; // what follows the staff number never decides
         }
     }
-    order.push_back({std::string(kStaffNo), false});
+    order.push_back({std::string(kStaffNo), false, false});
     return order;
 }
 
-std::string rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current, bool backwards,
-                      db::Params& params)
+std::vector<Condition> rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current,
+                                 bool backwards)
 {
-    // (k1 after v1) or (k1 = v1 and k2 after v2) or …: one alternative per key.
-    std::vector<std::string> alternatives;
-    std::string equalSoFar;
-    db::Params equalParams;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::string column = qualified(keys[i]);
-        const db::Value& value = current.at(i);
-        const bool descending = walksDescending(keys[i], backwards);
-        // NULL sorts below every value: nothing is below it, everything else is above it.
-        std::string after;
-        if (value.isNull())
-            after = descending ? std::string() : column + " is not null";
-        else
-            after = descending ? "(" + column + " < ? or " + column + " is null)" : column + " > ?";
-        if (!after.empty()) {
-            alternatives.push_back("(" + equalSoFar + (equalSoFar.empty() ? "" : " and ") + after + ")");
-            params.insert(params.end(), equalParams.begin(), equalParams.end());
+    std::vector<Condition> nearestFirst;
+    for (std::size_t last = keys.size(); last-- > 0;) {
+        // Equal on the keys before `last`…
+        Condition equal;
+        for (std::size_t i = 0; i < last; ++i) {
+            const std::string column = qualified(keys[i]);
+            const db::Value& value = current.at(i);
+            equal.sql += (i == 0 ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
             if (!value.isNull())
-                params.push_back(value);
+                equal.params.push_back(value);
         }
-        equalSoFar += (equalSoFar.empty() ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
-        if (!value.isNull())
-            equalParams.push_back(value);
+        // …and after the current value on `last`. NULL sorts below every
+        // value: walking down, the values below come first and the NULLs last.
+        const std::string column = qualified(keys[last]);
+        const db::Value& value = current.at(last);
+        std::vector<Condition> after;
+        if (!walksDescending(keys[last], backwards)) {
+            if (value.isNull())
+                after.push_back({column + " is not null", {}});
+            else
+                after.push_back({column + " > ?", {value}});
+        } else if (!value.isNull()) {
+            after.push_back({column + " < ?", {value}});
+            if (keys[last].nullable)
+                after.push_back({column + " is null", {}});
+        }
+        for (Condition& tier : after) {
+            Condition made = equal;
+            made.sql += (made.sql.empty() ? "" : " and ") + tier.sql;
+            made.params.insert(made.params.end(), tier.params.begin(), tier.params.end());
+            nearestFirst.push_back(std::move(made));
+        }
     }
-    return "(" + join(alternatives, " or ") + ")";
+    return nearestFirst;
 }
 
 std::string walkOrder(const std::vector<SortKey>& keys, bool backwards)
@@ -184,18 +194,22 @@ std::string EmployeeSet::neighbour(data::TdmMain& dmMain, const std::string& ali
     const Keys* made = keys(dmMain, alias);
     if (!made)
         return {};
-    const std::optional<std::vector<db::Value>> current = sortValues(dmMain, *made, staffNo);
+    const bool wasShown = shown_ && shown_->alias == alias && shown_->staffNo == staffNo;
+    const std::optional<std::vector<db::Value>> current =
+        wasShown ? std::optional(shown_->values) : sortValues(dmMain, *made, staffNo);
     if (!current)
         return first(dmMain, alias);
     const bool backwards = direction < 0;
-    db::Params params;
-    const std::string after = rowsAfter(made->order, *current, backwards, params);
-    const data::BoundSql sql = withCondition(made->conditions, after, params);
-    const db::ResultSet rows = dmMain.connection(alias).query(
-        "select first 1 a.STAFFNO from master a" + sql.sql + " order by " + walkOrder(made->order, backwards),
-        sql.params);
+    const std::string select = "select first 1 a.STAFFNO from master a";
+    const std::string order = " order by " + walkOrder(made->order, backwards);
+    for (const Condition& tier : rowsAfter(made->order, *current, backwards)) {
+        const data::BoundSql sql = withCondition(made->conditions, "(" + tier.sql + ")", tier.params);
+        const db::ResultSet rows = dmMain.connection(alias).query(select + sql.sql + order, sql.params);
+        if (!rows.empty())
+            return rows[0][0].asString();
+    }
     // At either end the position stays.
-    return rows.empty() ? staffNo : rows[0][0].asString();
+    return staffNo;
 }
 
 std::vector<EmployeeSet::Entry> EmployeeSet::entries(data::TdmMain& dmMain, const std::string& alias)
@@ -210,9 +224,22 @@ std::vector<EmployeeSet::Entry> EmployeeSet::entries(data::TdmMain& dmMain, cons
     return list;
 }
 
+void EmployeeSet::remember(const Keys& made, const data::Dataset& employees)
+{
+    Shown shown{made.alias, employees.fieldText("STAFFNO"), {}};
+    for (const SortKey& key : made.order) {
+        // A select list without a sort column (field rights): the next step reads the values.
+        if (!employees.hasField(key.column))
+            return;
+        shown.values.push_back(employees.field(key.column));
+    }
+    shown_ = std::move(shown);
+}
+
 std::string EmployeeSet::open(data::TdmMain& dmMain, data::Dataset& employees, const std::string& select,
                               const std::string& staffNo)
 {
+    shown_.reset();
     employees.close();
     const std::string alias = employees.databaseName();
     const PageStatement* made = pageStatement(dmMain, select, alias);
@@ -223,7 +250,11 @@ std::string EmployeeSet::open(data::TdmMain& dmMain, data::Dataset& employees, c
         params.emplace_back(number);
         employees.setSql(made->one.sql, params);
         dmMain.open(employees);
-        return !employees.isEmpty();
+        if (employees.isEmpty())
+            return false;
+        if (const Keys* order = keys(dmMain, alias))
+            remember(*order, employees);
+        return true;
     };
     if (!staffNo.empty() && openOn(staffNo))
         return employees.fieldText("STAFFNO");

@@ -18,6 +18,7 @@ namespace zorv::pagekit {
 struct SortKey {
     std::string column;
     bool descending = false;
+    bool nullable = true; ///< false for the staff number, the table's key
 };
 
 /// The keys of a checked [master] sort ("Surname desc, Forenames", as
@@ -26,14 +27,24 @@ struct SortKey {
 /// numbers. No sort gives the staff number alone.
 std::vector<SortKey> employeeOrder(const std::optional<std::string>& checkedSort);
 
-/// The condition that a row comes after the row whose key values are
-/// `current` when walking keys forwards (or backwards): lexicographic over the
-/// keys, with NULL below every value as the engine sorts it (first ascending,
-/// last descending). Columns are written as a.COLUMN; the values of the
-/// question marks are appended to params in order. current holds one value
-/// per key.
-std::string rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current, bool backwards,
-                      db::Params& params);
+/// A condition with the values of its question marks, in order.
+struct Condition {
+    std::string sql;
+    db::Params params;
+};
+
+/// The conditions that find the rows after the row whose key values are
+/// `current` when walking keys forwards (or backwards), nearest first: rows
+/// equal on every key but the last and after it on the last, then rows
+/// equal on all but the last two keys and after on the one before, and so on,
+/// NULL sorting below every value as the engine sorts it (first ascending,
+/// last descending). The first row of the first of them that has rows, in
+/// walkOrder(), is the neighbour. Each is a plain conjunction, so the engine
+/// reads the rows in order through an index on the keys from the current
+/// position instead of testing every row. Columns are written as a.COLUMN;
+/// current holds one value per key.
+std::vector<Condition> rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current,
+                                 bool backwards);
 
 /// The order clause (without "order by") of walking keys forwards or
 /// backwards, with the NULL placement rowsAfter assumes.
@@ -50,9 +61,10 @@ data::BoundSql withCondition(data::BoundSql restricted, const std::string& condi
 ///
 /// A page shows one employee at a time: the set is never read as a whole to
 /// step. A step reads the sort values of the shown employee and then the
-/// first row beyond them in the order (keyset), so its cost does not grow
-/// with the number of employees when an index covers the sort columns and
-/// STAFFNO (db/schema/employee.sql has one for each direction of Surname).
+/// first row beyond them in the order (keyset, see rowsAfter), so its cost
+/// does not grow with the number of employees when an index covers the sort
+/// columns and STAFFNO (db/schema/employee.sql has one for each direction of
+/// Surname).
 /// The restriction is worked out once per database and select list and kept:
 /// the user's rights are read when the set is first used, not at every step.
 /// Every call takes the session's main data module of the moment, whose
@@ -69,7 +81,11 @@ public:
 
     /// The staff number direction steps away from staffNo (-1 the one before,
     /// 1 the one after) in the database of alias; staffNo itself at either
-    /// end, the first one when staffNo is not visible, empty when nobody is.
+    /// end, empty when nobody is visible. A step from the employee the last
+    /// open() showed starts from the sort values read then (the position the
+    /// user saw, even when the row has changed or gone since); from anyone
+    /// else it reads them first, and a staffNo that is not visible gives the
+    /// first employee.
     std::string neighbour(data::TdmMain& dmMain, const std::string& alias, const std::string& staffNo,
                           int direction);
 
@@ -93,6 +109,7 @@ public:
     {
         keys_.reset();
         page_.reset();
+        shown_.reset();
     }
 
 private:
@@ -114,8 +131,17 @@ private:
     std::optional<std::vector<db::Value>> sortValues(data::TdmMain& dmMain, const Keys& made,
                                                      const std::string& staffNo);
 
+    /// The employee the last open() showed, with the sort values of its row.
+    struct Shown {
+        std::string alias;
+        std::string staffNo;
+        std::vector<db::Value> values;
+    };
+    void remember(const Keys& made, const data::Dataset& employees);
+
     std::optional<Keys> keys_;
     std::optional<PageStatement> page_;
+    std::optional<Shown> shown_;
 };
 
 } // namespace zorv::pagekit

@@ -227,21 +227,28 @@ TEST_F(EmployeePickerTest, RightsDecideWhoIsReachable)
     }
 }
 
-TEST_F(EmployeePickerTest, ShowsTheEmployeeAndStepsFromOneThatLeftTheSet)
+TEST_F(EmployeePickerTest, ShowsTheEmployeeAndStepsOnFromWhereTheUserWas)
 {
     setSort("Surname");
-    addEmployees({{"10", "Ann", "Byrne"}, {"20", std::nullopt, "Ahern"}, {"30", "Cy", "Cole"}});
+    addEmployees({{"10", "Ann", "Byrne"}, {"20", std::nullopt, "Ahern"}, {"30", "Cy", "Cole"}, {"40", "Di", "Doyle"}});
     openPage();
     EXPECT_EQ(shownLabel("lblStaffno"), "20");
     EXPECT_EQ(shownLabel("lblName"), "Ahern");
     click("cmdNext");
     EXPECT_EQ(shownLabel("lblStaffno"), "10");
     EXPECT_EQ(shownLabel("lblName"), "Ann Byrne");
-    // The shown employee is deleted by someone else: the next step starts again at the first.
+    // The shown employee is deleted by someone else: the step goes on from where the user was.
     employee.execute("delete from MASTER where STAFFNO = '10'");
     click("cmdNext");
+    EXPECT_EQ(page->picker->staffNo(), "30");
+    // The page does not open the one the picker moved to: the next step reads that one's position,
+    // and when it is gone, starts again at the first.
+    ASSERT_TRUE(page->dispatch(web::Event{"cmdNext", "click"}));
+    EXPECT_EQ(page->picker->staffNo(), "40");
+    employee.execute("delete from MASTER where STAFFNO = '40'");
+    ASSERT_TRUE(page->dispatch(web::Event{"cmdPrev", "click"}));
     EXPECT_EQ(page->picker->staffNo(), "20");
-    EXPECT_EQ((std::vector<std::string>{"10", "20"}), page->changes);
+    EXPECT_EQ(page->changes, (std::vector<std::string>{"10", "30", "40", "20"}));
 }
 
 TEST_F(EmployeePickerTest, ListOffersTheSetAndRefusesAChoiceOutsideIt)
