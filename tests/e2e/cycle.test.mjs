@@ -17,10 +17,10 @@ async function messages(page) {
   return page.locator('dialog#zwMessages[open] .zw-message').allTextContents();
 }
 
-/// Every request of the page, in order: method, status and the redirect's target.
+/// Every request for the page's document, in order: method, status and the redirect's target.
 function recordTraffic(page) {
   const seen = [];
-  page.on('response', (r) => seen.push({
+  page.on('response', (r) => r.request().resourceType() === 'document' && seen.push({
     method: r.request().method(), status: r.status(), path: new URL(r.url()).pathname,
     location: r.headers().location,
   }));
