@@ -9,7 +9,9 @@
 #   (a) bare   GET of TfrmBare, a page with one label: the baseline
 #   (b) login  GET of the login page
 #   (c) post   POST of TfrmBench (30 controls, a 50-row grid of inputs) with
-#              a valid __serial/__csrf each time; its handler runs every time
+#              a valid __serial/__csrf each time; its handler runs every time;
+#              the 303 that answers it is followed by a GET of the page, and
+#              (c) counts these whole cycles per second, not HTTP requests
 #   (d) bench  GET of TfrmBench with Accept-Encoding: gzip (Compression=1 in
 #              the demo home, as browsers ask): rendering plus compression
 # Figures are quoted as ratios to (a); the machine is shared and noisy.
@@ -30,7 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# run_case NAME START_PAGE MODE [gzip]: prints "NAME req/s p50 p99 failures requests bytes"
+# run_case NAME START_PAGE MODE [gzip]:
+#   prints "NAME req/s p50 p99 failures requests bytes post-cycles/s"
 run_case() {
     local name=$1 page=$2 mode=$3 gzip=${4:-}
     local home=$work/$name
@@ -52,9 +55,8 @@ run_case() {
     local url=http://127.0.0.1:$port/
     # A short warm-up, then the measured run.
     wrk -t"$connections" -c"$connections" -d2s -s "$root/bench/session.lua" "$url" -- "$mode" $gzip >/dev/null
-    local result
-    result=$(wrk -t"$connections" -c"$connections" -d"$duration" --timeout 5s -s "$root/bench/session.lua" "$url" -- "$mode" $gzip |
-        sed -n 's/^RESULT //p')
+    local out
+    out=$(wrk -t"$connections" -c"$connections" -d"$duration" --timeout 5s -s "$root/bench/session.lua" "$url" -- "$mode" $gzip)
     kill -TERM "$pid"
     local waited=0
     while kill -0 "$pid" 2>/dev/null; do
@@ -64,7 +66,7 @@ run_case() {
     done
     wait "$pid" || true
     pid=
-    echo "$name $result"
+    echo "$name $(sed -n 's/^RESULT //p' <<<"$out") $(sed -n 's/^CYCLES \([^ ]*\).*/\1/p' <<<"$out")"
 }
 
 results=$work/results
@@ -76,10 +78,11 @@ results=$work/results
 } >"$results"
 
 awk -v conns="$connections" -v dur="$duration" '
-    { name[NR] = $1; rps[$1] = $2; p50[$1] = $3; p99[$1] = $4; fail[$1] = $5; bytes[$1] = $7 }
+    # The post case is measured in whole cycles (POST + 303 + GET) per second.
+    { name[NR] = $1; rps[$1] = $1 == "post" ? $8 : $2; p50[$1] = $3; p99[$1] = $4; fail[$1] = $5; bytes[$1] = $7 }
     END {
         printf "wrk on 127.0.0.1: %d connections = %d sessions, %s per case\n\n", conns, conns, dur
-        printf "%-11s %10s %9s %9s %10s %9s %9s\n", "case", "req/s", "p50 ms", "p99 ms", "body bytes", "failures", "ratio"
+        printf "%-11s %10s %9s %9s %10s %9s %9s\n", "case", "per s", "p50 ms", "p99 ms", "body bytes", "failures", "ratio"
         for (i = 1; i <= NR; i++) {
             n = name[i]
             printf "%-11s %10.0f %9.2f %9.2f %10d %9d %9.2f\n", n, rps[n], p50[n], p99[n], bytes[n], fail[n], rps[n] / rps["bare"]

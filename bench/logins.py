@@ -9,8 +9,8 @@ ratio to the bare page of the same server binary.
     again and again for DURATION seconds (after a 2 s warm-up). One login is a
     cookie-less GET / (a new session on the login page, with its zwsid cookie,
     __serial and __csrf) and the POST of the login form with
-    __event=cmdLogin:click and a demo user's login, staff number and password.
-    It counts only when the answer is the first page after login showing that
+    __event=cmdLogin:click and a demo user's login, staff number and password,
+    with the GET of the page its 303 leads to. It counts only when the answer is the first page after login showing that
     user as signed in; anything else is a failure. Most of a login's time is
     the Argon2id check of the password.
 (2) the login page GET and (a) the bare page GET (TfrmBare, test build),
@@ -73,6 +73,12 @@ def login_once(conn, login, staff_no):
         "Cookie": "zwsid=" + cookie.group(1), "Content-Type": "application/x-www-form-urlencoded"})
     r = conn.getresponse()
     page = r.read().decode("utf-8", "replace")
+    if r.status == 303:
+        # The post is answered with a redirect; the page is its GET, on the id the sign-in renewed.
+        renewed = SESSION_COOKIE.search(r.getheader("Set-Cookie") or "") or cookie
+        conn.request("GET", r.getheader("Location"), headers={"Cookie": "zwsid=" + renewed.group(1)})
+        r = conn.getresponse()
+        page = r.read().decode("utf-8", "replace")
     # The main page shows the signed-in employee's staff number.
     signed_in = 'id="TfrmMainDetails"' in page and re.search(
         r'id="lblStaffno"[^>]*>\s*' + re.escape(staff_no) + r'\s*<', page) is not None

@@ -327,3 +327,54 @@ function done(summary, latency, requests)
       count > 0 and math.floor(bytes / count) or 0))
    if #threads > 0 and threads[1]:get("mainMode") then doneMain(summary) end
 end
+
+-- Post, redirect, get. A post answered with 303 is followed by a GET of its
+-- Location, as a browser does (with the session id the redirect set, if it
+-- renewed it), and the mode sees the page of that GET, with the redirect's
+-- Set-Cookie, as the answer to its post. A server that answers a post with
+-- the page itself is served as before. postCycles counts the posts whose page
+-- arrived either way; done() adds a line
+--   CYCLES <posts answered with their page per second> <posts>
+postCycles = 0
+local follow = nil      -- { path, cookie, setCookie } of the GET that follows a redirect
+local postCookie = nil  -- the Cookie header of the request in flight, when it is a post
+local modeRequest, modeResponse, modeDone = request, response, done
+
+function request()
+   if follow then
+      local headers = { ["Cookie"] = follow.cookie }
+      if gzip then headers["Accept-Encoding"] = "gzip" end
+      return wrk.format("GET", follow.path, headers)
+   end
+   local req = modeRequest()
+   postCookie = req:sub(1, 5) == "POST " and (req:match("\r\nCookie: ([^\r\n]*)") or "") or nil
+   return req
+end
+
+function response(status, headers, body)
+   if follow then
+      local setCookie = follow.setCookie
+      follow = nil
+      if setCookie then headers["Set-Cookie"] = setCookie end
+      postCycles = postCycles + 1
+      return modeResponse(status, headers, body)
+   end
+   local location = headers["Location"] or headers["location"]
+   if postCookie and status == 303 and location then
+      local setCookie = headers["Set-Cookie"] or headers["set-cookie"]
+      local renewed = setCookie and setCookie:match("zwsid=(%x+)")
+      follow = { path = location, cookie = renewed and "zwsid=" .. renewed or postCookie, setCookie = setCookie }
+      postCookie = nil
+      return
+   end
+   if postCookie then postCycles = postCycles + 1 end
+   postCookie = nil
+   return modeResponse(status, headers, body)
+end
+
+function done(summary, latency, requests)
+   modeDone(summary, latency, requests)
+   local cycles = 0
+   for _, t in ipairs(threads) do cycles = cycles + t:get("postCycles") end
+   io.write(string.format("CYCLES %.1f %d\n", cycles / (summary.duration / 1e6), cycles))
+end

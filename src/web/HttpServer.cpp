@@ -317,7 +317,8 @@ private:
     std::string relative_;
 };
 
-/// Serves pages (GET and form posts) and downloads of a session.
+/// Serves pages (GET and form posts) and downloads of a session. A post is
+/// answered with 303 to the page then current, which the browser GETs.
 class SessionHandler : public Poco::Net::HTTPRequestHandler {
 public:
     SessionHandler(Context& ctx, bool download) : ctx_(ctx), download_(download) {}
@@ -520,7 +521,8 @@ public:
     }
 };
 
-/// Routes by path; nothing but "/" and "/download" may create or use a session.
+/// Routes by path; nothing but the page addresses ("/", "/p/<class name>")
+/// and "/download" may create or use a session.
 class Router : public Poco::Net::HTTPRequestHandlerFactory {
 public:
     explicit Router(std::shared_ptr<Context> ctx) : ctx_(std::move(ctx)) {}
@@ -533,7 +535,7 @@ public:
         } catch (...) {
             return new NotFoundHandler;
         }
-        if (path == "/")
+        if (isPageAddress(path))
             return new SessionHandler(*ctx_, false);
         if (path == "/download")
             return new SessionHandler(*ctx_, true);

@@ -13,6 +13,17 @@ Page::Page(WebSession& session, std::string className) : Container(std::move(cla
 
 Page::~Page() = default;
 
+bool isPageAddress(std::string_view path)
+{
+    if (path == "/")
+        return true;
+    if (path.substr(0, kPageAddressPrefix.size()) != kPageAddressPrefix)
+        return false;
+    return isControlId(path.substr(kPageAddressPrefix.size()));
+}
+
+std::string Page::address() const { return std::string(kPageAddressPrefix) + className(); }
+
 void Page::show() { session_.setCurrentPage(*this); }
 
 Control* Page::find(const std::string& id) const

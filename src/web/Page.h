@@ -3,11 +3,17 @@
 #include "web/Control.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace zorv::web {
 
 class WebSession;
+
+/// Page addresses are this prefix and the page's class name ("/p/TfrmMainDetails").
+inline constexpr std::string_view kPageAddressPrefix = "/p/";
+/// True for a path that shows a session's page: "/" or a page address.
+bool isPageAddress(std::string_view path);
 
 /// A page: a tree of controls with handlers, shown one at a time per session.
 ///
@@ -24,6 +30,9 @@ public:
     WebSession& session() const { return session_; }
     /// The class name of the page (such as "TformMain"); used as its form id.
     const std::string& className() const { return id(); }
+    /// The page's readable, stable address: "/p/" and its class name. The
+    /// form posts to it and a post is redirected to it.
+    std::string address() const;
 
     /// The page's creation step; runs once, after construction.
     virtual void create() {}
@@ -32,6 +41,8 @@ public:
     /// Runs after each render of this page (the page's text is complete).
     virtual void afterRender() {}
 
+    /// The page's caption; the browser tab shows it followed by " – ZorvWeb"
+    /// (only "ZorvWeb" when empty or the product name itself).
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::string& title() const { return title_; }
     /// Page background colour (a colour name or #rrggbb); invalid values are ignored.

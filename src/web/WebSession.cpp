@@ -17,6 +17,15 @@ thread_local WebSession* tCurrent = nullptr;
 constexpr const char* kSerialField = "__serial";
 constexpr const char* kCsrfField = "__csrf";
 constexpr const char* kEventField = "__event";
+constexpr std::string_view kProductName = "ZorvWeb";
+
+/// The browser tab's text: the page caption, then the product.
+std::string documentTitle(const std::string& caption)
+{
+    if (caption.empty() || caption == kProductName)
+        return std::string(kProductName);
+    return caption + " \u2013 " + std::string(kProductName);
+}
 
 /// Compares two secrets in time independent of where they differ.
 bool sameSecret(std::string_view a, std::string_view b)
@@ -136,11 +145,16 @@ std::optional<Download> WebSession::takeDownload(const std::string& token)
     return d;
 }
 
-bool WebSession::postIsCurrent(const PostedForm& form) const
+WebSession::PostOrigin WebSession::originOf(const PostedForm& form) const
 {
     auto serial = form.get(kSerialField);
     auto csrf = form.get(kCsrfField);
-    return serial && csrf && sameSecret(*csrf, csrf_) && *serial == std::to_string(serial_) && form.isValidUtf8();
+    if (!serial || !csrf || !form.isValidUtf8())
+        return PostOrigin::Malformed;
+    // A window rendered before the last page, or before the token changed at sign-in.
+    if (!sameSecret(*csrf, csrf_) || *serial != std::to_string(serial_))
+        return PostOrigin::OutOfDate;
+    return PostOrigin::Current;
 }
 
 void WebSession::runPost(const PostedForm& form)
@@ -154,6 +168,18 @@ void WebSession::runPost(const PostedForm& form)
     page->applyPosted(form);
     if (event)
         page->dispatch(*event);
+}
+
+void WebSession::runPostGuarded(const PostedForm& form)
+{
+    try {
+        runPost(form);
+    } catch (const std::exception& e) {
+        try {
+            app_.sessionException(*this, e);
+        } catch (...) {
+        }
+    }
 }
 
 void WebSession::ensurePageToShow()
@@ -189,41 +215,79 @@ void WebSession::removeUploads(const WebRequest& request)
         std::filesystem::remove(f.tempPath, ec);
 }
 
-WebResponse WebSession::handle(const WebRequest& request)
+void WebSession::settlePages()
 {
-    CurrentSessionScope scope(this);
-    request_ = &request;
-    touch();
-    if (request.isPost && postIsCurrent(request.form)) {
+    ensurePageToShow();
+    destroyReleasedPages();
+    ensurePageToShow();
+}
+
+WebResponse WebSession::failure(const std::exception& error) const
+{
+    // The application could not recover: the answer names only the category of the failure.
+    WebResponse response;
+    response.status = 500;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = categoryMessage(categoryOf(error));
+    return response;
+}
+
+WebResponse WebSession::answerPost(const WebRequest& request)
+{
+    switch (originOf(request.form)) {
+    case PostOrigin::Current:
+        // A serial is good for one post: the same post sent again before the
+        // page is fetched (a double submit) is out of date.
+        ++serial_;
+        runPostGuarded(request.form);
+        break;
+    case PostOrigin::OutOfDate:
+        showMessage(kOutOfDateNotice);
+        break;
+    case PostOrigin::Malformed:
+        break;
+    }
+    try {
+        settlePages();
+    } catch (const std::exception& e) {
         try {
-            runPost(request.form);
-        } catch (const std::exception& e) {
-            try {
-                app_.sessionException(*this, e);
-            } catch (...) {
-            }
+            app_.sessionException(*this, e);
+            settlePages();
+        } catch (...) {
+            return failure(e);
         }
     }
     WebResponse response;
+    response.status = 303;
+    response.location = current_ ? current_->address() : std::string("/");
+    return response;
+}
+
+WebResponse WebSession::answerGet()
+{
+    WebResponse response;
     try {
-        ensurePageToShow();
-        destroyReleasedPages();
-        ensurePageToShow();
+        settlePages();
         response.body = renderDocument();
     } catch (const std::exception& e) {
         // Rendering failed: the exception handler puts a fresh page up.
         try {
             app_.sessionException(*this, e);
-            ensurePageToShow();
-            destroyReleasedPages();
+            settlePages();
             response.body = renderDocument();
         } catch (...) {
-            // The application could not recover: the answer names only the category of the failure.
-            response.status = 500;
-            response.contentType = "text/plain; charset=utf-8";
-            response.body = categoryMessage(categoryOf(e));
+            return failure(e);
         }
     }
+    return response;
+}
+
+WebResponse WebSession::handle(const WebRequest& request)
+{
+    CurrentSessionScope scope(this);
+    request_ = &request;
+    touch();
+    WebResponse response = request.isPost ? answerPost(request) : answerGet();
     response.cookies = std::move(outCookies_);
     outCookies_.clear();
     removeUploads(request);
@@ -254,19 +318,22 @@ std::string WebSession::renderDocument()
         "<link rel=\"stylesheet\" href=\"/assets/vendor/bootstrap-icons/bootstrap-icons.min.css\">"
         "<link rel=\"stylesheet\" href=\"/assets/css/zorvweb.css\">"
         "<script src=\"/assets/js/zorvweb.js\" defer></script>"));
-    w.element("title", "", page.title().empty() ? std::string("ZorvWeb") : page.title());
+    w.element("title", "", documentTitle(page.title()));
     w.markup(Markup::trusted("</head>"));
     w.open("body").cls("zw-body");
     if (auto bg = safeCssValue(page.backgroundColor()); !bg.empty())
         w.attr("style", "background-color:" + bg);
     w.end();
 
-    w.open("form").attr("id", "zwForm").attr("method", "post").attr("action", "/").attr("autocomplete", "off");
-    w.attr("accept-charset", "utf-8");
+    w.open("form").attr("id", "zwForm").attr("method", "post").attr("action", page.address());
+    w.attr("autocomplete", "off").attr("accept-charset", "utf-8");
     if (page.hasUpload())
         w.attr("enctype", "multipart/form-data");
     if (!page.defaultButton().empty())
         w.attr("data-default-button", page.defaultButton());
+    if (!focus_.empty())
+        w.attr("data-zw-focus", focus_);
+    focus_.clear();
     w.flag("novalidate").end();
     w.open("input").attr("type", "hidden").attr("name", kSerialField).attr("value", std::to_string(serial_)).end();
     w.open("input").attr("type", "hidden").attr("name", kCsrfField).attr("value", csrf_).end();

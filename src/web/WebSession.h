@@ -29,9 +29,18 @@ struct Download {
     bool deleteAfterSend = false;
 };
 
+/// The notice shown after a post from an out-of-date window was dropped.
+inline constexpr const char* kOutOfDateNotice = "This page was out of date and has been refreshed.";
+
 /// One browser session: its pages, queued messages, downloads, cookies and
 /// the request cycle. Requests of one session run one at a time: the caller
 /// holds lock() while calling handle() (SessionManager does).
+///
+/// The cycle is post, redirect, get: a post changes state and is answered
+/// with 303 See Other to the address of the page current afterwards; a GET
+/// renders the current page and changes nothing but the render serial. What a
+/// handler queues (messages, downloads, a focus hint) goes out with the next
+/// rendered page, once.
 class WebSession {
 public:
     WebSession(std::string id, WebApplication& app);
@@ -90,6 +99,9 @@ public:
     void sendFile(std::string path, std::string fileName, bool deleteAfterSend = false);
     /// Takes a download by its token (once).
     std::optional<Download> takeDownload(const std::string& token);
+    /// Asks the browser to put the keyboard focus on this control (an id)
+    /// once the next page has loaded; the last request wins.
+    void focusAfterLoad(std::string controlId) { focus_ = std::move(controlId); }
 
     // --- request context ----------------------------------------------------
     const CookieJar& requestCookies() const { return request_ ? request_->cookies : noCookies_; }
@@ -109,10 +121,13 @@ public:
     void clearData() { data_.reset(); }
 
     // --- the request cycle ----------------------------------------------------
-    /// Serves one page request: applies the post, runs its event, renders the
-    /// current page. Exceptions of handlers go to the application.
+    /// Serves one page request. A post applies its values, runs its event
+    /// (only when its serial and token are current) and is answered with 303
+    /// to the current page's address, without a body; a GET renders the
+    /// current page, whatever page address it named. Exceptions of handlers
+    /// go to the application.
     WebResponse handle(const WebRequest& request);
-    /// Renders the shown page as a whole HTML document.
+    /// Renders the shown page as a whole HTML document, with what is queued.
     std::string renderDocument();
     unsigned long long renderSerial() const { return serial_; }
 
@@ -125,9 +140,17 @@ public:
 
 private:
     friend class CurrentSessionScope;
+    /// What a post's hidden fields say about the window it came from.
+    enum class PostOrigin { Current, OutOfDate, Malformed };
+
     void adoptPage(std::unique_ptr<Page> page);
-    bool postIsCurrent(const PostedForm& form) const;
+    PostOrigin originOf(const PostedForm& form) const;
     void runPost(const PostedForm& form);
+    void runPostGuarded(const PostedForm& form);
+    WebResponse answerPost(const WebRequest& request);
+    WebResponse answerGet();
+    void settlePages();
+    WebResponse failure(const std::exception& error) const;
     void destroyReleasedPages();
     void ensurePageToShow();
     void removeUploads(const WebRequest& request);
@@ -141,6 +164,7 @@ private:
     std::deque<std::string> messages_;
     std::map<std::string, Download> downloads_;
     std::vector<std::string> downloadsToStart_;
+    std::string focus_;
     std::vector<SetCookie> outCookies_;
     std::unique_ptr<SessionData> data_;
     const WebRequest* request_ = nullptr;

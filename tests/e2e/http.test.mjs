@@ -20,6 +20,23 @@ function sessionCookie(setCookies) {
   return setCookies.find((c) => /^zwsid=/i.test(c));
 }
 
+/// The hidden fields every post of a page carries.
+function formTokens(html) {
+  const serial = /name="__serial" value="(\d+)"/.exec(html)?.[1];
+  const csrf = /name="__csrf" value="([0-9a-f]+)"/.exec(html)?.[1];
+  assert.ok(serial && csrf, 'the page carries its serial and token');
+  return { __serial: serial, __csrf: csrf };
+}
+
+/// Posts a form as the browser does, without following the redirect.
+async function postForm(base, path, cookie, fields) {
+  return fetch(base + path, {
+    method: 'POST', redirect: 'manual',
+    headers: { cookie, 'content-type': 'application/x-www-form-urlencoded' },
+    body: new URLSearchParams(fields).toString(),
+  });
+}
+
 export const tests = [
   {
     name: 'a page has the security headers and an HttpOnly, SameSite=Lax session cookie',
@@ -140,6 +157,59 @@ export const tests = [
       }
       const ok = await rawRequest(port, `GET /assets/js/zorvweb.js HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`);
       assert.equal(ok.status, 200, 'the same file by its plain path');
+    },
+  },
+  {
+    name: 'the login post is answered with 303; the password never comes back in a page',
+    async fn({ base }) {
+      const kPassword = 'Wr0ng-Pw!';
+      const first = await fetch(base + '/', { redirect: 'manual' });
+      let cookie = sessionCookie(first.headers.getSetCookie()).split(';')[0];
+      const login = (password, tokens) => postForm(base, '/p/TformMain', cookie, {
+        ...tokens, edtLogin: 'admin', edtStaffno: '1001', edtPassword: password, __event: 'cmdLogin:click',
+      });
+
+      const refused = await login(kPassword, formTokens(await first.text()));
+      assert.equal(refused.status, 303);
+      assert.equal(refused.headers.get('location'), '/p/TformMain');
+      assert.equal(await refused.text(), '');
+      const shown = await (await fetch(base + '/p/TformMain', { headers: { cookie } })).text();
+      assert.match(shown, /Failed to login\./);
+      assert.ok(!shown.includes(kPassword), 'the password is not in the page');
+      const reloaded = await (await fetch(base + '/p/TformMain', { headers: { cookie } })).text();
+      assert.doesNotMatch(reloaded, /Failed to login\./, 'the message showed once');
+
+      const signedIn = await login('admin', formTokens(reloaded));
+      assert.equal(signedIn.status, 303);
+      assert.equal(signedIn.headers.get('location'), '/p/TfrmMainDetails');
+      const renewed = sessionCookie(signedIn.headers.getSetCookie());
+      assert.ok(renewed && renewed.split(';')[0] !== cookie, 'the session id is renewed on the redirect');
+      cookie = renewed.split(';')[0];
+      const main = await fetch(base + signedIn.headers.get('location'), { headers: { cookie }, redirect: 'manual' });
+      assert.equal(main.status, 200);
+      assert.match(await main.text(), /id="TfrmMainDetails"/);
+    },
+  },
+  {
+    name: 'a post with a stale serial or a wrong token runs nothing and is redirected to a page that says so',
+    async fn({ base }) {
+      const first = await fetch(base + '/', { redirect: 'manual' });
+      const cookie = sessionCookie(first.headers.getSetCookie()).split(';')[0];
+      const html = await first.text();
+      for (const { what, tokens } of [
+        { what: 'stale serial', tokens: { ...formTokens(html), __serial: '0' } },
+        { what: 'wrong token', tokens: { ...formTokens(html), __csrf: '0'.repeat(32) } },
+      ]) {
+        const res = await postForm(base, '/p/TformMain', cookie, {
+          ...tokens, edtLogin: 'admin', edtStaffno: '1001', edtPassword: 'admin', __event: 'cmdLogin:click',
+        });
+        assert.equal(res.status, 303, what);
+        assert.equal(res.headers.get('location'), '/p/TformMain', what);
+        assert.equal(sessionCookie(res.headers.getSetCookie()), undefined, `${what}: not signed in`);
+        const page = await (await fetch(base + '/p/TformMain', { headers: { cookie } })).text();
+        assert.ok(page.includes('This page was out of date and has been refreshed.'), what);
+        assert.match(page, /name="edtPassword"/, `${what}: still the login page`);
+      }
     },
   },
 ];

@@ -20,7 +20,7 @@ export const tests = [
       await page.fill('#edtLogin', 'jsmith');
       await page.fill('#edtStaffno', '01234');
       await page.fill('#edtPassword', kPassword);
-      const answer = page.waitForResponse((r) => r.request().method() === 'POST');
+      const answer = page.waitForResponse((r) => r.request().redirectedFrom()?.method() === 'POST');
       await page.press('#edtPassword', 'Enter');
       const html = await (await answer).text();
 

@@ -15,6 +15,7 @@ import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
 import * as mainPageSuite from './mainpage.test.mjs';
 import * as gridSuite from './testgrid.test.mjs';
+import * as cycleSuite from './cycle.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -36,7 +37,7 @@ if (!opts.server || !opts.assets) {
 const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
-const suites = [loginSuite, mainPageSuite, httpSuite, gridSuite];
+const suites = [loginSuite, mainPageSuite, httpSuite, gridSuite, cycleSuite];
 let passed = 0;
 let failed = 0;
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,6 +47,11 @@ public:
     {
         recorder = add<Recorder>("recorder");
         add<Button>("cmdGo", "Go")->onClick = [this] { ++clicks; };
+        // A sign-in: the session id is renewed and a cookie set, on the answer to the post.
+        add<Button>("cmdSignIn", "Sign in")->onClick = [this] {
+            session().renewIdAfterRequest();
+            session().setCookie({"zwremember", "token"});
+        };
         setHasUpload();
     }
     Recorder* recorder;
@@ -62,6 +68,7 @@ struct App : WebApplication {
 struct Reply {
     int status = 0;
     std::string body;
+    std::string location;
     std::vector<std::string> cookies;
 };
 
@@ -115,6 +122,7 @@ struct HttpFixture : ::testing::Test {
         std::istream& in = client.receiveResponse(res);
         Poco::StreamCopier::copyToString(in, reply.body);
         reply.status = res.getStatus();
+        reply.location = res.get("Location", "");
         for (auto it = res.find("Set-Cookie"); it != res.end() && it->first == "Set-Cookie"; ++it)
             reply.cookies.push_back(it->second);
         return reply;
@@ -145,9 +153,9 @@ struct HttpFixture : ::testing::Test {
     {
         return dynamic_cast<UploadPage&>(*sessions.find(sid)->currentPage());
     }
-    Reply postForm(const std::string& body, bool chunked = false)
+    Reply postForm(const std::string& body, bool chunked = false, const std::string& path = "/p/UploadPage")
     {
-        Poco::Net::HTTPRequest req("POST", "/", "HTTP/1.1");
+        Poco::Net::HTTPRequest req("POST", path, "HTTP/1.1");
         req.setContentType("application/x-www-form-urlencoded");
         return send(req, body, chunked);
     }
@@ -165,7 +173,7 @@ struct HttpFixture : ::testing::Test {
         field("__event", "cmdGo:click");
         body += "--" + b + "\r\nContent-Disposition: form-data; name=\"upl\"; filename=\"" + fileName +
                 "\"\r\nContent-Type: text/plain\r\n\r\n" + content + "\r\n--" + b + "--\r\n";
-        Poco::Net::HTTPRequest req("POST", "/", "HTTP/1.1");
+        Poco::Net::HTTPRequest req("POST", "/p/UploadPage", "HTTP/1.1");
         req.setContentType("multipart/form-data; boundary=" + b);
         return send(req, body);
     }
@@ -229,7 +237,7 @@ TEST_F(HttpFixture, UploadKeepsOnlyTheBaseNameAndRemovesTheTemporaryFile)
 {
     std::string t = startSession();
     Reply r = postMultipart(t, "..\\..\\zorvweb.ini", "content");
-    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.status, 303);
     EXPECT_EQ(page().clicks, 1);
     ASSERT_EQ(page().recorder->files.size(), 1u);
     EXPECT_EQ(page().recorder->files[0].first, "zorvweb.ini");
@@ -246,7 +254,7 @@ TEST_F(HttpFixture, MalformedPostsRunNoHandlerAndTheServerCarriesOn)
     };
     for (const auto& body : bad) {
         Reply r = postForm(body);
-        EXPECT_TRUE(r.status == 200 || r.status == 400) << body << " -> " << r.status;
+        EXPECT_TRUE(r.status == 303 || r.status == 400) << body << " -> " << r.status;
         EXPECT_EQ(r.body.find("exception"), std::string::npos);
     }
     EXPECT_EQ(page().clicks, 0);
@@ -254,8 +262,54 @@ TEST_F(HttpFixture, MalformedPostsRunNoHandlerAndTheServerCarriesOn)
     req.setContentType("multipart/form-data; boundary=nothere");
     EXPECT_LT(send(req, "garbage without parts").status, 500) << "broken multipart";
     Reply ok = postForm(tokens(get("/").body) + "&__event=cmdGo:click");
-    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.status, 303);
     EXPECT_EQ(page().clicks, 1);
+}
+
+TEST_F(HttpFixture, APostIsRedirectedToThePageAndAnyPageAddressShowsTheCurrentPage)
+{
+    startSession();
+    for (const char* path : {"/", "/p/UploadPage", "/p/OtherPage"}) {
+        Reply r = postForm(tokens(get("/").body) + "&__event=cmdGo:click", false, path);
+        EXPECT_EQ(r.status, 303) << path;
+        EXPECT_EQ(r.location, "/p/UploadPage") << path;
+        EXPECT_TRUE(r.body.empty()) << path;
+    }
+    EXPECT_EQ(page().clicks, 3);
+    for (const char* path : {"/p/UploadPage", "/p/OtherPage"}) {
+        Reply r = get(path);
+        EXPECT_EQ(r.status, 200) << path;
+        EXPECT_NE(r.body.find("id=\"UploadPage\""), std::string::npos) << path;
+        EXPECT_NE(r.body.find("action=\"/p/UploadPage\""), std::string::npos) << path;
+    }
+    EXPECT_EQ(page().clicks, 3) << "a GET runs no handler";
+    for (const char* path : {"/p/", "/p/a.b", "/p/UploadPage/x"})
+        EXPECT_EQ(get(path).status, 404) << path;
+}
+
+TEST_F(HttpFixture, TheSessionIdRenewedByAPostGoesOutWithItsRedirect)
+{
+    std::string t = startSession();
+    const std::string oldSid = sid;
+    Reply r = postForm(t + "&__event=cmdSignIn:click");
+    EXPECT_EQ(r.status, 303);
+    EXPECT_EQ(r.location, "/p/UploadPage");
+    std::smatch m;
+    std::string renewed;
+    for (const auto& c : r.cookies)
+        if (std::regex_search(c, m, std::regex("^zwsid=([0-9a-f]{32});")))
+            renewed = m[1];
+    ASSERT_FALSE(renewed.empty()) << "the new session id is set on the redirect";
+    EXPECT_NE(renewed, oldSid);
+    EXPECT_TRUE(std::any_of(r.cookies.begin(), r.cookies.end(),
+                            [](const std::string& c) { return c.rfind("zwremember=token;", 0) == 0; }))
+        << "cookies set by the handler go out with the redirect";
+
+    EXPECT_EQ(get("/p/UploadPage").status, 303) << "the old id no longer works";
+    sid = renewed;
+    Reply page = get(r.location);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("id=\"UploadPage\""), std::string::npos);
 }
 
 } // namespace

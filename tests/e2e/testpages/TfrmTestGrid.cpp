@@ -1,5 +1,7 @@
 #include "testpages/TfrmTestGrid.h"
 
+#include "testpages/TfrmBare.h"
+
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/FileUpload.h"
@@ -47,6 +49,8 @@ TfrmTestGrid::TfrmTestGrid(web::WebSession& session) : Page(session, "TfrmTestGr
     cmdDownload_->onClick = [this] { cmdDownloadClick(); };
     cmdSlow_ = add<Button>("cmdSlow", "Slow");
     cmdSlow_->onClick = [this] { cmdSlowClick(); };
+    add<Button>("cmdCount", "Count")->onClick = [this] { cmdCountClick(); };
+    add<Button>("cmdMove", "Move")->onClick = [this] { cmdMoveClick(); };
 }
 
 void TfrmTestGrid::grdItemsButtonClick(int row, int col)
@@ -88,6 +92,20 @@ void TfrmTestGrid::cmdSlowClick()
     std::this_thread::sleep_for(kSlowHandler);
     ++slowClicks_;
     lblResult_->setCaption("slow clicks: " + std::to_string(slowClicks_));
+}
+
+void TfrmTestGrid::cmdCountClick()
+{
+    ++counted_;
+    lblResult_->setCaption("count: " + std::to_string(counted_));
+    session().showMessage("Counted " + std::to_string(counted_));
+}
+
+void TfrmTestGrid::cmdMoveClick()
+{
+    session().showMessage("Moved to the bare page");
+    release();
+    session().open<TfrmBare>();
 }
 
 } // namespace zorv::testpages

@@ -11,8 +11,9 @@ class Label;
 
 namespace zorv::testpages {
 
-/// A grid with an edit and a button column, a file upload, a download and a
-/// slow button: the flows the browser tests drive.
+/// A grid with an edit and a button column, a file upload, a download, a
+/// slow button, a counting button and a button that moves to TfrmBare: the
+/// flows the browser tests drive.
 ///
 /// Grid rows are counted from 0 as the grid counts them: the button of row
 /// 1 sets lblResult to "clicked row 1" and lblNote to "note: <its Note cell>".
@@ -29,6 +30,8 @@ private:
     void cmdUploadClick();
     void cmdDownloadClick();
     void cmdSlowClick();
+    void cmdCountClick();
+    void cmdMoveClick();
 
     web::Grid* grdItems_;
     web::Label* lblResult_;
@@ -38,6 +41,7 @@ private:
     web::Button* cmdDownload_;
     web::Button* cmdSlow_;
     int slowClicks_ = 0;
+    int counted_ = 0;
 };
 
 } // namespace zorv::testpages

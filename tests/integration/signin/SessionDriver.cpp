@@ -62,7 +62,14 @@ web::WebResponse SessionDriver::post(const std::string& event, const Cookies& co
     for (const auto& [name, value] : values)
         r.form.add(name, value);
     r.form.add("__event", event);
-    return remember(session_->handle(r));
+    // The browser follows the redirect that answers the post; the cookies of both answers count.
+    web::WebResponse answer = session_->handle(r);
+    web::WebRequest get;
+    get.clientAddress = kClientAddress;
+    get.cookies = r.cookies;
+    web::WebResponse page = session_->handle(get);
+    page.cookies.insert(page.cookies.begin(), answer.cookies.begin(), answer.cookies.end());
+    return remember(page);
 }
 
 web::WebResponse SessionDriver::press(const std::string& login, const std::string& staffNo,

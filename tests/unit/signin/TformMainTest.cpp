@@ -83,7 +83,8 @@ TEST_F(LoginPageFixture, HiddenButtonsCannotBeClicked)
     r.form.add("__serial", std::to_string(session.renderSerial()));
     r.form.add("__csrf", session.csrfToken());
     r.form.add("__event", "cmdImport:click");
-    auto response = session.handle(r);
+    session.handle(r);
+    auto response = session.handle(web::WebRequest{}); // the page the redirect leads to
     EXPECT_EQ(response.body.find("zw-message"), std::string::npos);
 }
 

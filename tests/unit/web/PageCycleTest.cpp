@@ -13,41 +13,100 @@ TEST_F(SessionFixture, ClickCopiesPostedValuesBeforeTheHandlerRuns)
     EXPECT_NE(r.body.find("Hello Ann"), std::string::npos);
 }
 
+TEST_F(SessionFixture, APostIsAnsweredWithARedirectToThePageCurrentAfterIt)
+{
+    struct Case {
+        const char* name;
+        const char* event;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"a handler that stays", "cmdGo:click", "/p/FormPage"},
+        {"a handler that opens a child page", "cmdChild:click", "/p/ChildPage"},
+        {"the child page returns to its owner", "cmdBack:click", "/p/FormPage"},
+        {"a handler that moves to another page", "cmdMove:click", "/p/OtherPage"},
+    };
+    for (const Case& c : cases) {
+        post({{"__event", c.event}});
+        EXPECT_EQ(lastAnswer.status, 303) << c.name;
+        EXPECT_EQ(lastAnswer.location, c.location) << c.name;
+        EXPECT_TRUE(lastAnswer.body.empty()) << c.name << ": the page comes with the GET";
+        EXPECT_EQ(session.currentPage()->address(), c.location) << c.name;
+    }
+}
+
+TEST_F(SessionFixture, ReloadAndResubmissionRepeatNothing)
+{
+    const std::string serial = std::to_string(session.renderSerial());
+    auto page = post({{"edtName", "Ann"}, {"__event", "cmdGo:click"}});
+    ASSERT_EQ(form().clicks, 1);
+    EXPECT_NE(page.body.find("Hello Ann"), std::string::npos);
+
+    // Reload: the GET shows the result again and runs nothing.
+    for (int reload = 0; reload < 2; ++reload)
+        EXPECT_NE(get().body.find("Hello Ann"), std::string::npos);
+    // A GET carrying what a post would carry is still only a GET.
+    WebRequest getWithFields;
+    for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
+             {"__serial", std::to_string(session.renderSerial())}, {"__csrf", session.csrfToken()},
+             {"edtName", "Bob"}, {"__event", "cmdGo:click"}})
+        getWithFields.form.add(k, v);
+    EXPECT_EQ(session.handle(getWithFields).status, 200);
+    // The same post sent again (a browser re-posting it) is out of date.
+    auto again = send({{"__serial", serial}, {"__csrf", session.csrfToken()}, {"edtName", "Bob"},
+                       {"__event", "cmdGo:click"}});
+    EXPECT_EQ(again.status, 303);
+    EXPECT_EQ(form().clicks, 1);
+    EXPECT_EQ(form().edtName->text(), "Ann");
+}
+
+TEST_F(SessionFixture, ThePostSentTwiceBeforeThePageIsFetchedRunsOnce)
+{
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"__serial", std::to_string(session.renderSerial())}, {"__csrf", session.csrfToken()},
+        {"__event", "cmdGo:click"}};
+    EXPECT_EQ(send(fields).status, 303);
+    EXPECT_EQ(send(fields).status, 303);
+    EXPECT_EQ(form().clicks, 1);
+}
+
 TEST_F(SessionFixture, PostsThatMustNotRunAHandler)
 {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> fields;
         bool tokens;
+        bool notice; ///< the refreshed page says it was out of date
     };
     const std::string serial = std::to_string(session.renderSerial());
+    const std::string stale = std::to_string(session.renderSerial() - 1);
     const std::vector<Case> cases = {
-        {"no tokens", {{"__event", "cmdGo:click"}}, false},
-        {"wrong token", {{"__serial", serial}, {"__csrf", "0000"}, {"__event", "cmdGo:click"}}, false},
-        {"stale serial (Back button, double click)",
-         {{"__serial", std::to_string(session.renderSerial() - 1)}, {"__csrf", session.csrfToken()},
-          {"__event", "cmdGo:click"}},
-         false},
-        {"unknown control", {{"__event", "cmdNope:click"}}, true},
-        {"unknown event", {{"__event", "cmdGo:dblclick"}}, true},
-        {"malformed event", {{"__event", "cmdGo"}}, true},
-        {"event with a position a button does not have", {{"__event", "cmdGo:click:3"}}, true},
-        {"hidden control", {{"__event", "cmdHidden:click"}}, true},
-        {"invalid UTF-8", {{"edtName", "\xC3\x28"}, {"__event", "cmdGo:click"}}, true},
+        {"no tokens", {{"__event", "cmdGo:click"}}, false, false},
+        {"wrong token", {{"__serial", serial}, {"__csrf", "0000"}, {"__event", "cmdGo:click"}}, false, true},
+        {"stale serial (another tab, Back button, double click)",
+         {{"__serial", stale}, {"__csrf", session.csrfToken()}, {"__event", "cmdGo:click"}},
+         false,
+         true},
+        {"unknown control", {{"__event", "cmdNope:click"}}, true, false},
+        {"unknown event", {{"__event", "cmdGo:dblclick"}}, true, false},
+        {"malformed event", {{"__event", "cmdGo"}}, true, false},
+        {"event with a position a button does not have", {{"__event", "cmdGo:click:3"}}, true, false},
+        {"hidden control", {{"__event", "cmdHidden:click"}}, true, false},
+        {"invalid UTF-8", {{"edtName", "\xC3\x28"}, {"__event", "cmdGo:click"}}, true, false},
     };
     for (const auto& c : cases) {
-        WebRequest r;
-        r.isPost = true;
-        if (c.tokens) {
-            r.form.add("__serial", std::to_string(session.renderSerial()));
-            r.form.add("__csrf", session.csrfToken());
-        }
-        for (const auto& [k, v] : c.fields)
-            r.form.add(k, v);
-        auto response = session.handle(r);
+        std::vector<std::pair<std::string, std::string>> fields;
+        if (c.tokens)
+            fields = {{"__serial", std::to_string(session.renderSerial())}, {"__csrf", session.csrfToken()}};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        auto answer = send(fields);
         EXPECT_EQ(form().clicks, 0) << c.name;
-        EXPECT_EQ(response.status, 200) << c.name;
-        EXPECT_NE(response.body.find("id=\"FormPage\""), std::string::npos) << c.name;
+        EXPECT_EQ(answer.status, 303) << c.name;
+        EXPECT_EQ(answer.location, "/p/FormPage") << c.name;
+        auto page = get();
+        EXPECT_NE(page.body.find("id=\"FormPage\""), std::string::npos) << c.name;
+        EXPECT_EQ(page.body.find(kOutOfDateNotice) != std::string::npos, c.notice) << c.name;
+        EXPECT_EQ(get().body.find(kOutOfDateNotice), std::string::npos) << c.name << ": the notice shows once";
     }
 }
 
@@ -61,7 +120,7 @@ TEST_F(SessionFixture, EveryValueIsEscaped)
     EXPECT_NE(body.find("&lt;script&gt;alert(2)&lt;/script&gt;<br>next line"), std::string::npos);
 }
 
-TEST_F(SessionFixture, MessagesFollowTheUserToTheNextPageInOrder)
+TEST_F(SessionFixture, MessagesFollowTheUserToTheNextPageInOrderOnce)
 {
     auto r = post({{"__event", "cmdMove:click"}});
     ASSERT_NE(dynamic_cast<OtherPage*>(session.currentPage()), nullptr);
@@ -72,6 +131,52 @@ TEST_F(SessionFixture, MessagesFollowTheUserToTheNextPageInOrder)
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_EQ(get().body.find("second message"), std::string::npos) << "shown once";
+}
+
+TEST_F(SessionFixture, DownloadsAndTheFocusHintGoOutWithTheNextPageOnce)
+{
+    auto page = post({{"__event", "cmdFile:click"}});
+    EXPECT_EQ(lastAnswer.body.find("download"), std::string::npos);
+    EXPECT_NE(page.body.find("data-zw-download"), std::string::npos);
+    EXPECT_NE(page.body.find("data-zw-focus=\"edtName\""), std::string::npos);
+    auto reload = get();
+    EXPECT_EQ(reload.body.find("data-zw-download"), std::string::npos);
+    EXPECT_EQ(reload.body.find("data-zw-focus"), std::string::npos);
+}
+
+TEST_F(SessionFixture, TheDocumentNamesThePageAndPostsToItsAddress)
+{
+    struct Case {
+        const char* caption;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "<title>ZorvWeb</title>"},
+        {"ZorvWeb", "<title>ZorvWeb</title>"},
+        {"Employee Details", "<title>Employee Details \u2013 ZorvWeb</title>"},
+        {"A <b> & C", "<title>A &lt;b&gt; &amp; C \u2013 ZorvWeb</title>"},
+    };
+    for (const Case& c : cases) {
+        form().setTitle(c.caption);
+        auto body = get().body;
+        EXPECT_NE(body.find(c.title), std::string::npos) << c.caption;
+        EXPECT_NE(body.find("action=\"/p/FormPage\""), std::string::npos) << c.caption;
+    }
+}
+
+TEST(PageAddressTest, OnlyTheRootAndPageAddressesShowPages)
+{
+    struct Case {
+        const char* path;
+        bool page;
+    };
+    const Case cases[] = {
+        {"/", true},          {"/p/TfrmMainDetails", true}, {"/p/", false},      {"/p", false},
+        {"/p/a/b", false},    {"/p/..", false},             {"/p/a%20b", false}, {"/download", false},
+        {"/assets/x", false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPageAddress(c.path), c.page) << c.path;
 }
 
 TEST_F(SessionFixture, ChildPageReturnsToItsOwnerUnchanged)
@@ -92,6 +197,7 @@ TEST_F(SessionFixture, HandlerExceptionGoesToTheApplicationAndAPageIsShown)
 {
     auto r = post({{"__event", "cmdFail:click"}});
     EXPECT_NE(app.lastError.find("secret"), std::string::npos);
+    EXPECT_EQ(lastAnswer.location, "/p/OtherPage");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("id=\"OtherPage\""), std::string::npos);
     EXPECT_EQ(r.body.find("secret"), std::string::npos);

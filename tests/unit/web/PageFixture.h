@@ -1,7 +1,8 @@
 #pragma once
 
 // A session driven in-process: no HTTP, a page with a few controls, and
-// helpers that post to it the way a browser does.
+// helpers that post to it the way a browser does (post, then GET the page
+// the answer redirects to).
 
 #include "web/WebApplication.h"
 #include "web/WebSession.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -56,6 +58,11 @@ public:
         };
         auto* cmdFail = add<Button>("cmdFail", "Fail");
         cmdFail->onClick = [] { throw std::runtime_error("select * from secret where x = '<script>'"); };
+        auto* cmdFile = add<Button>("cmdFile", "File");
+        cmdFile->onClick = [this] {
+            session().sendFile("/nonexistent/report.csv", "report.csv");
+            session().focusAfterLoad("edtName");
+        };
     }
     Edit* edtName;
     Label* lblOut;
@@ -99,19 +106,28 @@ struct SessionFixture : ::testing::Test {
         WebRequest r;
         return session.handle(r);
     }
-    /// Posts fields with the current serial and token, as the browser does.
-    WebResponse post(std::initializer_list<std::pair<std::string, std::string>> fields, bool withTokens = true)
+    /// Sends a post as it is; returns the session's answer to it (a redirect).
+    WebResponse send(const std::vector<std::pair<std::string, std::string>>& fields)
     {
         WebRequest r;
         r.isPost = true;
-        if (withTokens) {
-            r.form.add("__serial", std::to_string(session.renderSerial()));
-            r.form.add("__csrf", session.csrfToken());
-        }
         for (const auto& [k, v] : fields)
             r.form.add(k, v);
         return session.handle(r);
     }
+    /// Posts fields with the current serial and token, as the browser does,
+    /// then follows the redirect; returns the page the browser shows.
+    /// lastAnswer keeps the post's own answer.
+    WebResponse post(std::initializer_list<std::pair<std::string, std::string>> fields)
+    {
+        std::vector<std::pair<std::string, std::string>> all = {
+            {"__serial", std::to_string(session.renderSerial())}, {"__csrf", session.csrfToken()}};
+        all.insert(all.end(), fields.begin(), fields.end());
+        lastAnswer = send(all);
+        EXPECT_EQ(lastAnswer.status, 303) << "a post is answered with a redirect";
+        return get();
+    }
+    WebResponse lastAnswer;
 };
 
 } // namespace zorv::web::testing

@@ -68,7 +68,8 @@ struct ControllerFixture : ::testing::Test {
         r.form.add("__serial", std::to_string(session->renderSerial()));
         r.form.add("__csrf", session->csrfToken());
         r.form.add("__event", id + ":click");
-        return session->handle(r);
+        session->handle(r);
+        return session->handle(web::WebRequest{}); // the page the redirect leads to
     }
 };
 

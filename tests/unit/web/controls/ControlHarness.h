@@ -47,7 +47,8 @@ public:
     }
     /// Renders the shown page again (a new serial), returning the document.
     std::string render() { return session.renderDocument(); }
-    /// Posts fields with the current serial and token; returns the new document.
+    /// Posts fields with the current serial and token and follows the
+    /// redirect, as the browser does; returns the document then shown.
     std::string post(const Fields& fields)
     {
         WebRequest r;
@@ -56,7 +57,8 @@ public:
         r.form.add("__csrf", session.csrfToken());
         for (const auto& [name, value] : fields)
             r.form.add(name, value);
-        return session.handle(r).body;
+        EXPECT_EQ(session.handle(r).status, 303);
+        return session.handle(WebRequest{}).body;
     }
 
     HarnessApp app;
