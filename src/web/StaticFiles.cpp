@@ -117,12 +117,23 @@ struct StaticFiles::Entry {
     std::string gzipEtag() const { return "\"" + hash + "-gz\""; }
 };
 
-StaticFiles::StaticFiles(fs::path root) : root_(std::move(root)) {}
+StaticFiles::StaticFiles(fs::path root, std::chrono::milliseconds recheck)
+    : root_(std::move(root)), recheck_(recheck)
+{
+}
 
 std::shared_ptr<const StaticFiles::Entry> StaticFiles::entry(std::string_view relative)
 {
     if (!isSafeRelative(relative))
         return nullptr;
+    const std::string key(relative);
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(key);
+        if (found != entries_.end() && now - found->second.checked < recheck_)
+            return found->second.entry;
+    }
     const fs::path file = root_ / fs::path(relative);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
@@ -131,21 +142,28 @@ std::shared_ptr<const StaticFiles::Entry> StaticFiles::entry(std::string_view re
     const auto size = fs::file_size(file, ec);
     if (ec)
         return nullptr;
-    const std::string key(relative);
     {
         std::lock_guard lock(mutex_);
         auto found = entries_.find(key);
-        if (found != entries_.end() && found->second->modified == modified && found->second->size == size)
-            return found->second;
+        if (found != entries_.end() && found->second.entry->modified == modified && found->second.entry->size == size) {
+            found->second.checked = now;
+            return found->second.entry;
+        }
     }
+    return load(key, file);
+}
+
+std::shared_ptr<const StaticFiles::Entry> StaticFiles::load(const std::string& key, const fs::path& file)
+{
     // Read and compress outside the lock: two first requests may both do it, once.
+    std::error_code ec;
+    auto fresh = std::make_shared<Entry>();
+    fresh->modified = fs::last_write_time(file, ec);
+    fresh->size = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     std::string data(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof())
-        return nullptr;
-    auto fresh = std::make_shared<Entry>();
-    fresh->modified = modified;
-    fresh->size = size;
+    if (ec || data.size() != fresh->size)
+        return nullptr; // changing while read: the next request tries again
     fresh->hash = contentHash(data);
     if (isCompressible(file) && data.size() >= kSmallestToCompress) {
         std::string packed = gzipOf(data);
@@ -154,7 +172,7 @@ std::shared_ptr<const StaticFiles::Entry> StaticFiles::entry(std::string_view re
     }
     fresh->plain = std::make_shared<const std::string>(std::move(data));
     std::lock_guard lock(mutex_);
-    entries_[key] = fresh;
+    entries_[key] = Slot{fresh, std::chrono::steady_clock::now()};
     return fresh;
 }
 
@@ -207,9 +225,8 @@ std::string assetAddress(std::string_view relative)
 
 std::string assetHeadElements()
 {
-    static constexpr std::string_view kStyleSheets[] = {
-        "vendor/bootstrap/bootstrap.min.css", "vendor/bootstrap-icons/bootstrap-icons.min.css",
-        "vendor/flatpickr/flatpickr.min.css", "css/zorvweb.css"};
+    static constexpr std::string_view kStyleSheets[] = {"vendor/bootstrap/bootstrap.min.css",
+                                                        "vendor/flatpickr/flatpickr.min.css", "css/zorvweb.css"};
     // Deferred scripts run in document order: the calendar before the page script that attaches it.
     static constexpr std::string_view kScripts[] = {"vendor/flatpickr/flatpickr.min.js", "js/zorvweb.js"};
     std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,9 @@ public:
     /// Longest time a browser keeps a file named with its version.
     static constexpr int kVersionedMaxAgeSeconds = 365 * 24 * 3600;
 
-    explicit StaticFiles(std::filesystem::path root);
+    /// Serves the files under root; a file's date and size on disk are looked
+    /// at again at most once per recheck (0: on every use).
+    explicit StaticFiles(std::filesystem::path root, std::chrono::milliseconds recheck = std::chrono::seconds(1));
 
     /// Answers a GET of relative, a path below the root ("css/zorvweb.css").
     /// Paths that leave the root, name a folder or name nothing answer 404.
@@ -46,11 +49,17 @@ public:
 
 private:
     struct Entry;
+    struct Slot {
+        std::shared_ptr<const Entry> entry;
+        std::chrono::steady_clock::time_point checked;
+    };
     std::shared_ptr<const Entry> entry(std::string_view relative);
+    std::shared_ptr<const Entry> load(const std::string& key, const std::filesystem::path& file);
 
     std::filesystem::path root_;
+    std::chrono::milliseconds recheck_;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const Entry>> entries_;
+    std::unordered_map<std::string, Slot> entries_;
 };
 
 /// Makes files the process's asset folder, served under /assets/ (the server

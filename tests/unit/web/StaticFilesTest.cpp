@@ -43,7 +43,7 @@ StaticRequest asked(bool gzip, std::string_view version = {}, std::string_view i
 struct StaticFilesTest : ::testing::Test {
     fs::path root = fs::temp_directory_path() / ("zorv-static-" + std::to_string(::getpid()));
     std::string css = std::string(2000, ' ') + "body{color:#123}";
-    StaticFiles files{root};
+    StaticFiles files{root, std::chrono::milliseconds(0)};
 
     void SetUp() override
     {
