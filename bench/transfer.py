@@ -5,7 +5,7 @@ visit (empty cache) and on a repeat visit (everything the first one cached).
     bench/transfer.py [--server PATH] [--assets DIR] [--budget-kb 150]
 
 Fetches the login page as a browser does, with Accept-Encoding: gzip, then
-every style sheet, script, picture and the favicon it names, and the fonts
+every style sheet, script, picture (icons included) and the favicon it names, and the fonts
 its style sheets name (woff2, the format a current browser takes) when the
 page shows an icon. The repeat visit fetches the page again; a file the
 first visit was allowed to keep (Cache-Control max-age) is not asked for, a
@@ -25,6 +25,7 @@ import urllib.parse
 from benchlib import DEFAULT_ASSETS, DEFAULT_SERVER, Server
 
 ASSET_REFS = re.compile(r'<(?:link[^>]*\bhref|script[^>]*\bsrc|img[^>]*\bsrc)="(/[^"]+)"')
+STYLE_URLS = re.compile(r'url\((/assets/[^)"\s]+)\)')
 CSS_URLS = re.compile(r'url\(\s*["\']?([^"\')]+\.woff2[^"\')]*)["\']?\s*\)')
 MAX_AGE = re.compile(r"max-age=(\d+)")
 
@@ -63,7 +64,7 @@ class Browser:
 
 
 def names_in(page, css_bodies):
-    refs = list(dict.fromkeys(ASSET_REFS.findall(page)))
+    refs = list(dict.fromkeys(ASSET_REFS.findall(page) + STYLE_URLS.findall(page)))
     refs.append("/favicon.ico")
     if 'class="bi ' in page:
         for css_path, css in css_bodies:
