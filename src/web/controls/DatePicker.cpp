@@ -94,8 +94,8 @@ void DatePicker::writeName(HtmlWriter& w) const
 void DatePicker::renderPlain(HtmlWriter& w) const
 {
     w.open("span");
+    // Plain text is named by the label beside it: a name on a bare span is not allowed.
     writeCommonAttributes(w, "zw-readonly zw-date-text");
-    writeName(w);
     w.end().text(text()).close("span");
 }
 

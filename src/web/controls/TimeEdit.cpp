@@ -46,7 +46,6 @@ void TimeEdit::render(HtmlWriter& w) const
     if (readOnly_ || !enabled()) {
         w.open("span");
         writeCommonAttributes(w, "zw-readonly zw-time-text");
-        writeName(w);
         w.end().text(text()).close("span");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "testpages/TfrmBare.h"
 #include "testpages/TfrmBench.h"
+#include "testpages/TfrmTestDates.h"
 #include "testpages/TfrmTestGrid.h"
 #include "web/WebSession.h"
 
@@ -13,6 +14,8 @@ bool openTestPage(web::WebSession& session, const std::string& className)
         session.open<TfrmBare>();
     else if (className == "TfrmTestGrid")
         session.open<TfrmTestGrid>();
+    else if (className == "TfrmTestDates")
+        session.open<TfrmTestDates>();
     else if (className == "TfrmBench")
         session.open<TfrmBench>();
     else
