@@ -2,7 +2,7 @@
 """What a phone moves over the network to show the login page: on a first
 visit (empty cache) and on a repeat visit (everything the first one cached).
 
-    bench/transfer.py [--server PATH] [--assets DIR] [--budget-kb 150]
+    bench/transfer.py [--server PATH] [--assets DIR] [--budget-kb 150] [--login USER,STAFFNO]
 
 Fetches the login page as a browser does, with Accept-Encoding: gzip, then
 every style sheet, script, picture (icons included) and the favicon it names, and the fonts
@@ -12,7 +12,9 @@ first visit was allowed to keep (Cache-Control max-age) is not asked for, a
 file to revalidate is asked for with If-None-Match. Counts status line,
 headers and body of every answer; prints each file and the totals in KB and
 fails when the first visit is over the budget or the repeat visit moves any
-file body.
+file body. With --login, the first visit goes on: the demo user signs in
+(password = login name) and the main page and what it names are fetched too,
+counted into the first visit's total.
 """
 
 import argparse
@@ -73,7 +75,34 @@ def names_in(page, css_bodies):
     return list(dict.fromkeys(refs))
 
 
-def visit(browser, label):
+SERIAL = re.compile(r'name="__serial" value="(\d+)"')
+CSRF = re.compile(r'name="__csrf" value="([0-9a-fA-F]+)"')
+
+
+def sign_in(browser, login_page, login, staff_no):
+    """Posts the login form; returns the status, head and body sizes of the
+    answer (and of the page a redirect leads to) and the page's text."""
+    form = urllib.parse.urlencode({
+        "__serial": SERIAL.search(login_page).group(1), "__csrf": CSRF.search(login_page).group(1),
+        "__event": "cmdLogin:click", "edtLogin": login, "edtStaffno": staff_no, "edtPassword": login})
+    headers = {"Accept-Encoding": "gzip", "Cookie": browser.cookie,
+               "Content-Type": "application/x-www-form-urlencoded"}
+    browser.conn.request("POST", "/", body=form, headers=headers)
+    res = browser.conn.getresponse()
+    body = res.read()
+    cookie = res.getheader("Set-Cookie")
+    if cookie:
+        browser.cookie = cookie.split(";", 1)[0]
+    head = len(form) + sum(len(k) + len(v) + 4 for k, v in res.getheaders()) + 20
+    if res.status in (302, 303):
+        status, more_head, body, enc = browser.get(res.getheader("Location"))
+        head += more_head
+    else:
+        enc = res.getheader("Content-Encoding")
+    return head, len(body), (gzip.decompress(body) if enc == "gzip" else body).decode()
+
+
+def visit(browser, label, login=None):
     rows = []
     status, head, body, enc = browser.get("/")
     page = (gzip.decompress(body) if enc == "gzip" else body).decode()
@@ -81,7 +110,13 @@ def visit(browser, label):
     css_bodies = []
     fetched = set()
     pending = names_in(page, [])
-    while pending:
+    while pending or login:
+        if not pending:
+            head, size, page = sign_in(browser, page, *login)
+            rows.append(("/ (sign-in post and main page)", 200, head, size))
+            pending = [p for p in names_in(page, css_bodies) if p not in fetched]
+            login = None
+            continue
         path = pending.pop(0)
         if path in fetched:
             continue
@@ -110,10 +145,11 @@ def main():
     ap.add_argument("--server", default=DEFAULT_SERVER)
     ap.add_argument("--assets", default=DEFAULT_ASSETS)
     ap.add_argument("--budget-kb", type=float, default=150)
+    ap.add_argument("--login", help="USER,STAFFNO of a demo user to sign in on the first visit")
     args = ap.parse_args()
     with Server(server=args.server, assets=args.assets) as server:
         browser = Browser(server.port)
-        first, _ = visit(browser, "first visit")
+        first, _ = visit(browser, "first visit", args.login.split(",") if args.login else None)
         browser.cookie = None  # a later visit: a new session
         repeat, repeat_bodies = visit(browser, "repeat visit")
     ok = first / 1024 < args.budget_kb and repeat_bodies == 0
