@@ -1,5 +1,6 @@
 // Page behaviour of the server-rendered pages: event posting, Enter key,
-// double-click protection, confirmations, message boxes, downloads, clocks.
+// double-click protection, confirmations, message boxes, downloads, clocks,
+// the calendars of date boxes.
 (function () {
   'use strict';
 
@@ -101,6 +102,55 @@
     setInterval(tick, 1000);
   }
 
+  // A typed date as the server reads it (dd/mm/yyyy, d/m/yy, ddmmyyyy); null otherwise.
+  function parseTypedDate(text) {
+    var t = (text || '').trim();
+    var m = t.match(/^(\d{2})(\d{2})(\d{4})$/) || t.match(/^(\d{1,2})\/(\d{1,2})\/(\d{4}|\d{2})$/);
+    if (!m) return null;
+    var year = +m[3];
+    if (m[3].length === 2) year += year < 50 ? 2000 : 1900;
+    var d = new Date(year, +m[2] - 1, +m[1]);
+    return d.getFullYear() === year && d.getMonth() === +m[2] - 1 && d.getDate() === +m[1] ? d : null;
+  }
+
+  // The calendar of a date box writes dd/mm/yyyy into the box, Monday first,
+  // whatever the browser's language. It sits on a helper input outside the
+  // post, so text typed into the box reaches the server as typed.
+  function attachCalendars() {
+    if (typeof window.flatpickr !== 'function') return;
+    document.querySelectorAll('[data-zw-date]').forEach(function (group) {
+      var input = group.querySelector('input[data-input]');
+      var button = group.querySelector('[data-toggle]');
+      if (!input || !button) return;
+      var proxy = document.createElement('input');
+      proxy.type = 'text';
+      proxy.tabIndex = -1;
+      proxy.className = 'zw-date-proxy';
+      proxy.setAttribute('aria-hidden', 'true');
+      group.appendChild(proxy);
+      var calendar = window.flatpickr(proxy, {
+        dateFormat: 'd/m/Y',
+        locale: { firstDayOfWeek: 1 },
+        disableMobile: true,
+        clickOpens: false,
+        positionElement: input,
+        minDate: group.getAttribute('data-min'),
+        maxDate: group.getAttribute('data-max'),
+        onChange: function (dates, text) {
+          if (!dates.length || input.value === text) return;
+          input.value = text;
+          input.dispatchEvent(new Event('change', { bubbles: true }));
+        }
+      });
+      button.addEventListener('click', function () {
+        var typed = parseTypedDate(input.value);
+        if (typed) calendar.setDate(typed, false);
+        else calendar.clear(false);
+        calendar.open();
+      });
+    });
+  }
+
   function focusFirstEdit() {
     if (document.getElementById('zwMessages')) return;
     var first = document.querySelector('main input[type=text]:not([readonly]), main input[type=password]');
@@ -118,6 +168,7 @@
     showMessages();
     startDownloads();
     tickClocks();
+    attachCalendars();
     focusFirstEdit();
   });
 })();

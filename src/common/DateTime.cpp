@@ -15,6 +15,12 @@ constexpr int kMinYear = 1;
 constexpr int kMaxYear = 9999;
 /// 1970-01-01 was a Thursday; weekday() counts Monday as 0.
 constexpr long long kWeekdayOfEpoch = 3;
+/// Two-digit years below this are of the 2000s, the others of the 1900s.
+constexpr int kTwoDigitYearPivot = 50;
+/// "ddmmyyyy" and "hhmm": the typed forms without separators.
+constexpr size_t kCompactDateLength = 8;
+constexpr size_t kCompactTimeLength = 4;
+constexpr int kMinutesPerDay = 24 * 60;
 
 bool isLeapYear(int year)
 {
@@ -56,6 +62,39 @@ bool takeChar(std::string_view& text, char expected)
     text.remove_prefix(1);
     return true;
 }
+
+bool allDigits(std::string_view text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::optional<Date> validDate(int year, int month, int day)
+{
+    const Date d{year, month, day};
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+/// The value of a run of decimal digits (checked by the caller).
+int digitsValue(std::string_view digits)
+{
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+/// "ddmmyyyy", all digits.
+std::optional<Date> parseCompactDate(std::string_view text)
+{
+    return validDate(digitsValue(text.substr(4, 4)), digitsValue(text.substr(2, 2)), digitsValue(text.substr(0, 2)));
+}
+
+int yearOfTwoDigits(int yy) { return yy < kTwoDigitYearPivot ? 2000 + yy : 1900 + yy; }
 
 } // namespace
 
@@ -128,6 +167,24 @@ std::optional<Date> Date::parse(std::string_view text)
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+std::optional<Date> Date::parseTyped(std::string_view text)
+{
+    text = trimView(text);
+    if (text.size() == kCompactDateLength && allDigits(text))
+        return parseCompactDate(text);
+    auto day = takeNumber(text, 1, 2);
+    if (!day || !takeChar(text, '/'))
+        return std::nullopt;
+    auto month = takeNumber(text, 1, 2);
+    if (!month || !takeChar(text, '/'))
+        return std::nullopt;
+    const size_t yearDigits = text.size();
+    auto year = takeNumber(text, 2, 4);
+    if (!year || !text.empty() || yearDigits == 3)
+        return std::nullopt;
+    return validDate(yearDigits == 2 ? yearOfTwoDigits(*year) : *year, *month, *day);
 }
 
 DateTime DateTime::now()
@@ -210,6 +267,33 @@ std::optional<int> parseTimeOfDay(std::string_view text)
     if (!text.empty() || !inRange)
         return std::nullopt;
     return *hour * 3600 + *minute * 60 + second;
+}
+
+std::optional<int> parseTypedTime(std::string_view text)
+{
+    text = trimView(text);
+    std::optional<int> hour;
+    std::optional<int> minute;
+    if (text.size() == kCompactTimeLength && allDigits(text)) {
+        hour = digitsValue(text.substr(0, 2));
+        minute = digitsValue(text.substr(2, 2));
+    } else {
+        hour = takeNumber(text, 1, 2);
+        if (!hour || !takeChar(text, ':'))
+            return std::nullopt;
+        minute = takeNumber(text, 2, 2);
+        if (!minute || !text.empty())
+            return std::nullopt;
+    }
+    if (*hour > 23 || *minute > 59)
+        return std::nullopt;
+    return *hour * 60 + *minute;
+}
+
+std::string formatTypedTime(int minutes)
+{
+    const int inDay = ((minutes % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay;
+    return fmt::format("{:02}:{:02}", inDay / 60, inDay % 60);
 }
 
 } // namespace zorv

@@ -26,6 +26,10 @@ struct Date {
     std::string formatCompact() const;
     /// Parses "d/m/yyyy" or "dd/mm/yyyy"; nothing for an invalid date.
     static std::optional<Date> parse(std::string_view text);
+    /// Parses a date as a person types it: "dd/mm/yyyy", "d/m/yyyy", "d/m/yy"
+    /// (00-49 are 20yy, 50-99 are 19yy) or "ddmmyyyy". Nothing for anything
+    /// else or a day the calendar does not have.
+    static std::optional<Date> parseTyped(std::string_view text);
 
     friend auto operator<=>(const Date&, const Date&) = default;
 };
@@ -60,5 +64,10 @@ struct DateTime {
 
 /// Parses a time of day "h:mm" or "hh:mm[:ss]" into seconds after midnight.
 std::optional<int> parseTimeOfDay(std::string_view text);
+/// Parses a time of day as a person types it: "hh:mm", "h:mm" or "hhmm",
+/// 00:00 to 23:59, into minutes after midnight.
+std::optional<int> parseTypedTime(std::string_view text);
+/// "hh:mm" of minutes after midnight (0 to 1439).
+std::string formatTypedTime(int minutes);
 
 } // namespace zorv

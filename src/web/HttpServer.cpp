@@ -4,6 +4,7 @@
 #include "web/FairSemaphore.h"
 #include "web/FormDecoding.h"
 #include "web/HttpBody.h"
+#include "web/StaticFiles.h"
 #include "web/WebApplication.h"
 
 #include <Poco/DeflatingStream.h>
@@ -287,33 +288,62 @@ void sendBody(HTTPServerRequest& request, HTTPServerResponse& response, const st
     sendWhole(request, response, data);
 }
 
+/// The "v" parameter of a query string ("v=1a2b&x=y" gives "1a2b").
+std::string versionOf(const std::string& query)
+{
+    for (size_t at = 0; at < query.size();) {
+        size_t amp = query.find('&', at);
+        if (amp == std::string::npos)
+            amp = query.size();
+        if (query.compare(at, 2, "v=") == 0)
+            return query.substr(at + 2, amp - at - 2);
+        at = amp + 1;
+    }
+    return {};
+}
+
+/// Serves one file of a StaticFiles folder from memory: gzip when the
+/// browser takes it, an ETag, and 304 when the browser has it already.
 class StaticHandler : public Poco::Net::HTTPRequestHandler {
 public:
-    StaticHandler(const Context& ctx, std::filesystem::path root, std::string relative)
-        : ctx_(ctx), root_(std::move(root)), relative_(std::move(relative))
-    {
-    }
+    StaticHandler(StaticFiles& files, std::string relative) : files_(files), relative_(std::move(relative)) {}
 
     void handleRequest(HTTPServerRequest& request, HTTPServerResponse& response) override
     {
         if (request.getMethod() != "GET" && request.getMethod() != "HEAD")
             return sendStatus(response, HTTPResponse::HTTP_METHOD_NOT_ALLOWED, "Method not allowed");
-        std::filesystem::path rel(relative_);
-        bool safe = !relative_.empty() && rel.is_relative();
-        for (const auto& part : rel)
-            safe = safe && part != ".." && part != ".";
-        std::error_code ec;
-        auto file = root_ / rel;
-        if (!safe || !std::filesystem::is_regular_file(file, ec))
+        std::string query;
+        try {
+            query = Poco::URI(request.getURI()).getRawQuery();
+        } catch (...) {
+            // An unreadable query names no version.
+        }
+        const std::string version = versionOf(query);
+        const std::string ifNoneMatch = request.get("If-None-Match", "");
+        StaticRequest asked;
+        asked.version = version;
+        asked.acceptsGzip = request.get("Accept-Encoding", "").find("gzip") != std::string::npos;
+        asked.ifNoneMatch = ifNoneMatch;
+        const StaticReply reply = files_.reply(relative_, asked);
+        if (reply.status == 404)
             return sendStatus(response, HTTPResponse::HTTP_NOT_FOUND, "Not found");
         addSecurityHeaders(response);
-        response.set("Cache-Control", "public, max-age=3600");
-        response.sendFile(file.string(), contentTypeFor(file));
+        response.set("Cache-Control", reply.cacheControl);
+        response.set("ETag", reply.etag);
+        response.set("Vary", "Accept-Encoding");
+        if (reply.status == 304) {
+            response.setStatusAndReason(HTTPResponse::HTTP_NOT_MODIFIED);
+            sendWhole(request, response, {});
+            return;
+        }
+        response.setContentType(contentTypeFor(relative_));
+        if (reply.gzip)
+            response.set("Content-Encoding", "gzip");
+        sendWhole(request, response, *reply.body);
     }
 
 private:
-    const Context& ctx_;
-    std::filesystem::path root_;
+    StaticFiles& files_;
     std::string relative_;
 };
 
@@ -525,7 +555,10 @@ public:
 /// and "/download" may create or use a session.
 class Router : public Poco::Net::HTTPRequestHandlerFactory {
 public:
-    explicit Router(std::shared_ptr<Context> ctx) : ctx_(std::move(ctx)) {}
+    Router(std::shared_ptr<Context> ctx, std::shared_ptr<StaticFiles> assets)
+        : ctx_(std::move(ctx)), assets_(std::move(assets)), media_(ctx_->settings.mediaDir)
+    {
+    }
 
     Poco::Net::HTTPRequestHandler* createRequestHandler(const HTTPServerRequest& request) override
     {
@@ -539,19 +572,20 @@ public:
             return new SessionHandler(*ctx_, false);
         if (path == "/download")
             return new SessionHandler(*ctx_, true);
-        const auto& assets = ctx_->settings.assetsDir;
         if (path == "/favicon.ico")
-            return new StaticHandler(*ctx_, assets, "img/favicon.ico");
+            return new StaticHandler(*assets_, "img/favicon.ico");
         if (path.rfind("/assets/", 0) == 0)
-            return new StaticHandler(*ctx_, assets, path.substr(8));
+            return new StaticHandler(*assets_, path.substr(8));
         // Only the pictures a site may put into the program folder are ever served from it.
         if (path.rfind("/media/", 0) == 0 && isSitePicture(path.substr(7)))
-            return new StaticHandler(*ctx_, ctx_->settings.mediaDir, path.substr(7));
+            return new StaticHandler(media_, path.substr(7));
         return new NotFoundHandler;
     }
 
 private:
     std::shared_ptr<Context> ctx_;
+    std::shared_ptr<StaticFiles> assets_;
+    StaticFiles media_;
 };
 
 } // namespace
@@ -582,7 +616,9 @@ void HttpServer::start()
 
     static Poco::ThreadPool pool("zorvweb-http", 16, settings_.connectionThreads, 60, 256 * 1024);
     auto ctx = std::make_shared<Context>(sessions_, settings_);
-    server_ = std::make_unique<Poco::Net::HTTPServer>(new Router(ctx), pool, socket, params);
+    auto assets = std::make_shared<StaticFiles>(settings_.assetsDir);
+    setAssetFiles(assets); // pages name the files with their versions
+    server_ = std::make_unique<Poco::Net::HTTPServer>(new Router(ctx, assets), pool, socket, params);
     server_->start();
     stopping_ = false;
     sweeper_ = std::thread([this] { sweepLoop(); });

@@ -1,5 +1,6 @@
 #include "web/WebSession.h"
 
+#include "web/StaticFiles.h"
 #include "web/WebApplication.h"
 
 #include "common/Error.h"
@@ -313,11 +314,8 @@ std::string WebSession::renderDocument()
     w.markup(Markup::trusted(
         "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<link rel=\"icon\" href=\"/favicon.ico\">"
-        "<link rel=\"stylesheet\" href=\"/assets/vendor/bootstrap/bootstrap.min.css\">"
-        "<link rel=\"stylesheet\" href=\"/assets/vendor/bootstrap-icons/bootstrap-icons.min.css\">"
-        "<link rel=\"stylesheet\" href=\"/assets/css/zorvweb.css\">"
-        "<script src=\"/assets/js/zorvweb.js\" defer></script>"));
+        "<link rel=\"icon\" href=\"/favicon.ico\">"));
+    w.markup(Markup::trusted(assetHeadElements()));
     w.element("title", "", documentTitle(page.title()));
     w.markup(Markup::trusted("</head>"));
     w.open("body").cls("zw-body");

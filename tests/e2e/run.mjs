@@ -11,6 +11,7 @@ import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
 import { Server } from './harness.mjs';
+import * as datesSuite from './dates.test.mjs';
 import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
 import * as mainPageSuite from './mainpage.test.mjs';
@@ -37,7 +38,7 @@ if (!opts.server || !opts.assets) {
 const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
-const suites = [loginSuite, mainPageSuite, httpSuite, gridSuite, cycleSuite];
+const suites = [loginSuite, mainPageSuite, httpSuite, gridSuite, cycleSuite, datesSuite];
 let passed = 0;
 let failed = 0;
 

@@ -1,5 +1,8 @@
 #include "web/controls/DatePicker.h"
 
+#include "web/controls/Icon.h"
+#include "web/controls/InputMessage.h"
+
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -8,8 +11,9 @@
 namespace zorv::web {
 
 namespace {
-/// Length of "yyyy-mm-dd" and of the longest "dd/mm/yyyy".
+/// Length of "yyyy-mm-dd" and of the longest typed date "dd/mm/yyyy".
 constexpr size_t kDateTextLength = 10;
+constexpr const char* kCalendarButtonName = "Choose a date from the calendar";
 
 int digitsValue(std::string_view s)
 {
@@ -17,6 +21,19 @@ int digitsValue(std::string_view s)
     for (char c : s)
         v = v * 10 + (c - '0');
     return v;
+}
+
+bool looksIso(std::string_view text) { return text.size() == kDateTextLength && text[4] == '-'; }
+
+std::optional<Date> parsePosted(std::string_view text)
+{
+    return looksIso(text) ? parseIsoDate(text) : Date::parseTyped(text);
+}
+
+std::string yearRangeMessage(int minYear, int maxYear)
+{
+    return "Please enter a date between " + Date{minYear, 1, 1}.format() + " and " + Date{maxYear, 12, 31}.format() +
+           ".";
 }
 } // namespace
 
@@ -42,7 +59,7 @@ DatePicker::DatePicker(std::string id) : Control(std::move(id)) {}
 
 bool DatePicker::setDate(const Date& date)
 {
-    if (!accepts(date))
+    if (!date.isValid() || !inYearRange(date))
         return false;
     date_ = date;
     return true;
@@ -56,9 +73,7 @@ bool DatePicker::setText(std::string_view text)
         clear();
         return true;
     }
-    if (text.size() > kDateTextLength)
-        return false;
-    std::optional<Date> parsed = text.find('/') != std::string_view::npos ? Date::parse(text) : parseIsoDate(text);
+    std::optional<Date> parsed = parsePosted(text);
     return parsed && setDate(*parsed);
 }
 
@@ -68,23 +83,53 @@ void DatePicker::setYearRange(int minYear, int maxYear)
     maxYear_ = std::max(minYear, maxYear);
 }
 
-void DatePicker::render(HtmlWriter& w) const
+void DatePicker::writeName(HtmlWriter& w) const
 {
-    w.open("input").attr("type", "date").attr("name", id());
-    writeCommonAttributes(w, "form-control zw-date");
-    w.attr("value", date_ ? isoDateText(*date_) : std::string());
-    w.attr("min", isoDateText(Date{minYear_, 1, 1})).attr("max", isoDateText(Date{maxYear_, 12, 31}));
     if (!labelledBy_.empty())
         w.attr("aria-labelledby", labelledBy_);
+    else
+        w.attr("aria-label", accessibleName_);
+}
+
+void DatePicker::renderPlain(HtmlWriter& w) const
+{
+    w.open("span");
+    // Plain text is named by the label beside it: a name on a bare span is not allowed.
+    writeCommonAttributes(w, "zw-readonly zw-date-text");
+    w.end().text(text()).close("span");
+}
+
+void DatePicker::render(HtmlWriter& w) const
+{
+    if (readOnly_ || !enabled())
+        return renderPlain(w);
+    // The calendar script finds the group, the input (data-input) and the button (data-toggle).
+    w.open("div").cls("input-group zw-date-group").attr("data-zw-date", "1");
+    w.attr("data-min", Date{minYear_, 1, 1}.format()).attr("data-max", Date{maxYear_, 12, 31}.format()).end();
+    w.open("input").attr("type", "text").attr("name", id());
+    writeCommonAttributes(w, "form-control zw-date");
+    w.attr("value", text()).attr("placeholder", "dd/mm/yyyy").attr("inputmode", "numeric");
+    w.attr("autocomplete", "off").attr("maxlength", static_cast<int>(kDateTextLength));
+    writeName(w);
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
-    w.flag("disabled", !enabled()).end();
+    w.flag("data-input").end();
+    w.open("button").attr("type", "button").cls("btn btn-outline-secondary zw-date-button");
+    w.attr("aria-label", kCalendarButtonName).attr("title", kCalendarButtonName).flag("data-toggle").end();
+    writeIcon(w, "calendar3");
+    w.close("button").close("div");
 }
 
 void DatePicker::applyPosted(const PostedForm& form)
 {
-    if (auto posted = form.get(id()))
-        setText(*posted);
+    auto posted = form.get(id());
+    if (!posted || setText(*posted))
+        return;
+    std::optional<Date> parsed = parsePosted(*posted);
+    if (parsed && !inYearRange(*parsed))
+        reportUnreadableInput(*this, yearRangeMessage(minYear_, maxYear_));
+    else
+        reportUnreadableInput(*this, kUnreadableDateMessage);
 }
 
 bool DatePicker::dispatch(const Event& e) { return onChange.dispatch(e); }

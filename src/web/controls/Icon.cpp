@@ -1,5 +1,7 @@
 #include "web/controls/Icon.h"
 
+#include "web/StaticFiles.h"
+
 #include <array>
 #include <cctype>
 
@@ -40,7 +42,11 @@ void writeIcon(HtmlWriter& w, const std::string& name)
 {
     if (!isIconName(name))
         return;
-    w.open("i").attr("class", "bi bi-" + name + " me-1").attr("aria-hidden", "true").end().close("i");
+    // Each icon is its own small picture, fetched once and kept by the browser
+    // under its versioned address: a page pays only for the icons it shows.
+    const std::string picture = assetAddress("vendor/bootstrap-icons/icons/" + name + ".svg");
+    w.open("i").attr("class", "bi bi-" + name + " me-1").attr("aria-hidden", "true");
+    w.attr("style", "--zw-icon:url(" + picture + ")").end().close("i");
 }
 
 } // namespace zorv::web

@@ -2,6 +2,7 @@
 
 #include "testpages/TfrmBare.h"
 #include "testpages/TfrmBench.h"
+#include "testpages/TfrmTestDates.h"
 #include "testpages/TfrmTestGrid.h"
 #include "web/PageRegistry.h"
 
@@ -12,6 +13,7 @@ void registerTestPages(web::PageRegistry& registry)
     registry.add<TfrmBare>("TfrmBare");
     registry.add<TfrmTestGrid>("TfrmTestGrid");
     registry.add<TfrmBench>("TfrmBench");
+    registry.add<TfrmTestDates>("TfrmTestDates");
 }
 
 } // namespace zorv::testpages

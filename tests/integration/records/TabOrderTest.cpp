@@ -42,7 +42,7 @@ TEST_F(TabOrderTest, ColumnByColumnTopToBottomWrittenOnlyWhenItChanges)
     EXPECT_EQ(tabOf("FORENAMES"), 1);
     EXPECT_EQ(tabOf("DOB"), 2);
     EXPECT_EQ(tabOf("GENDER"), 3);
-    EXPECT_NE(renderScreen().find("id=\"RMVEDTDOB\" class=\"form-control zw-date\" tabindex=\"3\""),
+    EXPECT_NE(renderScreen().find("id=\"RMVEDTDOB\" class=\"zw-readonly zw-date-text\" tabindex=\"3\""),
               std::string::npos);
     const Ini file(tabOrderIniPath());
     EXPECT_EQ(file.readString("590", "0"), "RMVEDTSURNAME");

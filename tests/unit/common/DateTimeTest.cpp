@@ -74,6 +74,59 @@ TEST(DateTest, ParseAcceptsOnlyRealDates)
     }
 }
 
+TEST(DateTest, ParseTypedReadsTheFormsPeopleType)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        {"dd/mm/yyyy", "12/10/2026", Date{2026, 10, 12}},
+        {"d/m/yyyy", "1/3/2026", Date{2026, 3, 1}},
+        {"d/m/yy of this century", "1/3/26", Date{2026, 3, 1}},
+        {"last two-digit year of this century", "31/12/49", Date{2049, 12, 31}},
+        {"first two-digit year of the last century", "1/1/50", Date{1950, 1, 1}},
+        {"ddmmyyyy", "12102026", Date{2026, 10, 12}},
+        {"ddmmyyyy in a leap year", "29022024", Date{2024, 2, 29}},
+        {"blanks around", " 12/10/2026 ", Date{2026, 10, 12}},
+        {"no 31st of February", "31/02/2026", std::nullopt},
+        {"no 31st of February compact", "31022026", std::nullopt},
+        {"no 29th of February in 2026", "29/2/26", std::nullopt},
+        {"month 13", "01/13/2026", std::nullopt},
+        {"day 0", "00/10/2026", std::nullopt},
+        {"three-digit year", "1/3/202", std::nullopt},
+        {"five-digit year", "1/3/20261", std::nullopt},
+        {"six digits", "121026", std::nullopt},
+        {"nine digits", "121020261", std::nullopt},
+        {"the browser's own order", "2026-10-12", std::nullopt},
+        {"dots", "12.10.2026", std::nullopt},
+        {"trailing text", "12/10/2026x", std::nullopt},
+        {"text", "tomorrow", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Date::parseTyped(c.text), c.expected) << c.name;
+}
+
+TEST(TimeOfDayTest, ParseTypedTimeReadsHoursAndMinutes)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> minutes;
+    };
+    const Case cases[] = {
+        {"08:30", 510},         {"8:30", 510},         {"0830", 510},        {"00:00", 0},
+        {"23:59", 1439},        {"2359", 1439},        {" 07:05 ", 425},     {"24:00", std::nullopt},
+        {"12:60", std::nullopt}, {"2400", std::nullopt}, {"8:3", std::nullopt}, {"830", std::nullopt},
+        {"08:30:00", std::nullopt}, {"8.30", std::nullopt}, {"", std::nullopt}, {"ab:cd", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseTypedTime(c.text), c.minutes) << c.text;
+    EXPECT_EQ(formatTypedTime(510), "08:30");
+    EXPECT_EQ(formatTypedTime(0), "00:00");
+}
+
 TEST(DateTest, FormatsWithLeadingZeros)
 {
     Date d {987, 3, 5};

@@ -121,7 +121,7 @@ TEST(DateRangeBar, RendersEachBoxWithItsCaption)
     EXPECT_TRUE(contains(html, ">Review From<"));
     EXPECT_TRUE(contains(html, "To &lt;now&gt;"));
     EXPECT_TRUE(contains(html, "name=\"dtpFrom\""));
-    EXPECT_TRUE(contains(html, "value=\"2024-02-29\""));
+    EXPECT_TRUE(contains(html, "value=\"29/02/2024\""));
     EXPECT_TRUE(contains(html, "aria-labelledby=\"dtpToCaption\""));
     EXPECT_FALSE(contains(html, "data-zw-post"));
 

@@ -1,13 +1,15 @@
 #include "ControlHarness.h"
 
+#include "web/controls/Button.h"
 #include "web/controls/DatePicker.h"
 #include "web/controls/LiveClock.h"
 #include "web/controls/SpinEdit.h"
+#include "web/controls/TimeEdit.h"
 
 namespace zorv::web::testing {
 namespace {
 
-TEST(DatePicker, AcceptsBothFormatsWithinItsYears)
+TEST(DatePicker, ReadsTypedFormsWithinItsYears)
 {
     struct Case {
         const char* name;
@@ -15,14 +17,17 @@ TEST(DatePicker, AcceptsBothFormatsWithinItsYears)
         const char* after;
     };
     const Case cases[] = {
-        {"browser format", "2024-02-29", "29/02/2024"},
-        {"typed format", "01/03/2024", "01/03/2024"},
-        {"typed without leading zeros", "1/3/2025", "01/03/2025"},
-        {"no such day", "2023-02-29", "15/06/2024"},
-        {"typed no such day", "31/04/2024", "15/06/2024"},
+        {"dd/mm/yyyy", "01/03/2024", "01/03/2024"},
+        {"d/m/yyyy", "1/3/2025", "01/03/2025"},
+        {"d/m/yy", "1/3/25", "01/03/2025"},
+        {"ddmmyyyy", "12102026", "12/10/2026"},
+        {"machine order", "2024-02-29", "29/02/2024"},
+        {"no such day", "31/02/2026", "15/06/2024"},
+        {"machine order, no such day", "2023-02-29", "15/06/2024"},
         {"year before the range", "31/12/1999", "15/06/2024"},
-        {"year after the range", "2031-01-01", "15/06/2024"},
-        {"browser format without zeros", "2024-2-3", "15/06/2024"},
+        {"year after the range", "01012031", "15/06/2024"},
+        {"two-digit year read into the last century", "1/1/99", "15/06/2024"},
+        {"month first", "10/13/2026", "15/06/2024"},
         {"text", "<script>", "15/06/2024"},
         {"emptied", "", ""},
     };
@@ -35,17 +40,96 @@ TEST(DatePicker, AcceptsBothFormatsWithinItsYears)
     }
 }
 
-TEST(DatePicker, RendersTheBrowserFormatAndItsRange)
+TEST(DatePicker, RendersADayFirstTextBoxWithACalendarButtonOrPlainText)
 {
     DatePicker dtp("dtpStart");
     dtp.setYearRange(2000, 2030);
     EXPECT_FALSE(dtp.setDate(Date{1999, 1, 1}));
     EXPECT_TRUE(dtp.empty());
-    ASSERT_TRUE(dtp.setText("05/06/2024"));
+    ASSERT_TRUE(dtp.setText("12/10/2026"));
     const std::string html = htmlOf(dtp);
-    EXPECT_TRUE(contains(html, "type=\"date\""));
-    EXPECT_TRUE(contains(html, "value=\"2024-06-05\""));
-    EXPECT_TRUE(contains(html, "min=\"2000-01-01\" max=\"2030-12-31\""));
+    for (const char* part : {"type=\"text\"", "value=\"12/10/2026\"", "placeholder=\"dd/mm/yyyy\"",
+                             "inputmode=\"numeric\"", "aria-label=\"Date\"", "data-min=\"01/01/2000\"",
+                             "data-max=\"31/12/2030\"", "aria-label=\"Choose a date from the calendar\""})
+        EXPECT_TRUE(contains(html, part)) << part;
+    EXPECT_FALSE(contains(html, "type=\"date\""));
+
+    dtp.setLabelledBy("lblStart");
+    EXPECT_TRUE(contains(htmlOf(dtp), "aria-labelledby=\"lblStart\""));
+    dtp.setReadOnly(true);
+    const std::string plain = htmlOf(dtp);
+    EXPECT_TRUE(contains(plain, ">12/10/2026</span>"));
+    EXPECT_FALSE(contains(plain, "<input"));
+    EXPECT_FALSE(contains(plain, "<button"));
+    EXPECT_FALSE(dtp.acceptsInput());
+}
+
+/// Two date boxes, a time box and a button that counts its clicks.
+class DatesPage : public Page {
+public:
+    explicit DatesPage(WebSession& s) : Page(s, "TfrmDates")
+    {
+        dtpFrom = add<DatePicker>("dtpFrom");
+        dtpTo = add<DatePicker>("dtpTo");
+        tmStart = add<TimeEdit>("tmStart");
+        dtpFrom->setDate(Date{2026, 10, 12});
+        dtpTo->setDate(Date{2026, 10, 16});
+        tmStart->setMinutes(8 * 60);
+        add<Button>("cmdSave", "Save");
+    }
+    DatePicker* dtpFrom;
+    DatePicker* dtpTo;
+    TimeEdit* tmStart;
+};
+
+size_t occurrences(const std::string& text, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(DatePicker, UnreadableTextKeepsTheValueAndIsReportedOncePerPost)
+{
+    Harness h;
+    auto& page = h.open<DatesPage>();
+    const std::string first =
+        h.post({{"dtpFrom", "31/02/2026"}, {"dtpTo", "next week"}, {"tmStart", "25:00"}, {"__event", "cmdSave:click"}});
+    EXPECT_EQ(page.dtpFrom->text(), "12/10/2026");
+    EXPECT_EQ(page.dtpTo->text(), "16/10/2026");
+    EXPECT_EQ(page.tmStart->text(), "08:00");
+    EXPECT_EQ(occurrences(first, kUnreadableDateMessage), 1u);
+    EXPECT_EQ(occurrences(first, kUnreadableTimeMessage), 1u);
+
+    const std::string second = h.post({{"dtpFrom", "13/10/26"}, {"dtpTo", "16102026"}, {"tmStart", "0830"}});
+    EXPECT_EQ(page.dtpFrom->text(), "13/10/2026");
+    EXPECT_EQ(page.tmStart->text(), "08:30");
+    EXPECT_FALSE(contains(second, kUnreadableDateMessage));
+    EXPECT_FALSE(contains(second, kUnreadableTimeMessage));
+}
+
+TEST(DatePicker, AYearOutsideTheRangeNamesTheRange)
+{
+    Harness h;
+    auto& page = h.open<DatesPage>();
+    page.dtpFrom->setYearRange(2000, 2030);
+    const std::string html = h.post({{"dtpFrom", "01/01/2031"}});
+    EXPECT_EQ(page.dtpFrom->text(), "12/10/2026");
+    EXPECT_TRUE(contains(html, "Please enter a date between 01/01/2000 and 31/12/2030."));
+}
+
+TEST(TimeEdit, RendersHoursAndMinutesOrPlainText)
+{
+    TimeEdit tm("tmStart");
+    ASSERT_TRUE(tm.setText("7:05"));
+    const std::string html = htmlOf(tm);
+    for (const char* part : {"value=\"07:05\"", "placeholder=\"hh:mm\"", "inputmode=\"numeric\"",
+                             "aria-label=\"Time\""})
+        EXPECT_TRUE(contains(html, part)) << part;
+    EXPECT_FALSE(tm.setMinutes(24 * 60));
+    tm.setEnabled(false);
+    EXPECT_TRUE(contains(htmlOf(tm), ">07:05</span>"));
 }
 
 TEST(SpinEdit, ClampsOrRejectsValuesOutsideItsRange)

@@ -119,7 +119,7 @@ TEST(MonthPlanner, RendersWeeksFromMondayWithEventsCutToTheMonth)
          at = html.find("style=\"color:#fff;\">Leave<", at + 1))
         ++shown;
     EXPECT_EQ(shown, 2u);
-    EXPECT_FALSE(contains(html, "url("));
+    EXPECT_FALSE(contains(html, "url(x)"));
     EXPECT_FALSE(contains(html, "March"));
 }
 
