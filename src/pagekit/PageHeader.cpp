@@ -3,6 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "web/Colour.h"
+#include "web/Page.h"
 #include "web/controls/Image.h"
 #include "web/controls/Label.h"
 
@@ -122,7 +123,13 @@ void PageHeader::applySiteLook()
     imglogoZorv_->setVisible(ini.readBool("Program", "Imglogozorv", true) && !leftLogo);
 }
 
-void PageHeader::setCaption(std::string caption) { lblForm_->setCaption(std::move(caption)); }
+void PageHeader::setCaption(std::string caption)
+{
+    // The caption names the page in the browser's tab too.
+    if (web::Page* shownOn = page())
+        shownOn->setTitle(caption);
+    lblForm_->setCaption(std::move(caption));
+}
 
 const std::string& PageHeader::caption() const { return lblForm_->caption(); }
 

@@ -45,6 +45,7 @@ public:
     /// [Program] leftlogo (true) and Imglogozorv (true) choose the logo.
     void applySiteLook();
 
+    /// The page caption (lblForm); also the title of the browser tab.
     void setCaption(std::string caption);
     const std::string& caption() const;
 

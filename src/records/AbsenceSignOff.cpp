@@ -4,6 +4,9 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/Aliases.h"
+#include "data/ApplyWithAudit.h"
+#include "data/Dataset.h"
+#include "data/SessionAudit.h"
 #include "data/TdmMain.h"
 #include "data/UniqueKeys.h"
 #include "pagekit/AppPage.h"
@@ -26,6 +29,7 @@ using data::alias::kWeb;
 constexpr int kYearsShown = 4;
 constexpr int kFirstYearDaysBack = 730;
 constexpr const char* kAlreadySigned = "Period has already been signed off";
+constexpr const char* kAuditSource = "ZorvWeb";
 
 constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",
                                                      "May",     "June",     "July",      "August",
@@ -49,6 +53,31 @@ std::vector<pagekit::ColumnBinding> signOffColumns()
     columns[column(SignOffColumn::Key)] = {.title = "ikey", .field = "IKEY", .hidden = true};
     return columns;
 }
+
+/// The user's sign-off rows with the given key (none, or the one to delete),
+/// open for cached updates whose audit lines go to the user's audit trail.
+class SignOffRows {
+public:
+    SignOffRows(session::TUserSession& user, int key) : user_(user)
+    {
+        rows_.setUpdateTable("ABSSIGN", {"IKEY"});
+        rows_.onUpdateRecord =
+            data::auditChangesTo(user.dmMain->wcLogFile, [name = user.UserName] { return name; }, kAuditSource);
+        rows_.setParam("AUser", user.UserName);
+        rows_.setParam("Key", key);
+        rows_.open(connection());
+    }
+
+    data::Dataset& rows() { return rows_; }
+    /// Writes the pending change in one transaction, audit lines after the commit.
+    void save() { data::ApplyWithAudit(connection(), {&rows_}, user_.dmMain->wcLogFile); }
+
+private:
+    db::Connection& connection() { return user_.dmMain->connection(kWeb); }
+
+    session::TUserSession& user_;
+    data::Dataset rows_{"qryAbsSign", "select * from absSign where AUSER = :AUser and IKEY = :Key"};
+};
 
 } // namespace
 
@@ -121,8 +150,20 @@ void AbsenceSignOff::fillGrid()
     grdUser1_->fill(pagekit::DatasetGridModel(signOffColumns(), rows, "IKEY"));
 }
 
+bool AbsenceSignOff::allowedNow(const char* what)
+{
+    if (mayUse && mayUse())
+        return true;
+    auto* page = dynamic_cast<pagekit::AppPage*>(this->page());
+    if (page)
+        page->refuse(std::string("Absence sign-off: refused ") + what);
+    return false;
+}
+
 void AbsenceSignOff::ImgSignSaveClick()
 {
+    if (!allowedNow("sign-off"))
+        return;
     auto& u = user();
     const int month = cboMonth_->itemIndex() + 1;
     const std::string yearText = cboYear_->text();
@@ -136,8 +177,18 @@ void AbsenceSignOff::ImgSignSaveClick()
         return;
     }
     const int key = u.dmMain->NextUnique(data::kUniqueCounter);
-    web.execute("insert into absSign (AUSER, IKEY, DSIGNOFF, IPERIOD, IYEAR) values (?, ?, ?, ?, ?)",
-                {u.UserName, key, DateTime::now(), month, year});
+    SignOffRows signOff(u, key);
+    data::Dataset& row = signOff.rows();
+    row.append();
+    row.setField("AUSER", u.UserName);
+    row.setField("IKEY", key);
+    row.setField("DSIGNOFF", DateTime::now());
+    row.setField("IPERIOD", month);
+    row.setField("IYEAR", year);
+    row.post();
+    signOff.save();
+    page()->session().showMessage(std::string("Absences signed off for ") + kMonthNames[month - 1] + " " +
+                                  yearText + ".");
     ImgSignCancelClick();
 }
 
@@ -150,12 +201,17 @@ void AbsenceSignOff::ImgSignCancelClick()
 
 void AbsenceSignOff::grdUser1ButtonClick(int row)
 {
+    if (!allowedNow("delete"))
+        return;
     const std::string key = grdUser1_->rowKey(row);
     if (key.empty())
         return;
     // Only the user's own sign-offs are listed, and only those can go.
-    auto& u = user();
-    u.dmMain->connection(kWeb).execute("delete from absSign where ikey = ? and Auser = ?", {std::stoi(key), u.UserName});
+    SignOffRows signOff(user(), std::stoi(key));
+    if (signOff.rows().isEmpty())
+        return;
+    signOff.rows().deleteRecord();
+    signOff.save();
     grdUser1_->removeRow(row);
 }
 

@@ -42,9 +42,15 @@ public:
     void open();
     /// Runs when the panel hides again (signed or cancelled).
     std::function<void()> onClosed;
+    /// Whether the panel may be used now (the page's screen and due()); each
+    /// handler asks again and refuses when it says no, so a forged post to a
+    /// panel the page does not offer writes nothing. Unset: never.
+    std::function<bool()> mayUse;
 
 private:
     session::TUserSession& user() const;
+    /// True when mayUse() allows what; otherwise refuses it through the page.
+    bool allowedNow(const char* what);
     void fillMonthAndYear();
     void fillGrid();
     void ImgSignSaveClick();

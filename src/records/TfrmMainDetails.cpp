@@ -87,6 +87,7 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, st
     buildRecordRegion(*work);
     regSignoff_ = work->add<AbsenceSignOff>();
     regSignoff_->onClosed = [this] { regedit_->setVisible(true); };
+    regSignoff_->mayUse = [this] { return signOffOffered(); };
 }
 
 void TfrmMainDetails::buildHeader()
@@ -229,6 +230,7 @@ void TfrmMainDetails::buildNavigation()
         } catch (const std::exception& e) {
             logError("Error-CreatePage", e.what());
         }
+        showSignOffImage(screenTag_);
         bar_->addReportsPanel(u);
         bar_->addTimePanel(u);
         showTab(HeaderTool::Administration, u.IsAdministrator);
@@ -666,6 +668,10 @@ void TfrmMainDetails::showSignOffImage(int tag)
 
 void TfrmMainDetails::imgCalClick()
 {
+    if (screenTag_ != kAbsenceScreen) {
+        refuse("Main Screen: refused holiday print");
+        return;
+    }
     user().HolidayPrintFromMain = true;
     openNamedPage(pageOf(HeaderTool::PrintHolidays));
 }
@@ -678,8 +684,15 @@ void TfrmMainDetails::cmdLogoutClick()
     logout();
 }
 
+bool TfrmMainDetails::signOffOffered() { return screenTag_ == kAbsenceScreen && AbsenceSignOff::due(user()); }
+
 void TfrmMainDetails::imgSignOffClick()
 {
+    // The image shows only where the sign-off is offered; a forged click is refused.
+    if (!signOffOffered()) {
+        refuse("Main Screen: refused absence sign-off");
+        return;
+    }
     regedit_->setVisible(false);
     regSignoff_->open();
 }

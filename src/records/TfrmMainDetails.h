@@ -110,6 +110,7 @@ private:
     void cmdLogoutClick();
     void imgCalClick();
     void showSignOffImage(int tag);
+    bool signOffOffered();
     void imgSignOffClick();
 
     pagekit::PageHeader* header_;

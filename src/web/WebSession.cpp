@@ -166,9 +166,19 @@ void WebSession::runPost(const PostedForm& form)
     auto eventText = form.get(kEventField);
     auto event = eventText ? Event::parse(*eventText) : std::nullopt;
     // A post that names no valid event still carries the typed values: keep them.
+    unreadableInput_ = false;
     page->applyPosted(form);
-    if (event)
+    // Input that could not be read kept its old value; acting on the rest
+    // would act on something the user did not type.
+    if (event && !unreadableInput_)
         page->dispatch(*event);
+}
+
+void WebSession::reportUnreadableInput(const std::string& message)
+{
+    unreadableInput_ = true;
+    if (std::find(messages_.begin(), messages_.end(), message) == messages_.end())
+        showMessage(message);
 }
 
 void WebSession::runPostGuarded(const PostedForm& form)

@@ -94,6 +94,9 @@ public:
     /// next rendered page, whichever page that is.
     void showMessage(std::string text);
     const std::deque<std::string>& pendingMessages() const { return messages_; }
+    /// A control could not read its posted text: queues message (once per
+    /// post however many controls say it) and the post runs no handler.
+    void reportUnreadableInput(const std::string& message);
     /// Hands a server file to the browser as an attachment; the download
     /// starts once the next page has loaded.
     void sendFile(std::string path, std::string fileName, bool deleteAfterSend = false);
@@ -162,6 +165,7 @@ private:
     std::vector<std::unique_ptr<Page>> pages_;
     Page* current_ = nullptr;
     std::deque<std::string> messages_;
+    bool unreadableInput_ = false; // set while the values of a post are applied
     std::map<std::string, Download> downloads_;
     std::vector<std::string> downloadsToStart_;
     std::string focus_;

@@ -88,6 +88,7 @@ export const tests = [
       const page = await newPage();
       await signIn(page, base, 'supervisor', '1002');
       assert.equal(await text(page, 'lblForm'), 'Employee Details', 'the first screen after sign-in');
+      assert.equal(await page.title(), 'Employee Details – ZorvWeb', 'the tab names the screen');
       await post(page, '#cmdNext');
       const staffNo = await text(page, 'lblStaffno');
 

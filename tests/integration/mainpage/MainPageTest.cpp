@@ -299,6 +299,11 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     auto signed1 = web.query("select IPERIOD, IYEAR from ABSSIGN where AUSER = 'admin'");
     ASSERT_EQ(signed1.size(), 1U);
     const Date today = DateTime::now().date;
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    EXPECT_NE(driver_->lastBody().find(std::string("Absences signed off for ") + kMonths[today.month - 1] + " " +
+                                       std::to_string(today.year) + "."),
+              std::string::npos);
     EXPECT_EQ(signed1.first()[0].asInt(), today.month);
     EXPECT_EQ(signed1.first()[1].asInt(), today.year);
 
@@ -315,6 +320,42 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     EXPECT_EQ(web.query("select * from ABSSIGN where AUSER = 'admin'").size(), 1U);
     driver_->post("grdUser1:button:0:0");
     EXPECT_TRUE(web.query("select * from ABSSIGN where AUSER = 'admin'").empty());
+}
+
+TEST_F(MainPageTest, AbsenceSignOffIsRefusedWhereItIsNotOffered)
+{
+    auto web = database("data/web.fdb");
+    web.execute("delete from ABSSIGN");
+    web.execute("delete from ABSSIGNUSER where AUSER in ('admin', 'employee')");
+    web.execute("insert into ABSSIGNUSER (AUSER, IKEY, DSTART, DEND) values ('admin', 1, ?, ?)",
+                {Date{2000, 1, 1}, Date{1899, 12, 30}});
+    Ini((home() / "zorvweb.ini").string()).writeBool("settings", "AbsSignOff", true);
+    auto signOffs = [&] { return web.query("select * from ABSSIGN").size(); };
+
+    // A plain employee sees neither image on the first page; forged posts write nothing.
+    ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+    EXPECT_FALSE(mainPage().find("imgSignOff")->visible());
+    EXPECT_FALSE(mainPage().find("imgCal")->visible());
+    for (const char* post : {"imgSignOff:click", "ImgSignSave:click", "grdUser1:button:0:0"})
+        driver_->post(post);
+    EXPECT_EQ(signOffs(), 0U);
+    EXPECT_FALSE(mainPage().find("regSignoff")->visible());
+
+    // The panel was offered, then the user's sign-off row ended: its handlers check again.
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const auto [panel, item] = itemTagged(710);
+    ASSERT_GE(panel, 0);
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
+    driver_->post("imgSignOff:click");
+    ASSERT_TRUE(mainPage().find("regSignoff")->visible());
+    web.execute("insert into ABSSIGN (AUSER, IKEY, DSIGNOFF, IPERIOD, IYEAR) values ('admin', 900, ?, 1, 2001)",
+                {DateTime::now()});
+    web.execute("delete from ABSSIGNUSER where AUSER = 'admin'");
+    driver_->post("ImgSignSave:click");
+    EXPECT_NE(driver_->lastBody().find("You do not have rights for this action."), std::string::npos);
+    driver_->post("grdUser1:button:0:0");
+    EXPECT_EQ(signOffs(), 1U) << "neither the sign-off nor the delete was written";
 }
 
 TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)

@@ -75,8 +75,9 @@ public:
         dtpFrom->setDate(Date{2026, 10, 12});
         dtpTo->setDate(Date{2026, 10, 16});
         tmStart->setMinutes(8 * 60);
-        add<Button>("cmdSave", "Save");
+        add<Button>("cmdSave", "Save")->onClick = [this] { ++saves; };
     }
+    int saves = 0;
     DatePicker* dtpFrom;
     DatePicker* dtpTo;
     TimeEdit* tmStart;
@@ -90,7 +91,7 @@ size_t occurrences(const std::string& text, const std::string& needle)
     return n;
 }
 
-TEST(DatePicker, UnreadableTextKeepsTheValueAndIsReportedOncePerPost)
+TEST(DatePicker, UnreadableTextKeepsTheValueRunsNoHandlerAndIsReportedOncePerPost)
 {
     Harness h;
     auto& page = h.open<DatesPage>();
@@ -101,8 +102,11 @@ TEST(DatePicker, UnreadableTextKeepsTheValueAndIsReportedOncePerPost)
     EXPECT_EQ(page.tmStart->text(), "08:00");
     EXPECT_EQ(occurrences(first, kUnreadableDateMessage), 1u);
     EXPECT_EQ(occurrences(first, kUnreadableTimeMessage), 1u);
+    EXPECT_EQ(page.saves, 0);
 
-    const std::string second = h.post({{"dtpFrom", "13/10/26"}, {"dtpTo", "16102026"}, {"tmStart", "0830"}});
+    const std::string second =
+        h.post({{"dtpFrom", "13/10/26"}, {"dtpTo", "16102026"}, {"tmStart", "0830"}, {"__event", "cmdSave:click"}});
+    EXPECT_EQ(page.saves, 1);
     EXPECT_EQ(page.dtpFrom->text(), "13/10/2026");
     EXPECT_EQ(page.tmStart->text(), "08:30");
     EXPECT_FALSE(contains(second, kUnreadableDateMessage));
