@@ -24,6 +24,11 @@ extern "C" const char* __asan_default_options()
     return "fast_unwind_on_malloc=0";
 }
 
+// No test refers to this file: programs linked with zorv_test_db ask the
+// linker for this symbol (--undefined) so that the environment and the
+// sanitizer options above are part of every one of them.
+extern "C" void zorvFirebirdTestEnvironment() {}
+
 namespace zorv::test {
 
 namespace {
