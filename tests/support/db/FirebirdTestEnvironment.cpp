@@ -14,15 +14,9 @@
 // library keeps until exit is suppressed by tests/lsan.supp, which needs whole
 // allocation stacks: the fast unwinder stops in ICU and glibc frames called by
 // the engine. Environment variables still override these defaults.
-extern "C" const char* __lsan_default_options()
-{
-    return "use_tls=0:suppressions=" ZORV_LSAN_SUPPRESSIONS;
-}
+extern "C" const char* __lsan_default_options() { return "use_tls=0:suppressions=" ZORV_LSAN_SUPPRESSIONS; }
 
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 // No test refers to this file: programs linked with zorv_test_db ask the
 // linker for this symbol (--undefined) so that the environment and the

@@ -71,8 +71,8 @@ web::WebResponse SessionDriver::post(const std::string& event, const Cookies& co
     return response;
 }
 
-web::WebResponse SessionDriver::press(const std::string& login, const std::string& staffNo,
-                                      const std::string& password, const std::string& button, const Cookies& cookies)
+web::WebResponse SessionDriver::press(const std::string& login, const std::string& staffNo, const std::string& password,
+                                      const std::string& button, const Cookies& cookies)
 {
     if (!session_)
         newSession();
