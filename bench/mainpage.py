@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""Main page throughput: GET of the main page of signed-in sessions against the
-bare page, with and without the reference cache.
+"""Main page throughput: GET of the main page of signed-in sessions and a step to
+the next employee (">"), against the bare page, for demo homes of several
+sizes, and for a second server build ("before") in the same run.
 
-    bench/mainpage.py [--server PATH] [--admin PATH] [--home DIR]
-                      [--employees 300] [--duration 10s] [--connections 64] [--workers 4]
+    bench/mainpage.py [--server PATH] [--before PATH] [--admin PATH] [--home DIR]
+                      [--employees 300,3000] [--duration 10s] [--connections 64]
+                      [--workers 4] [--cache-cases]
 
 Every case is wrk with CONNECTIONS threads and connections, one browser
-session per keep-alive connection (bench/session.lua), each case on its own
-server in the same demo home and the same run:
+session per keep-alive connection (bench/session.lua). For each demo size and
+each server (--before first when given, then --server), in the same demo home:
 (a) bare    GET of TfrmBare (a page with one label, test build), measured as
             bench/http.sh measures its case (a): the baseline.
 (m) main    each session signs in as supervisor, hr or admin (GET / for the
@@ -15,18 +17,27 @@ server in the same demo home and the same run:
             the answer renews the session id), then GETs / again and again:
             the main page with the navigation bar, the employee line and the
             record screen. bench/session.lua "main".
+(s) step    the sessions of (m), on the same server, POST the ">" of the
+            employee line (__event=cmdNext:click) again and again, turning to
+            "<" at an end of their set and back at the other end: the answer
+            is the main page of the next employee. bench/session.lua "step".
+With --cache-cases, two more cases of the server (--server only):
 (n) main, no cache: as (m) with [web] ReferenceCache=0 in zorvweb.ini, so
             every request reads the reference tables from the database.
 (w) main, 32 workers: (m) with the server's default [web] RequestWorkers
             (32) instead of --workers (default 4, as suits the 2 cores here).
-For (m) and (n) the sign-ins happen in sign-in rounds (each twice as long as
-the one before, until every session is signed in), followed by a warm-up of
-main-page GETs; the measured run continues those sessions and only GETs. A
-response that is not the main page of the session (no id="lblStaffno", the
-login page, an error status) or a wrk timeout is a failure.
-The demo home is built with "zorvweb-admin demo --employees N" in a temporary
-folder (or in --home DIR, kept and reused when it already holds one).
-Figures are quoted as ratios to (a); the machine is shared and noisy.
+For (m) the sign-ins happen in sign-in rounds (each twice as long as the one
+before, until every session is signed in), followed by a warm-up of main-page
+GETs; the measured run continues those sessions and only GETs. (s) warms up
+for 2 s and is measured on the same sessions. A response that is not the main
+page of the session (no id="lblStaffno", the login page, an error status) or
+a wrk timeout is a failure.
+Each demo home is built with "zorvweb-admin demo --employees N" in a temporary
+folder (or in --home DIR/N, kept and reused when it already holds one).
+Figures are quoted as ratios to (a) of the same server in the same home; the
+machine is shared and noisy. Goals: (m)/(a) of --server within 5 % of that of
+--before, and a step costing at most 1.5 times a main-page GET ((m)/(s) <= 1.5),
+at every size.
 """
 
 import argparse
@@ -48,7 +59,8 @@ SIGN_IN_TIMEOUT = "10s"  # a login waits behind the other sessions' password che
 
 RATIO_GOAL = 0.15        # (m)/(a)
 P99_GOAL_MS = 50.0       # p99 of (m)
-THROUGHPUT_GOAL = 8000.0  # req/s of (m)
+GET_KEPT_GOAL = 0.95     # (m)/(a) of --server against that of --before
+STEP_COST_GOAL = 1.5     # (m)/(s): a step costs at most this many main-page GETs
 
 RESULT = re.compile(r"^RESULT (\S+) (\S+) (\S+) (\d+) (\d+) (\d+)$", re.M)
 SESSIONS = re.compile(r"^SESSIONS (\d+) (\d+) (\d+) (\d+)$", re.M)
@@ -120,6 +132,36 @@ def measure_main(port, connections, seconds, sessions_file):
     return wrk(port, connections, seconds, ["main", sessions_file])
 
 
+def measure_step(port, connections, seconds, sessions_file):
+    """Steps through the employees on the sessions (m) signed in and measured."""
+    wrk(port, connections, WARMUP_SECONDS, ["step", sessions_file])
+    return wrk(port, connections, seconds, ["step", sessions_file])
+
+
+def measure_server(server, home, args, sessions_file, cache_cases):
+    """The cases (a), (m), (s) and, with cache_cases, (n) and (w) of one server
+    in one demo home."""
+    ini = os.path.join(home, "zorvweb.ini")
+    cases = {}
+    set_ini_value(ini, "web", "ReferenceCache", 1)
+    set_ini_value(ini, "web", "RequestWorkers", args.workers or 32)
+    with Server(server=server, home=home, start_page="TfrmBare") as s:
+        cases["bare"] = measure_bare(s.port, args.connections, args.duration)
+    with Server(server=server, home=home) as s:
+        cases["main"] = measure_main(s.port, args.connections, args.duration, sessions_file)
+        cases["step"] = measure_step(s.port, args.connections, args.duration, sessions_file)
+    if cache_cases:
+        runs = [("main, no cache", 0, args.workers)]
+        if args.workers:
+            runs.append(("main, 32 workers", 1, 0))
+        for name, cache, workers in runs:
+            set_ini_value(ini, "web", "ReferenceCache", cache)
+            set_ini_value(ini, "web", "RequestWorkers", workers or 32)
+            with Server(server=server, home=home) as s:
+                cases[name] = measure_main(s.port, args.connections, args.duration, sessions_file)
+    return cases
+
+
 def seconds(text):
     """A duration as wrk takes it: 10, 10s, 2m or 1h."""
     m = re.fullmatch(r"(\d+)([smh]?)", text.strip())
@@ -138,82 +180,105 @@ def prepare_home(admin, home, employees):
                    stdout=subprocess.DEVNULL)
 
 
-def print_report(cases, connections, duration, workers):
-    bare, main, nocache = cases["bare"], cases["main"], cases["main, no cache"]
-    print(f"wrk on 127.0.0.1: {connections} connections = {connections} sessions "
-          f"(signed in as supervisor, hr, admin), {duration} s per case, "
-          f"[web] RequestWorkers={workers or 32} for (m) and (n)")
-    print(f"{'case':<15} {'req/s':>10} {'p50 ms':>9} {'p99 ms':>9} {'body bytes':>10} {'failures':>9} {'ratio':>9}")
-    for name, case in cases.items():
-        print(f"{name:<15} {case['per_s']:10.0f} {case['p50']:9.2f} {case['p99']:9.2f} {case['bytes']:10d} "
-              f"{case['failures']:9d} {case['per_s'] / bare['per_s']:9.3f}")
+def print_report(results, args):
+    """results: {(employees, server name): cases}, in the order measured."""
+    print(f"wrk on 127.0.0.1: {args.connections} connections = {args.connections} sessions "
+          f"(signed in as supervisor, hr, admin), {args.duration} s per case, "
+          f"[web] RequestWorkers={args.workers or 32} for (m) and (s)")
+    print(f"{'employees':>9} {'server':<7} {'case':<17} {'req/s':>9} {'p50 ms':>8} {'p99 ms':>8} "
+          f"{'bytes':>7} {'failures':>8} {'ratio':>7}")
+    for (employees, server), cases in results.items():
+        bare = cases["bare"]["per_s"]
+        for name, case in cases.items():
+            print(f"{employees:>9} {server:<7} {name:<17} {case['per_s']:9.0f} {case['p50']:8.2f} {case['p99']:8.2f} "
+                  f"{case['bytes']:7d} {case['failures']:8d} {case['per_s'] / bare:7.3f}")
     print()
-    ratio = main["per_s"] / bare["per_s"]
-    checks = [
-        (f"(m)/(a) main/bare   = {ratio:.3f}  (goal >= {RATIO_GOAL:.2f})", ratio >= RATIO_GOAL),
-        (f"p99 of (m)          = {main['p99']:.2f} ms (goal < {P99_GOAL_MS:.0f} ms)", main["p99"] < P99_GOAL_MS),
-        (f"(m) throughput      = {main['per_s']:.0f} req/s (goal >= {THROUGHPUT_GOAL:.0f})",
-         main["per_s"] >= THROUGHPUT_GOAL),
-    ]
+    checks = []
+    for (employees, server), cases in results.items():
+        main, step, bare = cases["main"]["per_s"], cases["step"]["per_s"], cases["bare"]["per_s"]
+        cost = main / step
+        print(f"{employees:>5} employees, {server}: (m)/(a) = {main / bare:.3f}, (s)/(a) = {step / bare:.3f}, "
+              f"step/GET cost (m)/(s) = {cost:.2f}")
+        if server == "after":
+            checks.append((f"{employees:>5} employees: step/GET cost {cost:.2f} (goal <= {STEP_COST_GOAL})",
+                           cost <= STEP_COST_GOAL))
+            before = results.get((employees, "before"))
+            if before:
+                kept = (main / bare) / (before["main"]["per_s"] / before["bare"]["per_s"])
+                checks.append((f"{employees:>5} employees: GET after/before (ratios to (a)) {kept:.3f} "
+                               f"(goal >= {GET_KEPT_GOAL})", kept >= GET_KEPT_GOAL))
+            checks.append((f"{employees:>5} employees: (m)/(a) {main / bare:.3f} (goal >= {RATIO_GOAL}), "
+                           f"p99 of (m) {cases['main']['p99']:.2f} ms (goal < {P99_GOAL_MS:.0f} ms)",
+                           main / bare >= RATIO_GOAL and cases["main"]["p99"] < P99_GOAL_MS))
+            if "main, no cache" in cases:
+                print(f"      (m)/(n) cache on/off = {main / cases['main, no cache']['per_s']:.2f}")
+    print()
     for text, met in checks:
         print(f"{text}  {'met' if met else 'MISSED'}")
-    print(f"(m)/(n) cache on/off = {main['per_s'] / nocache['per_s']:.2f}  "
-          f"((n)/(a) = {nocache['per_s'] / bare['per_s']:.3f})")
-    failed = sum(c["failures"] for c in cases.values())
-    sign_ins = main["sign_ins"] + nocache["sign_ins"]
+    failed = sum(c["failures"] for cases in results.values() for c in cases.values())
+    sign_ins = sum(c.get("sign_ins", 0) for cases in results.values() for c in cases.values())
     if sign_ins:
         print(f"{sign_ins} sessions signed in again during the measured runs")
     if failed:
-        detail = ", ".join(f"{name}: {c['wrong']} not the main page, {c['timeouts']} timeouts (5 s)"
-                           for name, c in cases.items() if "wrong" in c)
-        print(f"{failed} failed responses ({detail}): the figures do not count")
+        print(f"{failed} failed responses (not the main page, or wrk timeouts of 5 s): the figures do not count")
     return 0 if not failed and not sign_ins and all(met for _, met in checks) else 1
+
+
+def sizes(text):
+    """Demo sizes: "300,3000"."""
+    try:
+        values = [int(v) for v in text.split(",") if v.strip()]
+    except ValueError:
+        values = []
+    if not values or min(values) < 1:
+        raise argparse.ArgumentTypeError(f"not a list of employee counts: {text}")
+    return values
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--server", default=DEFAULT_SERVER)
+    ap.add_argument("--before", help="a second server build, measured first in the same homes (\"before\")")
     ap.add_argument("--admin", default=DEFAULT_ADMIN)
-    ap.add_argument("--home", help="demo home to use (built there when it holds none); default: a temporary one")
-    ap.add_argument("--employees", type=int, default=300, help="employees of a newly built demo home")
+    ap.add_argument("--home", help="folder of the demo homes, one per size (DIR/300 …), built there when missing "
+                                   "and kept; default: temporary ones")
+    ap.add_argument("--employees", type=sizes, default=[300, 3000], help="demo sizes: 300,3000")
     ap.add_argument("--duration", type=seconds, default=10, help="length of each measured run: 10, 10s, 1m")
     ap.add_argument("--connections", type=int, default=int(os.environ.get("CONNECTIONS", 64)))
     ap.add_argument("--workers", type=int, default=4,
-                    help="[web] RequestWorkers of (m) and (n) (0: the default, 32); "
-                         "(w) repeats (m) with 32 when this is not 0")
+                    help="[web] RequestWorkers of (m) and (s) (0: the default, 32); "
+                         "with --cache-cases (w) repeats (m) with 32 when this is not 0")
+    ap.add_argument("--cache-cases", action="store_true", help="also (n) and (w) of --server")
     args = ap.parse_args()
-    if not os.access(args.server, os.X_OK):
-        sys.exit(f"no server at {args.server} (run bench/run-all.sh)")
+    servers = ([("before", args.before)] if args.before else []) + [("after", args.server)]
+    for _, server in servers:
+        if not os.access(server, os.X_OK):
+            sys.exit(f"no server at {server} (run bench/run-all.sh)")
     if not shutil.which("wrk"):
         sys.exit("wrk is not installed")
 
     scratch = tempfile.mkdtemp(prefix="zorvweb-mainpage-")
-    home = os.path.abspath(args.home or os.path.join(scratch, "home"))
     sessions_file = os.path.join(scratch, "sessions")
-    ini = os.path.join(home, "zorvweb.ini")
-    original_ini = None
+    results = {}
+    kept_inis = {}
     try:
-        prepare_home(args.admin, home, args.employees)
-        with open(ini, "rb") as f:
-            original_ini = f.read()
-        cases = {}
-        with Server(server=args.server, home=home, start_page="TfrmBare") as s:
-            cases["bare"] = measure_bare(s.port, args.connections, args.duration)
-        # (m) and (n) with --workers (the goals are checked on them), (w) with the server's default.
-        runs = [("main", 1, args.workers), ("main, no cache", 0, args.workers)]
-        if args.workers:
-            runs.append(("main, 32 workers", 1, 0))
-        for name, cache, workers in runs:
-            set_ini_value(ini, "web", "ReferenceCache", cache)
-            set_ini_value(ini, "web", "RequestWorkers", workers or 32)
-            with Server(server=args.server, home=home) as s:
-                cases[name] = measure_main(s.port, args.connections, args.duration, sessions_file)
+        for employees in args.employees:
+            home = os.path.abspath(os.path.join(args.home or scratch, str(employees)))
+            prepare_home(args.admin, home, employees)
+            ini = os.path.join(home, "zorvweb.ini")
+            with open(ini, "rb") as f:
+                kept_inis[ini] = f.read()
+            for name, server in servers:
+                print(f"{employees} employees, {name}: {server}", file=sys.stderr)
+                results[(employees, name)] = measure_server(server, home, args, sessions_file,
+                                                            args.cache_cases and name == "after")
     finally:
-        if original_ini is not None and args.home:
-            with open(ini, "wb") as f:
-                f.write(original_ini)
+        if args.home:
+            for ini, text in kept_inis.items():
+                with open(ini, "wb") as f:
+                    f.write(text)
         shutil.rmtree(scratch, ignore_errors=True)
-    return print_report(cases, args.connections, args.duration, args.workers)
+    return print_report(results, args)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,13 @@
 --              "signin" after FILE a thread stops once it has a session
 --              (stored or just signed in), so that warm-up runs sign every
 --              session in without competing GETs and the measured run only GETs.
+-- MODE "step": as "main" with FILE (the sessions signed in by a "main FILE
+--              signin" run), but each thread steps through the employees of
+--              its session: it GETs "/" once for the page's __serial and
+--              __csrf, then POSTs the event cmdNext:click (the ">" of the
+--              employee line) again and again, turning to cmdPrev:click when
+--              the employee shown (lblStaffno) stays the same at an end of
+--              the set, and back again at the other end.
 -- "gzip" adds Accept-Encoding: gzip, as a browser sends it.
 --
 -- A response that is not the page expected (wrong status, no cookie, a post
@@ -50,6 +57,7 @@ mainSessionsFile = nil
 mainCookie = nil        -- "zwsid=…" of the signed-in session, nil before sign-in
 mainSignIns = 0
 mainSignInOnly = false
+stepMode = false
 
 -- "start": GET the login page, "login": POST it, "main": GET the main page,
 -- "done": signed in during a "signin" run, nothing more to do.
@@ -74,9 +82,26 @@ local function readSessionLine(path, index)
    return nil
 end
 
+-- Mode "step": the button posted next and the employee the last page showed.
+local stepButton = "cmdNext"
+local stepShown = nil
+local stepSerial, stepCsrf = nil, nil
+stepBounces = 0
+
 function init(args)
    mode = args[1] or "get"
    gzip = args[2] == "gzip"
+   if mode == "step" then
+      -- The stepping runs on sessions signed in by an earlier "main FILE signin" run.
+      mode = "main"
+      stepMode = true
+      mainSessionsFile = args[2]
+      mainCookie = readSessionLine(mainSessionsFile, id + 1)
+      if not mainCookie then failures = failures + 1 end
+      mainPhase = "main"
+      mainMode = true
+      return
+   end
    if mode == "main" then
       mainMode = true
       mainSessionsFile = args[2]
@@ -161,8 +186,14 @@ local function mainRequest()
       return wrk.format("POST", "/", { ["Cookie"] = mainLoginCookie,
          ["Content-Type"] = "application/x-www-form-urlencoded" }, form)
    end
+   if stepMode and stepSerial and stepCsrf then
+      local form = "__serial=" .. stepSerial .. "&__csrf=" .. stepCsrf .. "&__event=" .. stepButton .. "%3Aclick"
+      return wrk.format("POST", "/", { ["Cookie"] = mainCookie,
+         ["Content-Type"] = "application/x-www-form-urlencoded" }, form)
+   end
    return wrk.format("GET", "/", { ["Cookie"] = mainCookie })
 end
+
 
 local function sessionCookie(headers)
    local set = headers["Set-Cookie"] or headers["set-cookie"]
@@ -174,6 +205,21 @@ local function mainFailed()
    failures = failures + 1
    mainCookie = nil -- sign in again on a new session
    mainPhase = "start"
+   stepSerial = nil
+end
+
+-- Mode "step": the next post's __serial and __csrf from the page just shown,
+-- and the direction: an employee that stays means an end of the set.
+local function stepResponse(body)
+   stepSerial = body:match('name="__serial" value="(%d+)"')
+   stepCsrf = body:match('name="__csrf" value="(%x+)"')
+   local shown = body:match('id="lblStaffno"[^>]*>([^<]*)<')
+   if not (stepSerial and stepCsrf and shown) then return mainFailed() end
+   if shown == stepShown then
+      stepButton = stepButton == "cmdNext" and "cmdPrev" or "cmdNext"
+      stepBounces = stepBounces + 1
+   end
+   stepShown = shown
 end
 
 local function mainResponse(status, headers, body)
@@ -202,6 +248,7 @@ local function mainResponse(status, headers, body)
       return
    end
    if not isMainPage(body) then return mainFailed() end
+   if stepMode then stepResponse(body) end
 end
 
 function request()

@@ -13,7 +13,7 @@ using namespace zorv::engine;
 
 constexpr Date kMonday{2025, 3, 10};
 
-double at(int hour, int minute = 0) { return (hour * 60 + minute) / 1440.0; }
+TimeOfDay at(int hour, int minute = 0) { return TimeOfDay::fromMinutes(hour * 60 + minute); }
 
 WeekRows realisticWeek()
 {
@@ -28,11 +28,11 @@ WeekRows realisticWeek()
         r.date = kMonday.addDays(d);
         r.dayName = std::string(dayNameOf(r.date));
         r.templateName = "37.5 hour week";
-        r.hours = r.actualHours = d < 5 ? 450 : 0;
+        r.hours = r.actualHours = Minutes(d < 5 ? 450 : 0);
         w.days.push_back(r);
     }
     struct Piece {
-        double start, end;
+        TimeOfDay start, end;
         const char* name;
         const char* paid;
     };
@@ -48,7 +48,7 @@ WeekRows realisticWeek()
         e.dayName = "MONDAY";
         e.start = p.start;
         e.end = p.end;
-        e.minutes = (p.end - p.start) * 1440;
+        e.minutes = exactMinutesBetween(p.start, p.end);
         e.name = p.name;
         e.eventClass = "Basic";
         e.payCode = "BASIC";
@@ -81,7 +81,7 @@ DayInputs realisticInputs()
     in.defaultPayCode = "BASIC";
     for (int d = 0; d < 7; ++d)
         in.dayTemplate.days.push_back({std::string(dayNameOf(kMonday.addDays(d))), "09:00", "17:00", at(9), at(17),
-                                       d < 5 ? 450.0 : 0.0});
+                                       Minutes(d < 5 ? 450.0 : 0.0)});
     return in;
 }
 

@@ -43,9 +43,9 @@ double pureDaysPerSecond()
             e.key = i + 1;
             e.date = e.weekDate = week.header.date;
             e.dayName = "MONDAY";
-            e.start = (8 + 3 * i) / 24.0;
-            e.end = (10 + 3 * i) / 24.0;
-            e.minutes = 120;
+            e.start = engine::TimeOfDay::fromDayFraction((8 + 3 * i) / 24.0);
+            e.end = engine::TimeOfDay::fromDayFraction((10 + 3 * i) / 24.0);
+            e.minutes = engine::Minutes(120);
             e.paidText = "TRUE";
             week.events.push_back(e);
         }
@@ -61,7 +61,8 @@ double pureDaysPerSecond()
         engine::DayInputs in;
         in.schemeName = s.name;
         in.scheme = s;
-        in.dayTemplate.days.push_back({"MONDAY", "09:00", "17:00", 0.375, 17 / 24.0, 300});
+        in.dayTemplate.days.push_back({"MONDAY", "09:00", "17:00", engine::TimeOfDay::fromDayFraction(0.375),
+                                       engine::TimeOfDay::fromDayFraction(17 / 24.0), engine::Minutes(300)});
         constexpr int kRuns = 50000;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kRuns; ++i) {

@@ -66,6 +66,12 @@ CREATE TABLE MASTER (
   CONSTRAINT PK_MASTER PRIMARY KEY (STAFFNO)
 );
 
+-- The main page steps through the employees in the order of zorvweb.ini
+-- [master] sort (Surname here) with the staff number breaking ties, one
+-- neighbour at a time: an index for each direction.
+CREATE INDEX IX_MASTER_SURNAME ON MASTER (SURNAME, STAFFNO);
+CREATE DESCENDING INDEX IX_MASTER_SURNAME_DESC ON MASTER (SURNAME, STAFFNO);
+
 -- Extra employee record.
 CREATE TABLE MASTERA (
   STAFFNO       VARCHAR(20) NOT NULL,

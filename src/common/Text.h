@@ -23,6 +23,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 /// text with every occurrence of from replaced by to (from empty: unchanged).
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+/// A boolean text column: true when its first letter, after leading blanks,
+/// is T or Y (any case); empty is false.
+bool isTrueText(std::string_view text);
+/// The stricter test: the text is "TRUE" in any case, surrounding blanks
+/// ignored (the statements that filter on upper(column) = 'TRUE').
+bool isExactlyTrue(std::string_view text);
+
 /// The fields between separators, empty fields kept: "a,,b" gives a, "", b;
 /// "" gives one empty field.
 std::vector<std::string> split(std::string_view text, char separator);

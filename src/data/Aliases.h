@@ -13,6 +13,8 @@ inline constexpr const char* kGlobal = "GlobalQuennel";     ///< captions, bars,
 inline constexpr const char* kGlobalWork = "VizereDivIdid"; ///< the global database of the time module
 inline constexpr const char* kCentral = "CentQuennel";      ///< profiles and table rights
 inline constexpr const char* kLocal = "Zorv-Localdat";      ///< the list of employee databases
+/// The alias of an employee database is this prefix + its DBLIST name.
+inline constexpr const char* kEmployeePrefix = "dbZorv";
 
 /// The global database of a system: the time module's for the system
 /// "ZORVWORK" (any case), else the HR one.

@@ -219,6 +219,13 @@ const db::Value& Dataset::field(size_t column) const
     return rows_[static_cast<size_t>(current_)].values[column];
 }
 
+const db::Value& Dataset::valueAt(size_t row, size_t column) const
+{
+    if (row >= rows_.size() || column >= columns_->size())
+        return kNull;
+    return rows_[row].values[column];
+}
+
 std::string Dataset::fieldText(std::string_view name) const
 {
     const db::Value& v = field(name);

@@ -110,6 +110,10 @@ public:
     const db::Value& field(std::string_view name) const;
     /// The field at a column position (see columns()); faster in loops.
     const db::Value& field(size_t column) const;
+    /// The value at a column position in row (0-based, as recNo()) without
+    /// moving the current row (no scroll hook runs); null outside the rows
+    /// and columns. For adapters that show every row (a grid model).
+    const db::Value& valueAt(size_t row, size_t column) const;
     /// The value as text; empty for NULL.
     std::string fieldText(std::string_view name) const;
     /// Sets a field while editing or inserting.

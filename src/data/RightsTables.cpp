@@ -1,6 +1,7 @@
 #include "data/RightsTables.h"
 
 #include "common/Text.h"
+#include "data/RightTexts.h"
 #include "data/db/Transaction.h"
 #include "log/ErrorLog.h"
 
@@ -10,9 +11,6 @@
 namespace zorv::data {
 namespace {
 
-constexpr std::string_view kFull = "Full";
-constexpr std::string_view kNone = "None";
-constexpr std::string_view kUnknown = "UnKnown";
 
 // RDB$FIELDS.RDB$FIELD_TYPE codes.
 constexpr int kSmallInt = 7;
@@ -55,9 +53,9 @@ bool queryAllowed(db::Connection& central, db::Connection& database, const std::
     bool allFull = true;
     for (const auto& [table, fields] : tables) {
         const std::string right = TableRight(central, table, securityCode);
-        if (right == kNone)
+        if (right == kTableNone)
             return false;
-        allFull = allFull && right == kFull;
+        allFull = allFull && right == kTableFull;
     }
     if (allFull)
         return true;
@@ -73,9 +71,9 @@ std::string TableRight(db::Connection& central, const std::string& table, const 
     const db::ResultSet rows = central.query(
         "select ARIGHTS from TSECTBL where AUSERCODE = ? and upper(ATABLE) = ?", {securityCode, toUpper(table)});
     if (rows.empty())
-        return std::string(kFull);
+        return std::string(kTableFull);
     if (rows.size() > 1)
-        return std::string(kUnknown);
+        return std::string(kTableUnknown);
     return rows[0][0].asString();
 }
 

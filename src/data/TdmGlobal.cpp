@@ -1,5 +1,6 @@
 #include "data/TdmGlobal.h"
 
+#include "data/Aliases.h"
 #include "data/DesignNames.h"
 #include "data/db/Connection.h"
 
@@ -26,7 +27,7 @@ void TdmGlobal::QueueHolidayUpdate(const std::string& staffNo, const std::string
                                    const DateTime& start, const DateTime& end)
 {
     const DateTime queuedEnd = stretch ? end : end.addDays(1);
-    connection("VizereDivIdid")
+    connection(alias::kGlobalWork)
         .execute("insert into HolUpd (staffno, dStart, dEnd, aPaid, aHoliday, aReason, aEvent, lStretch) "
                  "values (?, ?, ?, ?, ?, ?, ?, ?)",
                  {staffNo, start, queuedEnd, paid, holiday, reason, event, stretch ? "True" : "False"});

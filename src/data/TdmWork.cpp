@@ -1,5 +1,6 @@
 #include "data/TdmWork.h"
 
+#include "data/Aliases.h"
 #include "data/MainCatalogue.h"
 
 namespace zorv::data {
@@ -7,7 +8,7 @@ namespace zorv::data {
 namespace {
 
 const DatasetDefinition kDefinitions[] = {
-    {"qryPaySign", "VizereDivIdid",
+    {"qryPaySign", alias::kGlobalWork,
      "select * from PaySign where staffno = :EmpNo and dstart >= :dstart and dstart < :dend order by dstart", 0,
      "PAYSIGN", "STAFFNO,IKEY"},
     {"qryCarryFor", kEmployeeDesignName, "select * from CarryFor where StaffNo = :EmpNo order by DFrom", 1,

@@ -3,6 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/SchemaCorrections.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
@@ -63,24 +64,24 @@ DatabaseLayout DatabaseLayout::read(const fs::path& home)
 
     const bool standard = l.standardDriver();
     auto pick = [&](const std::string& file, const std::string& dir) { return standard ? dir : file; };
-    l.databases.emplace_back("GlobalQuennel", l.resolve(pick(zorvweb.readString("PROGRAM", "GlobalSystemFile", ""),
+    l.databases.emplace_back(alias::kGlobal, l.resolve(pick(zorvweb.readString("PROGRAM", "GlobalSystemFile", ""),
                                                               l.globalSystemDirectory),
                                                          standard));
-    l.databases.emplace_back("CentQuennel", l.resolve(pick(windows.readString("PROGRAM", "GlobalSystemFile", ""),
+    l.databases.emplace_back(alias::kCentral, l.resolve(pick(windows.readString("PROGRAM", "GlobalSystemFile", ""),
                                                             l.centralSystemDirectory),
                                                        standard));
     std::string web = zorvweb.readString("PROGRAM", "webFile", "");
-    l.databases.emplace_back("QuennelMain", l.resolve(web, standard));
+    l.databases.emplace_back(alias::kWeb, l.resolve(web, standard));
     std::string work = zorvweb.readString("PROGRAM", "WorkGlobalSystemFile", "");
     if (!work.empty())
-        l.databases.emplace_back("VizereDivIdid", l.resolve(pick(work, l.workGlobalSystemDirectory), standard));
+        l.databases.emplace_back(alias::kGlobalWork, l.resolve(pick(work, l.workGlobalSystemDirectory), standard));
 
     // The database list: DBListDirectory + "dblist/", else LocalDataDirectory.
     std::string listDir = withSlash(zorvweb.readString("PROGRAM", "DBListDirectory", "")) + "dblist/";
     std::string list = l.resolve(listDir, true);
     if (!fs::exists(list))
         list = l.resolve(withSlash(zorvweb.readString("PROGRAM", "LocalDataDirectory", "")), true);
-    l.databases.emplace_back("Zorv-Localdat", list);
+    l.databases.emplace_back(alias::kLocal, list);
     return l;
 }
 
@@ -176,7 +177,7 @@ void Tdmdata::AddColumn(const std::string& alias, const std::string& table, cons
 
 std::string Tdmdata::ensureEmployeeDatabase(const std::string& name, const std::string& location)
 {
-    const std::string alias = "dbZorv" + name;
+    const std::string alias = alias::kEmployeePrefix + name;
     std::lock_guard lock(employeeMutex_);
     if (employeeAliases_.count(toUpper(alias)))
         return alias;

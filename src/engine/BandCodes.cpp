@@ -31,13 +31,13 @@ EventIndexes bandEvents(const WeekRows& week, const Date& from, const Date& to)
 
 /// Cuts n minutes off event index: from its start (the cut-off part keeps
 /// the event's row and takes code) or from its end (a new row with code).
-void splitEvent(WeekRows& week, std::size_t index, const std::string& code, bool fromStart, double n)
+void splitEvent(WeekRows& week, std::size_t index, const std::string& code, bool fromStart, Minutes n)
 {
     Event piece = week.events[index];
     Event& e = week.events[index];
-    const double before = e.minutes;
-    const double end = effectiveEnd(e.start, e.end);
-    const double at = roundToSecond(fromStart ? e.start + n / kMinutesPerDay : end - n / kMinutesPerDay);
+    const Minutes before = e.minutes;
+    const TimeOfDay end = effectiveEnd(e.start, e.end);
+    const TimeOfDay at = roundToSecond(fromStart ? e.start + n : end - n);
     piece.splitFrom = e.key != 0 ? e.key : e.splitFrom;
     piece.key = 0;
     piece.start = at;
@@ -54,11 +54,11 @@ void splitEvent(WeekRows& week, std::size_t index, const std::string& code, bool
     week.events.push_back(std::move(piece)); // invalidates e
 }
 
-void distribute(WeekRows& week, std::string_view dayName, double target,
+void distribute(WeekRows& week, std::string_view dayName, Minutes target,
                 const std::function<bool(const std::string&)>& counts)
 {
     EventIndexes events;
-    double sum = 0;
+    Minutes sum;
     for (std::size_t i : week.dayEvents(dayName)) {
         const Event& e = week.events[i];
         if (e.paid() && counts(e.payCode)) {
@@ -66,7 +66,7 @@ void distribute(WeekRows& week, std::string_view dayName, double target,
             sum += e.minutes;
         }
     }
-    double d = wholeMinutes(target) - sum;
+    Minutes d = wholeMinutes(target) - sum;
     for (std::size_t i : events) {
         Event& e = week.events[i];
         if (e.minutes < -d) {
@@ -74,9 +74,9 @@ void distribute(WeekRows& week, std::string_view dayName, double target,
             d += e.minutes;
         } else {
             e.adjustment = storedMinutes(d);
-            d = 0;
+            d = Minutes();
         }
-        if (d == 0)
+        if (d == Minutes())
             break;
     }
 }
@@ -89,7 +89,7 @@ void ResetRoundingEvents(WeekRows& week, std::string_view dayName)
 {
     for (std::size_t i : week.dayEvents(dayName)) {
         Event& e = week.events[i];
-        e.adjustment = 0;
+        e.adjustment = Minutes();
         if (e.name != kRoundingEvent)
             continue;
         if (e.paid()) {
@@ -105,26 +105,26 @@ void ResetPayCodes(WeekRows& week, std::string_view dayName, const std::string& 
 {
     for (std::size_t i : week.dayEvents(dayName)) {
         week.events[i].payCode = defaultCode;
-        week.events[i].adjustment = 0;
+        week.events[i].adjustment = Minutes();
     }
 }
 
 /// Gives code to n minutes of the band events, from the first or the last.
 void AssignBandCode(WeekRows& week, const EventIndexes& band, const std::string& code,
-                    const GivenCodes& given, bool fromStart, double n)
+                    const GivenCodes& given, bool fromStart, Minutes n)
 {
     const auto count = static_cast<long long>(band.size());
-    for (long long k = fromStart ? 0 : count - 1; n > 0 && k >= 0 && k < count; k += fromStart ? 1 : -1) {
+    for (long long k = fromStart ? 0 : count - 1; n > Minutes() && k >= 0 && k < count; k += fromStart ? 1 : -1) {
         const std::size_t index = band[static_cast<std::size_t>(k)];
         Event& e = week.events[index];
         if (given.contains(e.payCode))
             continue;
         if (n == e.minutes) {
             e.payCode = code;
-            n = 0;
+            n = Minutes();
         } else if (n < e.minutes) {
             splitEvent(week, index, code, fromStart, n);
-            n = 0;
+            n = Minutes();
         } else {
             e.payCode = code;
             n -= e.minutes;
@@ -132,12 +132,12 @@ void AssignBandCode(WeekRows& week, const EventIndexes& band, const std::string&
     }
 }
 
-void SetOvertimeEvents(WeekRows& week, const OvertimeScheme& scheme, const Date& from, const Date& to, double pre,
-                       double ot1, double ot2, double ot3)
+void SetOvertimeEvents(WeekRows& week, const OvertimeScheme& scheme, const Date& from, const Date& to, Minutes pre,
+                       Minutes ot1, Minutes ot2, Minutes ot3)
 {
     struct Pass {
         const std::string& code;
-        double minutes;
+        Minutes minutes;
         bool fromStart;
     };
     const Pass passes[] = {{scheme.payPre, wholeMinutes(pre), true},
@@ -146,7 +146,7 @@ void SetOvertimeEvents(WeekRows& week, const OvertimeScheme& scheme, const Date&
                            {scheme.payOt1, wholeMinutes(ot1), false}};
     GivenCodes given;
     for (const Pass& pass : passes) {
-        if (pass.minutes == 0)
+        if (pass.minutes == Minutes())
             continue;
         AssignBandCode(week, bandEvents(week, from, to), pass.code, given, pass.fromStart, pass.minutes);
         given.add(pass.code);
@@ -174,12 +174,12 @@ void MergeAdjacentEvents(WeekRows& week, std::string_view dayName, bool compareP
 }
 
 void DistributeNormalAdjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme,
-                                double target)
+                                Minutes target)
 {
     distribute(week, dayName, target, [&](const std::string& code) { return !scheme.isBandCode(code); });
 }
 
-void DistributeOT1Adjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme, double target)
+void DistributeOT1Adjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme, Minutes target)
 {
     distribute(week, dayName, target, [&](const std::string& code) { return code == scheme.payOt1; });
 }

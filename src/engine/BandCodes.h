@@ -37,14 +37,14 @@ struct GivenCodes {
 /// order), from the first or from the last, skipping events that carry a
 /// code of given; the event a boundary falls in is split.
 void AssignBandCode(WeekRows& week, const EventIndexes& band, const std::string& code, const GivenCodes& given,
-                    bool fromStart, double n);
+                    bool fromStart, Minutes n);
 
 /// Band codes on the paid events dated from … to: pre-overtime from the
 /// earliest minutes, OT3, OT2 then OT1 from the latest ones backwards, each
 /// skipping events already given a band of this pass. An event a band
 /// boundary falls in is split in two. Minutes that find no event are dropped.
-void SetOvertimeEvents(WeekRows& week, const OvertimeScheme& scheme, const Date& from, const Date& to, double pre,
-                       double ot1, double ot2, double ot3);
+void SetOvertimeEvents(WeekRows& week, const OvertimeScheme& scheme, const Date& from, const Date& to, Minutes pre,
+                       Minutes ot1, Minutes ot2, Minutes ot3);
 
 /// Joins each event of the day that starts where the one before it ends and
 /// has the same attributes (and pay code, when comparePayCodes).
@@ -54,8 +54,8 @@ void MergeAdjacentEvents(WeekRows& week, std::string_view dayName, bool compareP
 /// of the day that carry no band code into their adjustments (IDAYNO): a
 /// surplus on the first, a shortfall taken from the events in turn.
 void DistributeNormalAdjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme,
-                                double target);
+                                Minutes target);
 /// The same over the paid events that carry the OT1 code.
-void DistributeOT1Adjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme, double target);
+void DistributeOT1Adjustment(WeekRows& week, std::string_view dayName, const OvertimeScheme& scheme, Minutes target);
 
 } // namespace zorv::engine

@@ -10,18 +10,18 @@ namespace {
 constexpr int kDaysPerWeek = 7;
 constexpr std::size_t kSplitRoom = 8;
 
-bool isMidnight(double value) { return sameSecond(timeOfDay(value), 0.0); }
+bool isMidnight(TimeOfDay value) { return sameSecond(value.withinDay(), TimeOfDay()); }
 
 /// Start, end, actual and holiday minutes of the day row from its events.
 void dayFigures(WeekRows& week, DayRow& day, int gapMinutes)
 {
     const EventIndexes events = week.dayEvents(day.dayName);
-    day.actualHours = 0;
-    day.holiday = 0;
+    day.actualHours = Minutes();
+    day.holiday = Minutes();
     if (events.empty()) {
-        day.start = 0;
-        day.end = 0;
-        day.hours = 0;
+        day.start = TimeOfDay();
+        day.end = TimeOfDay();
+        day.hours = Minutes();
         return;
     }
     for (std::size_t i : events) {
@@ -36,8 +36,8 @@ void dayFigures(WeekRows& week, DayRow& day, int gapMinutes)
     // Both ends at midnight: the day holds the halves of shifts that cross it.
     if (isMidnight(day.start) && isMidnight(day.end)) {
         auto [start, end] = ShiftSpan(week.events, events, gapMinutes);
-        if (isMidnight(end) && timeOfDay(start) > 0)
-            end = 1.0;
+        if (isMidnight(end) && start.withinDay() > TimeOfDay())
+            end = TimeOfDay::endOfDay();
         day.start = start;
         day.end = end;
     }
@@ -45,15 +45,16 @@ void dayFigures(WeekRows& week, DayRow& day, int gapMinutes)
 
 } // namespace
 
-std::pair<double, double> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
-                                    int gapMinutes)
+std::pair<TimeOfDay, TimeOfDay> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
+                                          int gapMinutes)
 {
+    // Compared as fractions of a day, as the stored times are.
     const double gap = static_cast<double>(gapMinutes) / kMinutesPerDay;
-    double start = all[events.front()].start;
-    double end = all[events.front()].end;
+    TimeOfDay start = all[events.front()].start;
+    TimeOfDay end = all[events.front()].end;
     for (std::size_t k = 1; k < events.size(); ++k) {
         const Event& e = all[events[k]];
-        if (e.start - end > gap)
+        if (e.start.dayFraction() - end.dayFraction() > gap)
             return {e.start, end};
         start = e.start;
         end = e.end;
@@ -64,10 +65,10 @@ std::pair<double, double> ShiftSpan(const std::vector<Event>& all, const EventIn
 void SumWeekTotals(WeekRows& week, bool keepBands)
 {
     WeekHeader& h = week.header;
-    h.actualHours = 0;
-    h.weekHours = 0;
+    h.actualHours = Minutes();
+    h.weekHours = Minutes();
     if (!keepBands)
-        h.ot1 = h.ot2 = h.ot3 = h.morningOt = 0;
+        h.ot1 = h.ot2 = h.ot3 = h.morningOt = Minutes();
     for (const DayRow& day : week.days) {
         if (!keepBands) {
             h.ot1 += day.ot1;
@@ -85,12 +86,12 @@ void SummarisePayCodes(WeekRows& week, DayRow& day, const Date& from, const Date
 {
     static const OvertimeScheme kNoScheme;
     const OvertimeScheme& s = scheme ? *scheme : kNoScheme;
-    double ot1 = 0, ot2 = 0, ot3 = 0, pre = 0;
+    Minutes ot1, ot2, ot3, pre;
     if (s.countsPayCodes()) {
         for (const Event& e : week.events) {
             if (e.deleted || !isExactlyTrue(e.paidText) || e.date < from || e.date > to)
                 continue;
-            const double minutes = e.minutes + e.adjustment;
+            const Minutes minutes = e.minutes + e.adjustment;
             if (e.payCode == s.payOt1)
                 ot1 += minutes;
             else if (e.payCode == s.payOt2)
@@ -101,7 +102,7 @@ void SummarisePayCodes(WeekRows& week, DayRow& day, const Date& from, const Date
                 pre += minutes;
         }
     }
-    auto band = [](double sum, const std::string& code) { return sum > 0 && !code.empty() ? sum : 0.0; };
+    auto band = [](Minutes sum, const std::string& code) { return sum > Minutes() && !code.empty() ? sum : Minutes(); };
     day.ot1 = band(ot1, s.payOt1);
     day.ot2 = band(ot2, s.payOt2);
     day.ot3 = band(ot3, s.payOt3);

@@ -53,8 +53,8 @@ DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& i
 /// event starts and whose last ends at midnight: the events from the first
 /// gap longer than gapMinutes wrap round to the start. events are indexes into
 /// all, in start order, at least one.
-std::pair<double, double> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
-                                    int gapMinutes);
+std::pair<TimeOfDay, TimeOfDay> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
+                                          int gapMinutes);
 
 /// The header's actual and week minutes (and, unless keepBands, its band
 /// minutes) as the sums of the day rows.

@@ -152,8 +152,8 @@ Event eventOf(const data::Dataset& d)
     e.dayName = detail::textOf(d, "ADAYOFWEEK");
     e.start = detail::timeOf(d.field("TEVENTTIMESTART"));
     e.end = detail::timeOf(d.field("TEVENTTIMEEND"));
-    e.minutes = d.field("IEVENTMINS").asDouble();
-    e.adjustment = d.field("IDAYNO").asDouble();
+    e.minutes = Minutes(d.field("IEVENTMINS").asDouble());
+    e.adjustment = Minutes(d.field("IDAYNO").asDouble());
     e.name = d.fieldText("AEVENT");
     e.eventClass = d.fieldText("AEVENTCLASS");
     e.payCode = d.fieldText("APAYCODE");
@@ -175,13 +175,13 @@ DayRow dayOf(const data::Dataset& d)
     r.templateName = detail::textOf(d, "ATEMPLATE");
     r.start = detail::timeOf(d.field("TSTART"));
     r.end = detail::timeOf(d.field("TEND"));
-    r.hours = d.field("IHOURS").asDouble();
-    r.actualHours = d.field("IACTUALHOURS").asDouble();
-    r.holiday = d.field("IHOLIDAY").asDouble();
-    r.morningOt = d.field("NMORNINGOT").asDouble();
-    r.ot1 = d.field("NOT1").asDouble();
-    r.ot2 = d.field("NOT2").asDouble();
-    r.ot3 = d.field("NOT3").asDouble();
+    r.hours = Minutes(d.field("IHOURS").asDouble());
+    r.actualHours = Minutes(d.field("IACTUALHOURS").asDouble());
+    r.holiday = Minutes(d.field("IHOLIDAY").asDouble());
+    r.morningOt = Minutes(d.field("NMORNINGOT").asDouble());
+    r.ot1 = Minutes(d.field("NOT1").asDouble());
+    r.ot2 = Minutes(d.field("NOT2").asDouble());
+    r.ot3 = Minutes(d.field("NOT3").asDouble());
     return r;
 }
 
@@ -346,11 +346,11 @@ private:
             const DayRow& r = w.rows.days[i];
             bool changed = detail::setIfChanged(days_, "TSTART", detail::timeValue(r.start));
             changed |= detail::setIfChanged(days_, "TEND", detail::timeValue(r.end));
-            const std::pair<const char*, double> figures[] = {
+            const std::pair<const char*, Minutes> figures[] = {
                 {"IHOURS", r.hours}, {"IACTUALHOURS", r.actualHours}, {"IHOLIDAY", r.holiday},
                 {"NMORNINGOT", r.morningOt}, {"NOT1", r.ot1}, {"NOT2", r.ot2}, {"NOT3", r.ot3}};
             for (const auto& [column, value] : figures)
-                changed |= detail::setNumberIfChanged(days_, column, storedMinutes(value));
+                changed |= detail::setNumberIfChanged(days_, column, storedMinutes(value).count());
             if (changed) {
                 detail::setIfChanged(days_, "ASTART", formatHhmm(r.start));
                 detail::setIfChanged(days_, "AEND", formatHhmm(r.end));
@@ -364,8 +364,8 @@ private:
     {
         bool changed = detail::setIfChanged(d, "TEVENTTIMESTART", detail::timeValue(e.start));
         changed |= detail::setIfChanged(d, "TEVENTTIMEEND", detail::timeValue(e.end));
-        changed |= detail::setNumberIfChanged(d, "IEVENTMINS", storedMinutes(e.minutes));
-        changed |= detail::setNumberIfChanged(d, "IDAYNO", storedMinutes(e.adjustment));
+        changed |= detail::setNumberIfChanged(d, "IEVENTMINS", storedMinutes(e.minutes).count());
+        changed |= detail::setNumberIfChanged(d, "IDAYNO", storedMinutes(e.adjustment).count());
         changed |= detail::setIfChanged(d, "APAYCODE", e.payCode);
         changed |= detail::setIfChanged(d, "AEVENT", e.name);
         changed |= detail::setIfChanged(d, "LPAID", e.paidText);
@@ -429,12 +429,12 @@ private:
     {
         headers_.moveTo(w.headerRow);
         const WeekHeader& h = w.rows.header;
-        const std::pair<const char*, double> figures[] = {{"NWEEKHOURS", h.weekHours}, {"IACTUALHOURS", h.actualHours},
+        const std::pair<const char*, Minutes> figures[] = {{"NWEEKHOURS", h.weekHours}, {"IACTUALHOURS", h.actualHours},
                                                           {"NOT1", h.ot1},             {"NOT2", h.ot2},
                                                           {"NOT3", h.ot3},             {"NMORNINGOT", h.morningOt}};
         bool changed = false;
         for (const auto& [column, value] : figures)
-            changed |= detail::setNumberIfChanged(headers_, column, storedMinutes(value));
+            changed |= detail::setNumberIfChanged(headers_, column, storedMinutes(value).count());
         written_ += changed ? 1 : 0;
         postIfEditing(headers_);
     }

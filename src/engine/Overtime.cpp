@@ -10,16 +10,14 @@ namespace zorv::engine {
 
 namespace {
 
-constexpr double kMinutesPerHour = 60.0;
-
 struct Bands {
-    double ot1 = 0;
-    double ot2 = 0;
-    double ot3 = 0;
+    Minutes ot1;
+    Minutes ot2;
+    Minutes ot3;
 };
 
 /// OT1 up to limit1, OT2 up to limit2 more, the rest OT3.
-Bands bandsOf(double overtime, double limit1, double limit2)
+Bands bandsOf(Minutes overtime, Minutes limit1, Minutes limit2)
 {
     Bands b;
     if (overtime > limit1) {
@@ -36,13 +34,13 @@ Bands bandsOf(double overtime, double limit1, double limit2)
 }
 
 /// Rounds the highest band that is not 0.
-void roundHighestBand(double& ot1, double& ot2, double& ot3, const RoundingRule& rule, const RoundingWords& words)
+void roundHighestBand(Minutes& ot1, Minutes& ot2, Minutes& ot3, const RoundingRule& rule, const RoundingWords& words)
 {
-    if (ot3 != 0)
+    if (ot3 != Minutes())
         ot3 = rule.apply(ot3, words);
-    else if (ot2 != 0)
+    else if (ot2 != Minutes())
         ot2 = rule.apply(ot2, words);
-    else if (ot1 != 0)
+    else if (ot1 != Minutes())
         ot1 = rule.apply(ot1, words);
 }
 
@@ -63,30 +61,30 @@ void codeDailyEvents(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, 
 void targetDay(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const DayInputs& inputs)
 {
     const EventIndexes events = week.dayEvents(day.dayName);
-    double paid = 0;
+    Minutes paid;
     for (std::size_t i : events)
-        paid += week.events[i].paid() ? week.events[i].minutes : 0;
-    const double expected = inputs.dayTemplate.dayMinutes(day.dayName);
+        paid += week.events[i].paid() ? week.events[i].minutes : Minutes();
+    const Minutes expected = inputs.dayTemplate.dayMinutes(day.dayName);
     const RoundingRule& round = scheme.bandRounding;
     const RoundingWords& words = inputs.roundingWords;
     if (paid < expected) {
-        day.ot1 = day.ot2 = day.ot3 = day.morningOt = 0;
+        day.ot1 = day.ot2 = day.ot3 = day.morningOt = Minutes();
         day.hours = day.actualHours;
         if (scheme.roundOt)
             day.hours = round.apply(day.hours, words);
     } else {
         day.hours = day.actualHours;
-        const double overtime = std::max(0.0, day.actualHours - expected);
-        day.morningOt = 0;
-        const Bands b = bandsOf(overtime, scheme.band1Hours * kMinutesPerHour, scheme.band2Hours * kMinutesPerHour);
+        const Minutes overtime = std::max(Minutes(), day.actualHours - expected);
+        day.morningOt = Minutes();
+        const Bands b = bandsOf(overtime, Minutes::fromHours(scheme.band1Hours), Minutes::fromHours(scheme.band2Hours));
         day.ot1 = b.ot1;
         day.ot2 = b.ot2;
         day.ot3 = b.ot3;
         if (scheme.roundOt) {
             roundHighestBand(day.ot1, day.ot2, day.ot3, round, words);
-            if (day.hours != 0)
+            if (day.hours != Minutes())
                 day.hours = round.apply(day.hours, words);
-            if (day.morningOt != 0)
+            if (day.morningOt != Minutes())
                 day.morningOt = round.apply(day.morningOt, words);
         }
         day.hours -= day.ot1 + day.ot2 + day.ot3 + day.morningOt;
@@ -94,7 +92,7 @@ void targetDay(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const 
             day.hours = round.apply(day.hours, words);
     }
     codeDailyEvents(week, day, scheme, inputs.defaultPayCode);
-    if (expected == 0)
+    if (expected == Minutes())
         DistributeOT1Adjustment(week, day.dayName, scheme, day.ot1);
     DistributeNormalAdjustment(week, day.dayName, scheme, day.hours);
 }
@@ -102,13 +100,13 @@ void targetDay(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const 
 /// Bands from the week's minutes above the template week, on the header.
 void weeklyScheme(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const DayInputs& inputs)
 {
-    const double expected = inputs.dayTemplate.weekMinutes();
+    const Minutes expected = inputs.dayTemplate.weekMinutes();
     SumWeekTotals(week, false);
     WeekHeader& h = week.header;
-    const double limit1 = scheme.band1Hours * kMinutesPerHour;
-    const double limit2 = scheme.band2Hours * kMinutesPerHour;
+    const Minutes limit1 = Minutes::fromHours(scheme.band1Hours);
+    const Minutes limit2 = Minutes::fromHours(scheme.band2Hours);
     if (h.weekHours >= expected) {
-        const Bands b = bandsOf(h.weekHours - expected, limit1, std::numeric_limits<double>::infinity());
+        const Bands b = bandsOf(h.weekHours - expected, limit1, Minutes(std::numeric_limits<double>::infinity()));
         h.ot1 = b.ot1;
         h.ot2 = b.ot2;
     }
@@ -116,14 +114,14 @@ void weeklyScheme(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, con
         h.ot3 = h.ot2 - limit2;
         h.ot2 = limit2;
     } else {
-        h.ot3 = 0;
+        h.ot3 = Minutes();
     }
     if (scheme.roundOt) {
         const RoundingWords& words = inputs.roundingWords;
         roundHighestBand(h.ot1, h.ot2, h.ot3, scheme.bandRounding, words);
-        if (h.weekHours != 0)
+        if (h.weekHours != Minutes())
             h.weekHours = scheme.bandRounding.apply(h.weekHours, words);
-        if (h.morningOt != 0)
+        if (h.morningOt != Minutes())
             h.morningOt = scheme.bandRounding.apply(h.morningOt, words);
     }
     const EventIndexes events = week.dayEvents(day.dayName);
@@ -135,14 +133,14 @@ void weeklyScheme(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, con
 }
 
 /// A value below its minimum counts as 0.
-double atLeast(double value, int minimum) { return value < minimum ? 0 : value; }
+Minutes atLeast(Minutes value, int minimum) { return value < Minutes(minimum) ? Minutes() : value; }
 
 /// Rounded and truncated to whole minutes when the scheme rounds and the value is not 0.
-double stored(double value, bool rounds, const RoundingRule& rule, const RoundingWords& words)
+Minutes stored(Minutes value, bool rounds, const RoundingRule& rule, const RoundingWords& words)
 {
-    if (!rounds || value == 0)
+    if (!rounds || value == Minutes())
         return value;
-    return std::trunc(rule.apply(value, words));
+    return rule.apply(value, words).truncated();
 }
 
 } // namespace
@@ -150,20 +148,21 @@ double stored(double value, bool rounds, const RoundingRule& rule, const Roundin
 /// Bands from the minutes outside the template day's window.
 void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& scheme, const DayInputs& inputs)
 {
-    const double limit1 = wholeMinutes(scheme.band1Hours) * kMinutesPerHour;
-    const double limit2 = wholeMinutes(scheme.band2Hours) * kMinutesPerHour;
-    const double windowStart = parseHhmm(inputs.dayTemplate.dayStart(day.dayName));
-    const double windowEnd = effectiveEnd(windowStart, parseHhmm(inputs.dayTemplate.dayEnd(day.dayName)));
-    const double expected = std::trunc(inputs.dayTemplate.dayMinutes(day.dayName));
+    // The band sizes count whole hours, a half to the even neighbour.
+    const Minutes limit1 = Minutes::fromHours(std::nearbyint(scheme.band1Hours));
+    const Minutes limit2 = Minutes::fromHours(std::nearbyint(scheme.band2Hours));
+    const TimeOfDay windowStart = parseHhmm(inputs.dayTemplate.dayStart(day.dayName));
+    const TimeOfDay windowEnd = effectiveEnd(windowStart, parseHhmm(inputs.dayTemplate.dayEnd(day.dayName)));
+    const Minutes expected = inputs.dayTemplate.dayMinutes(day.dayName).truncated();
 
     const EventIndexes events = week.dayEvents(day.dayName);
-    double morning = MinutesBeforeStart(week, events, windowStart);
-    double after = MinutesAfterEnd(week, events, windowEnd);
-    double normal = PaidMinutes(week, events) - after - morning;
+    Minutes morning = MinutesBeforeStart(week, events, windowStart);
+    Minutes after = MinutesAfterEnd(week, events, windowEnd);
+    Minutes normal = PaidMinutes(week, events) - after - morning;
     if (normal < expected) {
         if (scheme.mustWorkBasicMorning) {
             normal += morning;
-            morning = 0;
+            morning = Minutes();
             if (normal > expected) {
                 morning = normal - expected;
                 normal = expected;
@@ -171,7 +170,7 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
         }
         if (scheme.mustWorkBasicOt) {
             normal += after;
-            after = 0;
+            after = Minutes();
             if (normal > expected) {
                 after = normal - expected;
                 normal = expected;
@@ -179,7 +178,7 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
         }
     }
     Bands b = bandsOf(after, limit1, limit2);
-    const double unroundedMorning = morning;
+    const Minutes unroundedMorning = morning;
     if (scheme.beforeMinimum) {
         b.ot1 = atLeast(b.ot1, scheme.ot1Min);
         b.ot2 = atLeast(b.ot2, scheme.ot2Min);
@@ -196,12 +195,12 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
         day.ot1 = atLeast(day.ot1, scheme.ot1Min);
         day.ot2 = atLeast(day.ot2, scheme.ot2Min);
         day.ot3 = atLeast(day.ot3, scheme.ot3Min);
-        if (unroundedMorning < scheme.morningMin)
-            day.morningOt = 0;
+        if (unroundedMorning < Minutes(scheme.morningMin))
+            day.morningOt = Minutes();
     }
     if (scheme.maxBasicExpected)
         day.hours = std::min(day.hours, expected);
-    day.hours = std::max(day.hours, 0.0);
+    day.hours = std::max(day.hours, Minutes());
 
     codeDailyEvents(week, day, scheme, inputs.defaultPayCode);
     DistributeNormalAdjustment(week, day.dayName, scheme, day.hours);
@@ -210,7 +209,7 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
 
 void ClearOvertime(DayRow& day)
 {
-    day.ot1 = day.ot2 = day.ot3 = day.morningOt = 0;
+    day.ot1 = day.ot2 = day.ot3 = day.morningOt = Minutes();
     day.hours = day.actualHours;
 }
 
@@ -243,17 +242,17 @@ void CalculateOvertime(WeekRows& week, DayRow& day, const DayInputs& inputs, std
         DailyOvertimeRules(week, day, scheme, inputs);
 }
 
-double PaidMinutes(const WeekRows& week, const EventIndexes& events)
+Minutes PaidMinutes(const WeekRows& week, const EventIndexes& events)
 {
-    double total = 0;
+    Minutes total;
     for (std::size_t i : events)
-        total += week.events[i].paid() ? week.events[i].minutes : 0;
-    return std::trunc(total);
+        total += week.events[i].paid() ? week.events[i].minutes : Minutes();
+    return total.truncated();
 }
 
-double MinutesBeforeStart(const WeekRows& week, const EventIndexes& events, double start)
+Minutes MinutesBeforeStart(const WeekRows& week, const EventIndexes& events, TimeOfDay start)
 {
-    double total = 0;
+    Minutes total;
     for (std::size_t i : events) {
         const Event& e = week.events[i];
         if (!(e.start < start))
@@ -261,22 +260,22 @@ double MinutesBeforeStart(const WeekRows& week, const EventIndexes& events, doub
         if (!e.paid())
             continue;
         const bool runsPastStart = effectiveEnd(e.start, e.end) > start;
-        total += runsPastStart ? std::round((start - e.start) * kMinutesPerDay) : e.minutes;
+        total += runsPastStart ? exactMinutesBetween(e.start, start).rounded() : e.minutes;
     }
     return wholeMinutes(total);
 }
 
-double MinutesAfterEnd(const WeekRows& week, const EventIndexes& events, double end)
+Minutes MinutesAfterEnd(const WeekRows& week, const EventIndexes& events, TimeOfDay end)
 {
-    double total = 0;
+    Minutes total;
     for (auto it = events.rbegin(); it != events.rend(); ++it) {
         const Event& e = week.events[*it];
-        const double eventEnd = effectiveEnd(e.start, e.end);
+        const TimeOfDay eventEnd = effectiveEnd(e.start, e.end);
         if (!(eventEnd > end))
             break;
         if (!e.paid())
             continue;
-        total += e.start >= end ? e.minutes : std::round((eventEnd - end) * kMinutesPerDay);
+        total += e.start >= end ? e.minutes : exactMinutesBetween(end, eventEnd).rounded();
     }
     return wholeMinutes(total);
 }

@@ -21,10 +21,10 @@ void DailyOvertimeRules(WeekRows& week, DayRow& day, const OvertimeScheme& schem
 void ClearOvertime(DayRow& day);
 
 /// Whole minutes of the paid events (truncated).
-double PaidMinutes(const WeekRows& week, const EventIndexes& events);
+Minutes PaidMinutes(const WeekRows& week, const EventIndexes& events);
 /// Paid minutes before the time start, walking from the first event.
-double MinutesBeforeStart(const WeekRows& week, const EventIndexes& events, double start);
+Minutes MinutesBeforeStart(const WeekRows& week, const EventIndexes& events, TimeOfDay start);
 /// Paid minutes after the time end, walking back from the last event.
-double MinutesAfterEnd(const WeekRows& week, const EventIndexes& events, double end);
+Minutes MinutesAfterEnd(const WeekRows& week, const EventIndexes& events, TimeOfDay end);
 
 } // namespace zorv::engine

@@ -8,7 +8,7 @@ namespace zorv::engine {
 
 namespace {
 
-constexpr long long kMinutesPerHour = 60;
+constexpr long long kWholeMinutesPerHour = 60;
 
 long long roundedPastHour(int unit, int second, std::string_view rule, long long m, const RoundingWords& words)
 {
@@ -27,22 +27,27 @@ long long roundedPastHour(int unit, int second, std::string_view rule, long long
     return (m - below) < (above - m) ? below : above;
 }
 
-} // namespace
-
-double RoundMinutes(int unit, int second, std::string_view rule, double minutes, const RoundingWords& words)
+double roundedMinutes(int unit, int second, std::string_view rule, double minutes, const RoundingWords& words)
 {
     // Unit 0 means "no rounding" under every rule; Up/Down also divides by
     // unit + second, which a negative second value can bring to 0.
     if (unit <= 0 || static_cast<long long>(unit) + second <= 0)
         return minutes;
     if (minutes < 0)
-        return -RoundMinutes(unit, second, rule, -minutes, words);
+        return -roundedMinutes(unit, second, rule, -minutes, words);
     const long long whole = static_cast<long long>(std::trunc(minutes));
-    const long long hours = whole / kMinutesPerHour;
-    const long long m = whole % kMinutesPerHour;
+    const long long hours = whole / kWholeMinutesPerHour;
+    const long long m = whole % kWholeMinutesPerHour;
     if (m == 0)
         return minutes;
-    return static_cast<double>(hours * kMinutesPerHour + roundedPastHour(unit, second, rule, m, words));
+    return static_cast<double>(hours * kWholeMinutesPerHour + roundedPastHour(unit, second, rule, m, words));
+}
+
+} // namespace
+
+Minutes RoundMinutes(int unit, int second, std::string_view rule, Minutes minutes, const RoundingWords& words)
+{
+    return Minutes(roundedMinutes(unit, second, rule, minutes.count(), words));
 }
 
 } // namespace zorv::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Minutes.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,8 @@ struct RoundingWords {
 /// next hour. A negative value is rounded on its absolute value. A unit of 0
 /// or less (no rounding), and unit + second at most 0, return the value
 /// unchanged whatever the rule.
-double RoundMinutes(int unit, int second, std::string_view rule, double minutes,
-                    const RoundingWords& words = {});
+Minutes RoundMinutes(int unit, int second, std::string_view rule, Minutes minutes,
+                     const RoundingWords& words = {});
 
 /// One rounding setting of an overtime scheme.
 struct RoundingRule {
@@ -31,7 +33,7 @@ struct RoundingRule {
     int unit = 0;
     int second = 0;
 
-    double apply(double minutes, const RoundingWords& words) const
+    Minutes apply(Minutes minutes, const RoundingWords& words) const
     {
         return RoundMinutes(unit, second, rule, minutes, words);
     }

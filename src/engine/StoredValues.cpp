@@ -8,34 +8,34 @@
 namespace zorv::engine::detail {
 
 namespace {
-constexpr Date kTimeBase{1899, 12, 30};
 constexpr double kSameNumber = 1e-9;
 } // namespace
 
-double timeOf(const db::Value& value)
+TimeOfDay timeOf(const db::Value& value)
 {
     if (value.isNull())
-        return 0;
+        return {};
     if (value.kind() == db::ValueKind::Time)
-        return value.asTime().fraction();
+        return TimeOfDay::fromDayFraction(value.asTime().fraction());
     const DateTime t = value.asDateTime();
-    const double days = static_cast<double>(t.date.dayNumber() - kTimeBase.dayNumber());
-    return days + (t.hour * 3600 + t.minute * 60 + t.second) / static_cast<double>(kSecondsPerDay);
+    const double days = static_cast<double>(t.date.dayNumber() - kZeroDate.dayNumber());
+    return TimeOfDay::fromDayFraction(days + (t.hour * 3600 + t.minute * 60 + t.second) /
+                                                 static_cast<double>(kSecondsPerDay));
 }
 
-db::Value timeValue(double value)
+db::Value timeValue(TimeOfDay value)
 {
-    const long long seconds = std::llround(value * kSecondsPerDay);
+    const long long seconds = std::llround(value.dayFraction() * kSecondsPerDay);
     const long long days = seconds / kSecondsPerDay;
     const long long rest = seconds % kSecondsPerDay;
-    return DateTime{kTimeBase.addDays(days), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+    return DateTime{kZeroDate.addDays(days), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                     static_cast<int>(rest % 60)};
 }
 
 Date dateOf(const db::Value& value)
 {
     if (value.isNull())
-        return kTimeBase;
+        return kZeroDate;
     return value.asDate();
 }
 

@@ -6,6 +6,7 @@
 #include "common/DateTime.h"
 #include "data/Dataset.h"
 #include "data/db/Value.h"
+#include "engine/TimeOfDay.h"
 
 #include <string>
 #include <string_view>
@@ -13,10 +14,10 @@
 namespace zorv::engine::detail {
 
 /// A time column (a TIMESTAMP dated 30/12/1899, one day later past midnight)
-/// as a fraction of a day; NULL is 0.
-double timeOf(const db::Value& value);
-/// A fraction of a day as a time column.
-db::Value timeValue(double value);
+/// as a time of day; NULL is 00:00.
+TimeOfDay timeOf(const db::Value& value);
+/// A time of day as a time column.
+db::Value timeValue(TimeOfDay value);
 /// A date column (its date part); NULL is the date zero 30/12/1899.
 Date dateOf(const db::Value& value);
 /// A date as a TIMESTAMP at midnight.

@@ -28,7 +28,7 @@ TemplateWeek loadTemplateWeek(db::Connection& work, const std::string& name)
         "atemplate", name);
     for (const db::Row& row : rows)
         week.days.push_back(TemplateDay{toUpper(text(row[0])), row[1].asString(), row[2].asString(),
-                                        detail::timeOf(row[3]), detail::timeOf(row[4]), row[5].asDouble()});
+                                        detail::timeOf(row[3]), detail::timeOf(row[4]), Minutes(row[5].asDouble())});
     return week;
 }
 
@@ -95,12 +95,12 @@ std::string TemplateDayEnd(db::Connection& work, const std::string& name, const 
     return loadTemplateWeek(work, name).dayEnd(dayName);
 }
 
-double TemplateDayMinutes(db::Connection& work, const std::string& name, const std::string& dayName)
+Minutes TemplateDayMinutes(db::Connection& work, const std::string& name, const std::string& dayName)
 {
     return loadTemplateWeek(work, name).dayMinutes(dayName);
 }
 
-double TemplateWeekMinutes(db::Connection& work, const std::string& name)
+Minutes TemplateWeekMinutes(db::Connection& work, const std::string& name)
 {
     return loadTemplateWeek(work, name).weekMinutes();
 }

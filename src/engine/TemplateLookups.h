@@ -28,8 +28,8 @@ OvertimeScheme schemeOfRow(const db::Row& row);
 
 std::string TemplateDayStart(db::Connection& work, const std::string& name, const std::string& dayName);
 std::string TemplateDayEnd(db::Connection& work, const std::string& name, const std::string& dayName);
-double TemplateDayMinutes(db::Connection& work, const std::string& name, const std::string& dayName);
-double TemplateWeekMinutes(db::Connection& work, const std::string& name);
+Minutes TemplateDayMinutes(db::Connection& work, const std::string& name, const std::string& dayName);
+Minutes TemplateWeekMinutes(db::Connection& work, const std::string& name);
 /// ASTART of a working day of the template, else "ERROR".
 std::string TemplateDayStartIfWorking(db::Connection& work, const std::string& name, const std::string& dayName);
 /// The week template of the cycle on date (see CycleWeekTemplate); the name

@@ -37,23 +37,23 @@ std::string TemplateWeek::dayEnd(std::string_view dayName) const
     return d ? d->end : std::string();
 }
 
-double TemplateWeek::dayMinutes(std::string_view dayName) const
+Minutes TemplateWeek::dayMinutes(std::string_view dayName) const
 {
     const TemplateDay* d = day(dayName);
-    return d ? d->minutes : 0.0;
+    return d ? d->minutes : Minutes();
 }
 
 std::string TemplateWeek::dayStartIfWorking(std::string_view dayName) const
 {
     const TemplateDay* d = day(dayName);
-    if (!d || std::llround(d->minutes) == 0)
+    if (!d || std::llround(d->minutes.count()) == 0)
         return std::string(kNotWorkingDay);
     return d->start;
 }
 
-double TemplateWeek::weekMinutes() const
+Minutes TemplateWeek::weekMinutes() const
 {
-    double total = 0;
+    Minutes total;
     for (const TemplateDay& d : days)
         total += d.minutes;
     return total;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "engine/Minutes.h"
+#include "engine/TimeOfDay.h"
 
 #include <string>
 #include <string_view>
@@ -15,9 +17,9 @@ struct TemplateDay {
     std::string dayName; ///< upper-case English weekday name
     std::string start;   ///< ASTART, "hh:nn"
     std::string end;     ///< AEND
-    double startTime = 0; ///< TSTART as a fraction of a day
-    double endTime = 0;   ///< TEND
-    double minutes = 0;   ///< IHOURS
+    TimeOfDay startTime; ///< TSTART
+    TimeOfDay endTime;   ///< TEND
+    Minutes minutes;     ///< IHOURS
 };
 
 /// The rows of one week template, with the look-ups the calculation and the
@@ -32,11 +34,11 @@ struct TemplateWeek {
     /// AEND of the day; empty when the template has no such day.
     std::string dayEnd(std::string_view dayName) const;
     /// IHOURS of the day; 0 when the template has no such day.
-    double dayMinutes(std::string_view dayName) const;
+    Minutes dayMinutes(std::string_view dayName) const;
     /// ASTART of a day with minutes, else "ERROR" (not a working day).
     std::string dayStartIfWorking(std::string_view dayName) const;
     /// The sum of IHOURS over the template's days.
-    double weekMinutes() const;
+    Minutes weekMinutes() const;
 };
 
 inline constexpr std::string_view kNotWorkingDay = "ERROR";

@@ -7,40 +7,45 @@
 
 namespace zorv::engine {
 
-double timeOfDay(double value) { return value - std::floor(value); }
+namespace {
+long long secondsOf(TimeOfDay value) { return std::llround(value.dayFraction() * kSecondsPerDay); }
+} // namespace
 
-double roundToSecond(double value) { return std::round(value * kSecondsPerDay) / kSecondsPerDay; }
-
-bool sameSecond(double a, double b) { return std::llround(a * kSecondsPerDay) == std::llround(b * kSecondsPerDay); }
-
-double effectiveEnd(double start, double end)
+TimeOfDay roundToSecond(TimeOfDay value)
 {
-    const bool endsAtMidnight = std::llround(timeOfDay(end) * kSecondsPerDay) % kSecondsPerDay == 0;
-    const bool startsAfterMidnight = std::llround(timeOfDay(start) * kSecondsPerDay) % kSecondsPerDay != 0;
+    return TimeOfDay::fromDayFraction(std::round(value.dayFraction() * kSecondsPerDay) / kSecondsPerDay);
+}
+
+bool sameSecond(TimeOfDay a, TimeOfDay b) { return secondsOf(a) == secondsOf(b); }
+
+TimeOfDay effectiveEnd(TimeOfDay start, TimeOfDay end)
+{
+    const bool endsAtMidnight = secondsOf(end.withinDay()) % kSecondsPerDay == 0;
+    const bool startsAfterMidnight = secondsOf(start.withinDay()) % kSecondsPerDay != 0;
     if (endsAtMidnight && startsAfterMidnight && end <= start)
-        return std::floor(start) + 1.0;
+        return TimeOfDay::fromDayFraction(std::floor(start.dayFraction()) + 1.0);
     return end;
 }
 
-double minutesBetween(double start, double end)
+Minutes minutesBetween(TimeOfDay start, TimeOfDay end)
 {
-    return std::round((effectiveEnd(start, end) - start) * kMinutesPerDay);
+    return exactMinutesBetween(start, effectiveEnd(start, end)).rounded();
 }
 
-double storedMinutes(double minutes) { return std::round(minutes * 1e6) / 1e6; }
+Minutes storedMinutes(Minutes minutes) { return Minutes(std::round(minutes.count() * 1e6) / 1e6); }
 
-std::string formatHhmm(double value)
+Minutes wholeMinutes(Minutes minutes) { return Minutes(std::nearbyint(minutes.count())); }
+
+std::string formatHhmm(TimeOfDay value)
 {
-    const long long minutes = std::llround(timeOfDay(value) * kMinutesPerDay) % kMinutesPerDay;
+    const long long minutes = std::llround(value.withinDay().dayFraction() * kMinutesPerDay) % kMinutesPerDay;
     return fmt::format("{:02}:{:02}", minutes / 60, minutes % 60);
 }
 
-double parseHhmm(std::string_view text)
+TimeOfDay parseHhmm(std::string_view text)
 {
     const std::optional<int> seconds = parseTimeOfDay(text);
-    return seconds ? static_cast<double>(*seconds) / kSecondsPerDay : 0.0;
+    return TimeOfDay::fromDayFraction(seconds ? static_cast<double>(*seconds) / kSecondsPerDay : 0.0);
 }
-
-double wholeMinutes(double value) { return std::nearbyint(value); }
 
 } // namespace zorv::engine

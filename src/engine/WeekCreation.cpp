@@ -34,7 +34,7 @@ public:
         prepare(header, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"}, staffNo, w);
         prepare(days, "TTPLWEEK", {"STAFFNO", "IKEY"}, staffNo, w);
         prepare(events, "TEMPHRS", {"STAFFNO", "IKEY"}, staffNo, w);
-        prepare(allowances, "TEMPSP", {"STAFFNO", "IKEY"}, staffNo, detail::dateValue(Date{1899, 12, 30}));
+        prepare(allowances, "TEMPSP", {"STAFFNO", "IKEY"}, staffNo, detail::dateValue(kZeroDate));
     }
 
     int nextKey() { return data::nextUnique(c_.global, data::kUniqueCounter); }
@@ -142,9 +142,9 @@ void insertDay(WeekDatasets& w, EngineContext& c, const std::string& staffNo, co
                const Date& weekStart, const Date& date, const TemplateDay* day)
 {
     data::Dataset& d = w.days;
-    const double start = day ? day->startTime : 0.0;
-    const double end = day ? day->endTime : 0.0;
-    const double minutes = day ? day->minutes : 0.0;
+    const TimeOfDay start = day ? day->startTime : TimeOfDay();
+    const TimeOfDay end = day ? day->endTime : TimeOfDay();
+    const double minutes = day ? day->minutes.count() : 0.0;
     d.append();
     d.setField("STAFFNO", staffNo);
     d.setField("IKEY", w.nextKey());
@@ -173,8 +173,8 @@ void insertTemplateEvents(WeekDatasets& w, const std::string& staffNo, const std
         if (!iequals(trim(t["ADAYOFWEEK"].asString()), dayName))
             continue;
         data::Dataset& e = w.events;
-        const double start = detail::timeOf(t["TSTART"]);
-        const double end = detail::timeOf(t["TEND"]);
+        const TimeOfDay start = detail::timeOf(t["TSTART"]);
+        const TimeOfDay end = detail::timeOf(t["TEND"]);
         e.append();
         e.setField("STAFFNO", staffNo);
         e.setField("IKEY", w.nextKey());

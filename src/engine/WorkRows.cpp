@@ -2,21 +2,7 @@
 
 #include "common/Text.h"
 
-
 namespace zorv::engine {
-
-bool isTrueText(std::string_view text)
-{
-    const std::string_view t = !text.empty() && text.front() != ' ' ? text : trimView(text);
-    return !t.empty() && (t.front() == 'T' || t.front() == 't' || t.front() == 'Y' || t.front() == 'y');
-}
-
-bool isExactlyTrue(std::string_view text)
-{
-    const std::string_view t = text.size() == 4 ? text : trimView(text);
-    return t.size() == 4 && (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' &&
-           (t[3] | 0x20) == 'e';
-}
 
 bool sameDayName(std::string_view a, std::string_view b)
 {

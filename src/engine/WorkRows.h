@@ -1,6 +1,9 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/Text.h"
+#include "engine/Minutes.h"
+#include "engine/TimeOfDay.h"
 
 #include <array>
 #include <iterator>
@@ -9,15 +12,8 @@
 
 namespace zorv::engine {
 
-// The rows of an employee week as the calculation sees them. Times of day are
-// fractions of a day (00:00 = 0, 24:00 = 1.0; a value may carry a whole day
-// in front when it lies past midnight); working-time quantities are minutes.
-
-/// A boolean text column: true when its first letter is T or Y (any case);
-/// empty and NULL are false.
-bool isTrueText(std::string_view text);
-/// The stricter test of the statements that filter on upper(column) = "TRUE".
-bool isExactlyTrue(std::string_view text);
+// The rows of an employee week as the calculation sees them: times of day as
+// TimeOfDay, working-time quantities as Minutes.
 
 /// One event of an employee day (a TEMPHRS row).
 struct Event {
@@ -26,10 +22,10 @@ struct Event {
     Date date;         ///< DEVENT
     Date weekDate;     ///< DWEEKDATE
     std::string dayName; ///< ADAYOFWEEK
-    double start = 0;  ///< TEVENTTIMESTART
-    double end = 0;    ///< TEVENTTIMEEND
-    double minutes = 0;    ///< IEVENTMINS
-    double adjustment = 0; ///< IDAYNO: counts with minutes in every band sum
+    TimeOfDay start;    ///< TEVENTTIMESTART
+    TimeOfDay end;      ///< TEVENTTIMEEND
+    Minutes minutes;    ///< IEVENTMINS
+    Minutes adjustment; ///< IDAYNO: counts with minutes in every band sum
     std::string name;      ///< AEVENT
     std::string eventClass;
     std::string payCode;
@@ -51,15 +47,15 @@ struct DayRow {
     Date date;           ///< DDAYOFWEEK
     std::string dayName; ///< ADAYOFWEEK
     std::string templateName;
-    double start = 0; ///< TSTART
-    double end = 0;   ///< TEND
-    double hours = 0; ///< IHOURS: expected, after a calculation normal minutes
-    double actualHours = 0;
-    double holiday = 0;
-    double morningOt = 0;
-    double ot1 = 0;
-    double ot2 = 0;
-    double ot3 = 0;
+    TimeOfDay start; ///< TSTART
+    TimeOfDay end;   ///< TEND
+    Minutes hours;   ///< IHOURS: expected, after a calculation normal minutes
+    Minutes actualHours; ///< IACTUALHOURS
+    Minutes holiday;     ///< IHOLIDAY
+    Minutes morningOt;   ///< NMORNINGOT
+    Minutes ot1;
+    Minutes ot2;
+    Minutes ot3;
 };
 
 /// The week header (TEMPWORK).
@@ -67,12 +63,12 @@ struct WeekHeader {
     int key = 0;
     Date date; ///< the week start
     std::string useSchemeText; ///< LUSESCHEME as stored
-    double weekHours = 0;
-    double actualHours = 0;
-    double ot1 = 0;
-    double ot2 = 0;
-    double ot3 = 0;
-    double morningOt = 0;
+    Minutes weekHours; ///< NWEEKHOURS
+    Minutes actualHours;
+    Minutes ot1;
+    Minutes ot2;
+    Minutes ot3;
+    Minutes morningOt;
 
     bool useScheme() const { return isTrueText(useSchemeText); }
 };

@@ -5,6 +5,7 @@
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "leave/LeaveDays.h"
+#include "leave/LeaveLookups.h"
 #include "leave/LeaveSettings.h"
 
 #include <optional>
@@ -15,7 +16,6 @@ namespace zorv::leave {
 namespace {
 
 constexpr const char* kHoursUnit = "HOURS";
-constexpr const char* kTrue = "TRUE";
 constexpr const char* kExceptionSection = "Cmphexp";
 constexpr const char* kDefaultLocationColumn = "alocation";
 
@@ -38,8 +38,6 @@ struct ExceptionLocation {
     bool perLocation = false;
     std::string masterColumn;
 };
-
-bool isTrueText(const db::Value& value) { return !value.isNull() && toUpper(trim(value.asString())) == kTrue; }
 
 /// A column of a one-row result, or nothing when the result lacks it or the
 /// value is empty.
@@ -83,7 +81,7 @@ SchemeCounting readSchemeCounting(db::Connection& leave, const std::optional<int
     const db::ResultSet scheme = leave.query("select * from TCMPHSCH where ISCHEMEID = ?", {*schemeId});
     auto flag = [&](std::string_view column) {
         const db::Value* value = columnValue(scheme, column);
-        return value && isTrueText(*value);
+        return value && isTrueFlag(*value);
     };
     return {flag("LINCLUDEWEEKENDS"), flag("LINCLUDEEXCEPTIONS")};
 }

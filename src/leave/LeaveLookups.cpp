@@ -10,9 +10,7 @@ namespace zorv::leave {
 
 namespace {
 
-constexpr const char* kTrue = "TRUE";
 const db::TransactionOptions kReadOnly{db::TransactionOptions::Isolation::ReadCommitted, true, 0};
-constexpr Date kZeroDate{1899, 12, 30};
 constexpr const char* kGeneralSection = "General";
 constexpr const char* kDefaultDateField = "DateOfJoin";
 
@@ -151,6 +149,6 @@ std::optional<Date> dateOrUnset(const db::Value& value)
     return date;
 }
 
-bool isTrueFlag(const db::Value& value) { return !value.isNull() && toUpper(trim(value.asString())) == kTrue; }
+bool isTrueFlag(const db::Value& value) { return !value.isNull() && isExactlyTrue(value.asString()); }
 
 } // namespace zorv::leave

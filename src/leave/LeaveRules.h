@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/Error.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace zorv::leave {
@@ -13,10 +13,11 @@ namespace zorv::leave {
 // follow its rules to the day.
 
 /// A rule that cannot be applied (an unknown grade, no allowance band, an
-/// undefined rule number); the text is what the user is told.
-class LeaveRuleError : public std::runtime_error {
+/// undefined rule number); the text is what the user is told (category
+/// Validation).
+class LeaveRuleError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LeaveRuleError(const std::string& message) : Error(ErrorCategory::Validation, message) {}
 };
 
 /// The leave year, both days included.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/Error.h"
 #include "mail/MailSettings.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace Poco::Net {
@@ -22,11 +22,11 @@ struct OutgoingMail {
     bool html = false;
 };
 
-/// Why a connection to the SMTP server failed.
-class SmtpError : public std::runtime_error {
+/// Why a connection to the SMTP server failed (category Internal).
+class SmtpError : public Error {
 public:
     enum class Stage { Connect, Login, Send };
-    SmtpError(Stage stage, const std::string& message) : std::runtime_error(message), stage_(stage) {}
+    SmtpError(Stage stage, const std::string& message) : Error(ErrorCategory::Internal, message), stage_(stage) {}
     Stage stage() const { return stage_; }
     /// The server answered the login with a refusal (not a network fault).
     bool loginRefused() const { return stage_ == Stage::Login; }

@@ -1,6 +1,7 @@
 #include "records/FieldRights.h"
 
 #include "common/Text.h"
+#include "data/RightTexts.h"
 
 #include <algorithm>
 
@@ -29,9 +30,9 @@ FieldAccess fieldAccess(const std::vector<FieldRight>& rights, const std::string
         if (!iequals(trimView(right.field), field))
             continue;
         const std::string value = trim(right.rights);
-        if (iequals(value, "None"))
+        if (iequals(value, data::kTableNone))
             return FieldAccess::Hidden;
-        if (iequals(value, "Read Only"))
+        if (iequals(value, data::kReadOnly))
             access = FieldAccess::ReadOnly;
     }
     return access;

@@ -61,7 +61,7 @@ int columnNumber(const db::Row& row, std::string_view column)
     }
 }
 
-bool columnIsTrue(const db::Row& row, std::string_view column) { return iequals(columnText(row, column), "TRUE"); }
+bool columnIsTrue(const db::Row& row, std::string_view column) { return isExactlyTrue(columnText(row, column)); }
 
 /// The font of a layout row: columns prefix + "FONT", "L" + prefix + "BOLD",
 /// "I" + prefix + "FONTSIZE" (prefix "LABEL" or "DATA").
@@ -232,7 +232,7 @@ void RecordScreen::layoutFields(int tag, const data::Dataset& pageData)
     for (const std::string& name : fields) {
         auto row = std::find_if(layout->begin(), layout->end(),
                                 [&](const db::Row& r) { return iequals(columnText(r, "AFIELDNAME"), name); });
-        if (row == layout->end() || !columnIsTrue(*row, "LVISIBLE") || !isScreenControlName(kSchemePrefix + name))
+        if (row == layout->end() || !columnIsTrue(*row, "LVISIBLE") || !web::isControlId(kSchemePrefix + name))
             continue;
         layoutField(name, *row, *labels);
     }
@@ -241,7 +241,7 @@ void RecordScreen::layoutFields(int tag, const data::Dataset& pageData)
 void RecordScreen::layoutGeneric(const std::vector<std::string>& fields, const db::ResultSet& labels)
 {
     for (const std::string& name : fields) {
-        if (!isScreenControlName(kDataPrefix + name))
+        if (!web::isControlId(kDataPrefix + name))
             continue;
         FieldControl field{name};
         field.left = kGenericDataLeft;

@@ -28,19 +28,6 @@ inline constexpr const char* kStaffNoField = "STAFFNO";
 /// The statement the employee set is restricted from when no field rights apply.
 inline constexpr const char* kEmployeeSelect = "select * from master a";
 
-/// True when name can be a control's id (letters, digits and '_'): a field
-/// whose name cannot is left off the screen.
-inline bool isScreenControlName(std::string_view name)
-{
-    constexpr size_t kMaxId = 64;
-    if (name.empty() || name.size() > kMaxId)
-        return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
-}
-
 /// The main data module's entry of dataset (case ignored); null for a dataset it does not have.
 inline const data::MainDatasetEntry* catalogueEntry(const std::string& dataset)
 {

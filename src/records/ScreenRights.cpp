@@ -7,6 +7,7 @@
 #include "data/TdmMain.h"
 #include "data/db/Catalogue.h"
 #include "data/Aliases.h"
+#include "data/RightTexts.h"
 #include "records/FieldControls.h"
 #include "records/FieldRights.h"
 #include "records/RecordForm.h"
@@ -33,10 +34,10 @@ enum class TableAccess { Full, UpdateOnly, DataEntry, ReadOnly, None, Other };
 
 TableAccess tableAccess(const std::string& right)
 {
-    static const std::pair<const char*, TableAccess> kRights[] = {
-        {"Full", TableAccess::Full},           {"Update Only", TableAccess::UpdateOnly},
-        {"Data Entry", TableAccess::DataEntry}, {"Read Only", TableAccess::ReadOnly},
-        {"None", TableAccess::None},
+    static const std::pair<std::string_view, TableAccess> kRights[] = {
+        {data::kTableFull, TableAccess::Full},      {data::kTableUpdateOnly, TableAccess::UpdateOnly},
+        {data::kDataEntry, TableAccess::DataEntry}, {data::kReadOnly, TableAccess::ReadOnly},
+        {data::kTableNone, TableAccess::None},
     };
     for (const auto& [name, access] : kRights)
         if (iequals(trimView(right), name))
@@ -53,8 +54,8 @@ std::string tableRight(db::Connection& central, const std::string& table, const 
         "select ARIGHTS from TSECTBL where upper(AUSERCODE) = ? and upper(ATABLE) = ?",
         {toUpper(securityCode), toUpper(table)});
     if (rows.empty())
-        return "Full";
-    return rows.size() > 1 ? "UnKnown" : rows[0][0].asString();
+        return std::string(data::kTableFull);
+    return rows.size() > 1 ? std::string(data::kTableUnknown) : rows[0][0].asString();
 }
 
 /// Refuses to apply a modify that changes a column that names the row (its
@@ -102,7 +103,7 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
     } catch (const std::exception& e) {
         // Rights that cannot be read grant nothing.
         logError("Error-ScreenRights", e.what());
-        right = "None";
+        right = data::kTableNone;
     }
     suppressButtons(right);
     if (tableAccess(right) == TableAccess::None) {
@@ -120,7 +121,7 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
             applyFieldRights(pageData, table, isEmployeeSet);
     } catch (const std::exception& e) {
         // Rights half applied: the screen shows and writes nothing.
-        suppressButtons("Read Only");
+        suppressButtons(std::string(data::kReadOnly));
         for (FieldControl& field : fields_)
             hideField(field);
         if (schemeLabel_)

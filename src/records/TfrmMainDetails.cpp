@@ -1,79 +1,99 @@
 #include "records/TfrmMainDetails.h"
-#include "data/Aliases.h"
 
+#include "common/DateTime.h"
 #include "common/Guarded.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/Dataset.h"
 #include "data/ReferenceCache.h"
+#include "data/RightTexts.h"
 #include "data/TdmMain.h"
-#include "data/UniqueKeys.h"
 #include "leave/LeaveBalance.h"
+#include "log/ErrorLog.h"
+#include "pagekit/EmployeePicker.h"
+#include "records/AbsenceSignOff.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
-#include "records/VisibleEmployees.h"
+#include "records/ScreenTags.h"
 #include "session/ActionRights.h"
-#include "log/ErrorLog.h"
 #include "session/TUserSession.h"
-#include "signin/Logon.h"
-#include "signin/TformMain.h"
-#include "web/Colour.h"
+#include "web/PageRegistry.h"
+#include "web/WebApplication.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/ComboBox.h"
-#include "web/controls/Grid.h"
 #include "web/controls/Image.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 #include "web/controls/Region.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 
 namespace zorv::records {
 
 namespace {
 
-using zorv::data::alias::kWeb;
-using zorv::data::alias::kGlobal;
-using zorv::data::alias::kGlobalWork;
-constexpr const char* kSelfOnly = "VIEW SELF ONLY";
-constexpr const char* kNoAccess = "No Access";
+using data::alias::kGlobal;
+using data::alias::kGlobalWork;
+using data::alias::kWeb;
+using pagekit::HeaderTool;
+
 constexpr const char* kEditing = "Unable to move when add or editing a record.";
-constexpr int kDetailsTag = 590;
-constexpr int kAppraisalTag = 670;
-constexpr int kAbsenceTag = 710;
+constexpr const char* kEditingScreen = "Unable to move to another screen while in edit or insert mode";
+constexpr const char* kListPage = "TfrmList";
+constexpr const char* kAppraisalPage = "TfrmApprais";
+constexpr const char* kHolidayRequestPage = "TfrmHolReq";
+/// The width of the prefix of TBars.ALIST before the panel caption.
+constexpr size_t kBarListPrefix = 9;
+
+/// The page each tab of the header opens.
+const char* pageOf(HeaderTool tool)
+{
+    switch (tool) {
+    case HeaderTool::Browse: return kListPage;
+    case HeaderTool::Maintenance: return "TfrmMaint";
+    case HeaderTool::Holidays: return kHolidayRequestPage;
+    case HeaderTool::Training: return "TfrmTrnReq";
+    case HeaderTool::Administration: return "TfrmAdmin";
+    case HeaderTool::FlexiTime: return "TfrmFlexi";
+    case HeaderTool::PrintHolidays: return "TfrmPrintHol";
+    case HeaderTool::Details:
+    case HeaderTool::SignOff: break;
+    }
+    return nullptr; // acts on this page
+}
 
 /// The fixed items the rights add to the bar, and the pages they open.
 struct FixedItem {
     const char* name; // the template's name
     const char* caption;
-    int tag;
+    FixedItemTag tag;
     int imageIndex;
     const char* page; // class name of the page it opens
 };
 
 constexpr FixedItem kFixedItems[] = {
-    {"cmdFlexi", "Flexi", -1, 184, "TfrmFlexiNew"},
-    {"cmdStatus", "Status", -2, 204, "TfrmStatus"},
-    {"cmdEmpWeek", "Emp. Week", -3, 194, "TfrmEmpWork"},
-    {"cmdCreweek", "Create week", -4, 190, "TfrmCreWeek"},
-    {"cmdNCHD", "NCHD", -5, 6, "TfrmNCHD"},
-    {"cmdRostered", "Rostered hours", -7, 148, "TfrmWebRoster"},
-    {"cmdWorkSch", "Work Schedule", -8, 172, "TfrmWorkSch"},
-    {"cmdMaster", "Time Keeper", -9, 50, "TfrmMastTime"},
-    {"cmdSignoff", "Signoff", -10, 50, "TfrmPaySign"},
-    {"cmdReports", "Reports", -11, 98, "TfrmReport"},
-    {"cmdEWTD", "EWTD", -12, 34, "TfrmEWTA"},
-    {"cmdWT", "Working Trend", -13, 88, "TfrmWT"},
-    {"cmdAdvAllowance", "Advance Allowance", -14, 0, "TfrmMPInput"},
-    {"cmdApprias", "Appraisal", -15, 204, "TfrmApprais"},
-    {"cmdQEdit", "Quick Edit", -16, 0, "TfrmQEdit"},
-    {"cmdTurnover", "Turnover Report", -17, 36, "TfrmTurnover"},
-    {"cmdExp", "Expenses", -18, 50, "TfrmExpSheet"},
+    {"cmdFlexi", "Flexi", FixedItemTag::Flexi, 184, "TfrmFlexiNew"},
+    {"cmdStatus", "Status", FixedItemTag::Status, 204, "TfrmStatus"},
+    {"cmdEmpWeek", "Emp. Week", FixedItemTag::EmpWeek, 194, "TfrmEmpWork"},
+    {"cmdCreweek", "Create week", FixedItemTag::CreateWeek, 190, "TfrmCreWeek"},
+    {"cmdNCHD", "NCHD", FixedItemTag::Nchd, 6, "TfrmNCHD"},
+    {"cmdRostered", "Rostered hours", FixedItemTag::Rostered, 148, "TfrmWebRoster"},
+    {"cmdWorkSch", "Work Schedule", FixedItemTag::WorkSchedule, 172, "TfrmWorkSch"},
+    {"cmdMaster", "Time Keeper", FixedItemTag::TimeKeeper, 50, "TfrmMastTime"},
+    {"cmdSignoff", "Signoff", FixedItemTag::Signoff, 50, "TfrmPaySign"},
+    {"cmdReports", "Reports", FixedItemTag::Reports, 98, "TfrmReport"},
+    {"cmdEWTD", "EWTD", FixedItemTag::Ewtd, 34, "TfrmEWTA"},
+    {"cmdWT", "Working Trend", FixedItemTag::WorkingTrend, 88, "TfrmWT"},
+    {"cmdAdvAllowance", "Advance Allowance", FixedItemTag::AdvanceAllowance, 0, "TfrmMPInput"},
+    {"cmdApprias", "Appraisal", FixedItemTag::Appraisal, 204, kAppraisalPage},
+    {"cmdQEdit", "Quick Edit", FixedItemTag::QuickEdit, 0, "TfrmQEdit"},
+    {"cmdTurnover", "Turnover Report", FixedItemTag::Turnover, 36, "TfrmTurnover"},
+    {"cmdExp", "Expenses", FixedItemTag::Expenses, 50, "TfrmExpSheet"},
 };
 
 const FixedItem& fixedItem(std::string_view name)
@@ -87,9 +107,18 @@ const FixedItem& fixedItem(std::string_view name)
 const FixedItem* fixedItemByTag(int tag)
 {
     for (const FixedItem& item : kFixedItems)
-        if (item.tag == tag)
+        if (tagOf(item.tag) == tag)
             return &item;
     return nullptr;
+}
+
+/// The page a fixed item opens: the week page without breaks when [EmpWork]
+/// Break is off.
+std::string pageOf(const FixedItem& item)
+{
+    if (item.tag == FixedItemTag::EmpWeek && !Ini(zorvwebIniPath()).readBool("EmpWork", "Break", true))
+        return "TfrmEmpWorkBreak";
+    return item.page;
 }
 
 /// The time items a screen right adds (the Time Keeper and Hours Entry rules
@@ -107,117 +136,48 @@ std::vector<const char*> timeItemsFor(const std::string& screen)
     return it == items.end() ? std::vector<const char*>{} : it->second;
 }
 
-std::mutex& openersMutex()
+bool isSelfOnly(const session::TUserSession& user) { return toUpper(user.Group) == data::kViewSelfOnly; }
+
+int intOr(const db::Value& value, int fallback) { return value.isNull() ? fallback : static_cast<int>(value.asInt()); }
+
+/// A time-panel right that grants the Time Keeper item: one that is set and
+/// not "FALSE", with the NCHD module on.
+bool grantsTimeKeeper(const std::string& right, bool nchdModuleOn)
 {
-    static std::mutex mutex;
-    return mutex;
+    return nchdModuleOn && !right.empty() && toUpper(right) != "FALSE";
 }
 
-std::map<std::string, PageOpener>& openers()
+std::set<int> knownScreenTags(const db::ResultSet& tags)
 {
-    static std::map<std::string, PageOpener> map;
-    return map;
+    std::set<int> known;
+    for (const auto& row : tags)
+        if (!row[0].isNull())
+            known.insert(static_cast<int>(row[0].asInt()));
+    return known;
 }
 
-void addFixedItem(web::OutlookBar& bar, int panel, const char* name)
+const db::Row* barRow(const db::ResultSet& bars, long long barNo)
 {
-    const FixedItem& item = fixedItem(name);
-    bar.addItem(panel, item.caption, item.tag, item.imageIndex);
+    const db::Row* found = nullptr;
+    for (const auto& row : bars)
+        if (!row["IBARNO"].isNull() && row["IBARNO"].asInt() == barNo)
+            found = &row;
+    return found;
 }
 
-std::string monthName(int month)
+std::string panelCaption(const db::Row& bar)
 {
-    static constexpr const char* kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                             "July",    "August",   "September", "October", "November", "December"};
-    return kNames[month - 1];
+    const std::string list = bar["ALIST"].asString();
+    return replaceAll(list.size() > kBarListPrefix ? list.substr(kBarListPrefix) : std::string(), "&&", "&");
 }
 
 } // namespace
 
-void setPageOpener(const std::string& className, PageOpener opener)
-{
-    std::lock_guard lock(openersMutex());
-    if (opener)
-        openers()[toUpper(className)] = std::move(opener);
-    else
-        openers().erase(toUpper(className));
-}
-
-bool openPage(web::WebSession& session, const std::string& className)
-{
-    PageOpener opener;
-    {
-        std::lock_guard lock(openersMutex());
-        auto it = openers().find(toUpper(className));
-        if (it == openers().end())
-            return false;
-        opener = it->second;
-    }
-    opener(session);
-    return true;
-}
-
-TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "TfrmMainDetails")
+TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, std::string(pagekit::kMainPage))
 {
     using namespace web;
     setTitle("ZorvWeb");
-    recBG_ = add<Region>("recBG");
-    recBG_->setCssClass("zw-header d-flex align-items-center gap-3 px-3 py-2");
-    imgLogo_ = recBG_->add<Image>("imgLogo");
-    imgLogo_->setSource("/assets/img/logo.svg");
-    imgLogo_->setAltText("Logo");
-    imgLogo_->setCssClass("zw-header-logo");
-    imglogoZorv_ = recBG_->add<Image>("imglogoZorv");
-    imglogoZorv_->setSource("/assets/img/logo.svg");
-    imglogoZorv_->setAltText("ZorvWeb");
-    imglogoZorv_->setCssClass("zw-header-logo");
-    imgHeader_ = recBG_->add<Image>("imgHeader");
-    imgHeader_->setCssClass("zw-header-picture");
-    imgHeader_->setVisible(false);
-    lblForm_ = recBG_->add<Label>("lblForm");
-    lblForm_->setCssClass("zw-form-caption h5 mb-0 me-auto");
-
-    auto tab = [&](const char* id, const char* icon, const char* text, std::function<void()> click) {
-        Image* image = recBG_->add<Image>(id);
-        image->setIcon(icon);
-        image->setAltText(text);
-        image->setHint(text);
-        image->setCssClass("zw-tab");
-        image->onClick = std::move(click);
-        return image;
-    };
-    imgEdit_ = tab("imgEdit", "person-vcard", "Details", [this] {
-        if (!refuseWhileEditing())
-            Redisplay();
-    });
-    imgBrowse_ = tab("imgBrowse", "list-ul", "Browse", [this] {
-        if (refuseWhileEditing())
-            return;
-        openNamedPage("TfrmList");
-    });
-    imgMaint_ = tab("imgMaint", "key", "Password and database", [this] {
-        if (!refuseWhileEditing())
-            openNamedPage("TfrmMaint");
-    });
-    imgHoliday_ = tab("imgHoliday", "calendar-week", "Holidays", [this] {
-        if (refuseWhileEditing())
-            return;
-        user().CurrentScreenTag = kDetailsTag;
-        openNamedPage("TfrmHolReq");
-    });
-    imgTrnReq_ = tab("imgTrnReq", "mortarboard", "Training requests", [this] {
-        if (!refuseWhileEditing())
-            openNamedPage("TfrmTrnReq");
-    });
-    cmdAdmin_ = tab("cmdAdmin", "gear", "Administration", [this] {
-        // The tab shows for administrators only; a forged click is refused.
-        if (!refuseWhileEditing() && session::allowed(user(), this->session(), session::ActionRight::administrator()))
-            openNamedPage("TfrmAdmin");
-    });
-    imgWorkTime_ = tab("imgWorkTime", "stopwatch", "Flexi time", [this] { openNamedPage("TfrmFlexi", false); });
-    imgCal_ = tab("imgCal", "printer", "Print holidays", [this] { imgCalClick(); });
-    imgSignOff_ = tab("imgSignOff", "check2-square", "Sign off absences", [this] { imgSignOffClick(); });
-    imglogout1_ = tab("imglogout1", "box-arrow-right", "Log out", [this] { cmdLogoutClick(); });
+    buildHeader();
 
     auto* body = add<Region>("regBody");
     body->setCssClass("zw-main row g-3 p-3");
@@ -225,37 +185,70 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
     nav->setCssClass("col-12 col-md-3 col-xl-2");
     OutMain_ = nav->add<OutlookBar>("OutMain");
     OutMain_->onItemClick = [this](int panel, int item) { OutMainItemClick(panel, item); };
-    OutMain_->onRefusedItem = [this](int panel, int item) {
-        // Only what the bar shows can be opened: anything else is a forged post.
-        auto& u = user();
-        u.dmMain->wcLogFile.LogText(u.UserName, "Main Screen: refused item " + std::to_string(panel) + ":" +
-                                                    std::to_string(item),
-                                    "", u.StaffNo);
-        guarded([&] { u.dmMain->wcLogFile.Flush(); });
-        this->session().showMessage(session::kNoRightsMessage);
-    };
+    // Only what the bar shows can be opened: anything else is a forged post.
+    OutMain_->onRefusedItem = [this](int panel, int item) { refuseItem(panel, item); };
 
     auto* work = body->add<Region>("regWork");
     work->setCssClass("col-12 col-md-9 col-xl-10");
-    regedit_ = work->add<Region>("regedit");
-    regedit_->setCssClass("zw-record card card-body");
-    auto* who = regedit_->add<Region>("regWho");
-    who->setCssClass("zw-record-head d-flex flex-wrap align-items-center gap-2 mb-2");
-    cmdPrev_ = who->add<Button>("cmdPrev", "<");
-    cmdPrev_->setHint("Previous employee");
-    cmdPrev_->onClick = [this] { stepEmployee(-1); };
-    lblStaffno_ = who->add<Label>("lblStaffno");
-    lblStaffno_->setCssClass("fw-semibold");
-    lblDash_ = who->add<Label>("lblDash", "  -  ");
-    lblName_ = who->add<Label>("lblName");
-    lblName_->setCssClass("fw-semibold");
-    cmdNext_ = who->add<Button>("cmdNext", ">");
-    cmdNext_->setHint("Next employee");
-    cmdNext_->onClick = [this] { stepEmployee(1); };
-    for (Button* b : {cmdPrev_, cmdNext_})
-        b->setVariant("outline-secondary");
+    buildRecordRegion(*work);
+    regSignoff_ = work->add<AbsenceSignOff>();
+    regSignoff_->onClosed = [this] { regedit_->setVisible(true); };
+}
 
-    auto* records = regedit_->add<Region>("regRecordButtons");
+void TfrmMainDetails::buildHeader()
+{
+    header_ = &addHeader({HeaderTool::Details, HeaderTool::Browse, HeaderTool::Maintenance, HeaderTool::Holidays,
+                          HeaderTool::Training, HeaderTool::Administration, HeaderTool::FlexiTime,
+                          HeaderTool::PrintHolidays, HeaderTool::SignOff},
+                         pagekit::HeaderHome::None);
+    header_->onClick(HeaderTool::Details, [this] {
+        if (!refuseWhileEditing())
+            Redisplay();
+    });
+    for (HeaderTool tool : {HeaderTool::Browse, HeaderTool::Maintenance, HeaderTool::Training}) {
+        header_->onClick(tool, [this, tool] {
+            if (!refuseWhileEditing())
+                openNamedPage(pageOf(tool));
+        });
+    }
+    header_->onClick(HeaderTool::Holidays, [this] {
+        if (refuseWhileEditing())
+            return;
+        user().CurrentScreenTag = kDetailsScreen;
+        openNamedPage(kHolidayRequestPage);
+    });
+    header_->onClick(HeaderTool::Administration, [this] {
+        // The tab shows for administrators only; a forged click is refused.
+        if (!refuseWhileEditing() && allowed(session::ActionRight::administrator()))
+            openNamedPage(pageOf(HeaderTool::Administration));
+    });
+    header_->onClick(HeaderTool::FlexiTime, [this] { openNamedPage(pageOf(HeaderTool::FlexiTime), false); });
+    header_->onClick(HeaderTool::PrintHolidays, [this] { imgCalClick(); });
+    header_->onClick(HeaderTool::SignOff, [this] { imgSignOffClick(); });
+    header_->onLogout = [this] { cmdLogoutClick(); };
+}
+
+void TfrmMainDetails::buildRecordRegion(web::Region& work)
+{
+    using namespace web;
+    regedit_ = work.add<Region>("regedit");
+    regedit_->setCssClass("zw-record card card-body");
+    // Only employees the user may see are reachable.
+    regWho_ = regedit_->add<pagekit::EmployeePicker>("regWho", [this]() -> data::TdmMain& { return *user().dmMain; });
+    regWho_->onChange = [this](const std::string& staffNo) { employeeChanged(staffNo); };
+
+    buildRecordButtons(*regedit_);
+    cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
+    cboHolScheme_->setVisible(false);
+    rulDetails_ = regedit_->add<Rule>("rulDetails");
+    regScreen_ = regedit_->add<Region>("regScreen");
+    regScreen_->setCssClass("zw-screen");
+}
+
+void TfrmMainDetails::buildRecordButtons(web::Region& record)
+{
+    using namespace web;
+    auto* records = record.add<Region>("regRecordButtons");
     records->setCssClass("zw-record-buttons d-flex flex-wrap align-items-center gap-1 mb-2");
     cmdFirstRec_ = records->add<Button>("cmdFirstRec", "|<");
     cmdPriorRec_ = records->add<Button>("cmdPriorRec", "<");
@@ -263,10 +256,10 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
     lblRecordCount_->setCssClass("small text-muted");
     cmdNextRec_ = records->add<Button>("cmdNextRec", ">");
     cmdLastRec_ = records->add<Button>("cmdLastRec", ">|");
-    cmdFirstRec_->onClick = [this] { stepRecord(-2); };
-    cmdPriorRec_->onClick = [this] { stepRecord(-1); };
-    cmdNextRec_->onClick = [this] { stepRecord(1); };
-    cmdLastRec_->onClick = [this] { stepRecord(2); };
+    cmdFirstRec_->onClick = [this] { stepRecord(RecordStep::First); };
+    cmdPriorRec_->onClick = [this] { stepRecord(RecordStep::Prior); };
+    cmdNextRec_->onClick = [this] { stepRecord(RecordStep::Next); };
+    cmdLastRec_->onClick = [this] { stepRecord(RecordStep::Last); };
     for (Button* b : {cmdFirstRec_, cmdPriorRec_, cmdNextRec_, cmdLastRec_})
         b->setVariant("outline-secondary");
     cmdAdd_ = records->add<Button>("cmdAdd", "Add");
@@ -281,48 +274,16 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : Page(session, "Tfrm
     }
     cmdSave_->setVisible(false);
     cmdCancel_->setVisible(false);
-    cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
-    cboHolScheme_->setVisible(false);
-    rulDetails_ = regedit_->add<Rule>("rulDetails");
-    regScreen_ = regedit_->add<Region>("regScreen");
-    regScreen_->setCssClass("zw-screen");
-
-    regSignoff_ = work->add<Region>("regSignoff");
-    regSignoff_->setHeading("I verify that I have submitted all the absence for");
-    regSignoff_->setVisible(false);
-    cboMonth_ = regSignoff_->add<ComboBox>("cboMonth");
-    cboYear_ = regSignoff_->add<ComboBox>("cboYear");
-    ImgSignSave_ = regSignoff_->add<Image>("ImgSignSave");
-    ImgSignSave_->setIcon("check-lg");
-    ImgSignSave_->setAltText("Sign off");
-    ImgSignSave_->onClick = [this] { ImgSignSaveClick(); };
-    ImgSignCancel_ = regSignoff_->add<Image>("ImgSignCancel");
-    ImgSignCancel_->setIcon("x-lg");
-    ImgSignCancel_->setAltText("Cancel");
-    ImgSignCancel_->onClick = [this] { ImgSignCancelClick(); };
-    grdUser1_ = regSignoff_->add<Grid>("grdUser1");
-    grdUser1_->addButtonColumn("", "Delete");
-    grdUser1_->addColumn("UserName");
-    grdUser1_->addColumn("Period");
-    grdUser1_->addColumn("Signoff on");
-    grdUser1_->addColumn("ikey");
-    grdUser1_->setColumnVisible(4, false);
-    grdUser1_->onButtonClick = [this](int row, int) { grdUser1ButtonClick(row); };
 }
 
 TfrmMainDetails::~TfrmMainDetails()
 {
-    // The page's end releases the user's record locks.
-    if (auto* user = session::UserSession(); user && user->dmMain && !user->UserName.empty())
+    // The end of the page within a request releases the user's record locks
+    // (at the end of the session the server does).
+    if (web::WebSession::current() != &session())
+        return;
+    if (auto* user = findUser(); user && user->dmMain && !user->UserName.empty())
         guarded([&] { user->dmMain->UnlockAllForUser(); });
-}
-
-session::TUserSession& TfrmMainDetails::user() const
-{
-    auto* user = session::UserSession();
-    if (!user)
-        throw std::logic_error("the main page needs a user session");
-    return *user;
 }
 
 // --- creation -------------------------------------------------------------------------
@@ -333,20 +294,34 @@ void TfrmMainDetails::create()
     if (u.UserName.empty()) {
         // Only a signed-in session has a main page.
         release();
-        session().open<signin::TformMain>();
+        if (!web::pageRegistry().open(session(), pagekit::kLoginPage))
+            session().application().openStartPage(session());
         return;
     }
-    // 1. Session hand-overs.
+    takeHandOvers();
+    const std::string returnStaffNo = u.CurrentStaffNo;
+    header_->applySiteLook();
+    buildNavigation();
+    if (!returnStaffNo.empty())
+        u.CurrentStaffNo = returnStaffNo;
+    u.NavigationBusy = false;
+    reopenAbsenceScreen();
+}
+
+void TfrmMainDetails::takeHandOvers()
+{
+    auto& u = user();
     u.ReturnToQuickEdit = false;
     if (u.CurrentScreenTag <= 0)
-        u.CurrentScreenTag = kDetailsTag;
+        u.CurrentScreenTag = kDetailsScreen;
     u.BreakStaffNo.clear();
-    u.BreakFrom = DateTime{Date{1899, 12, 30}};
-    u.BreakTo = DateTime{Date{1899, 12, 30}};
-    CloseAfterRender = true;
-    const std::string returnStaffNo = u.CurrentStaffNo;
+    u.BreakFrom = DateTime{kZeroDate};
+    u.BreakTo = DateTime{kZeroDate};
+}
 
-    loadHeaderPictures();
+void TfrmMainDetails::buildNavigation()
+{
+    auto& u = user();
     try {
         readSettings();
         reloadMainModule();
@@ -362,65 +337,40 @@ void TfrmMainDetails::create()
         }
         addReportsPanel();
         addTimePanel();
-        cmdAdmin_->setVisible(u.IsAdministrator);
+        showTab(HeaderTool::Administration, u.IsAdministrator);
     } catch (const std::exception& e) {
         logError("Error-outlookBar", e.what());
     }
-    if (!returnStaffNo.empty())
-        u.CurrentStaffNo = returnStaffNo;
-    u.NavigationBusy = false;
-    if (u.HolidayPrintFromMain) {
-        u.HolidayPrintFromMain = false;
-        for (int p = 0; p < OutMain_->panelCount(); ++p)
-            for (size_t i = 0; i < OutMain_->panel(p).items.size(); ++i)
-                if (OutMain_->item(p, static_cast<int>(i)).tag == kAbsenceTag)
-                    OutMainItemClick(p, static_cast<int>(i));
-    }
 }
 
-void TfrmMainDetails::loadHeaderPictures()
+void TfrmMainDetails::reopenAbsenceScreen()
 {
-    namespace fs = std::filesystem;
-    const std::pair<const char*, web::Image*> pictures[] = {
-        {"imgEdit.jpg", imgEdit_},       {"imgBrowse.jpg", imgBrowse_}, {"imgMaint.jpg", imgMaint_},
-        {"imgHoliday.jpg", imgHoliday_}, {"imgTraining.jpg", imgTrnReq_}, {"imgHeader.jpg", imgHeader_},
-        {"imgadmin.jpg", cmdAdmin_},     {"imgLogout.jpg", imglogout1_}, {"imgLogo.jpg", imgLogo_},
-    };
-    std::error_code ec;
-    for (const auto& [file, image] : pictures) {
-        if (!fs::is_regular_file(programFolder() / file, ec))
-            continue;
-        image->setSource(std::string("/media/") + file);
-        image->setIcon({});
-        if (image == imgHeader_)
-            image->setVisible(true);
-    }
-    const Ini ini(zorvwebIniPath());
-    recBG_->setBackgroundColor(web::colourToCss(ini.readString("Program", "bgColour", "clBlack")));
+    // Back from the holiday print: the absence screen opens again.
+    auto& u = user();
+    if (!u.HolidayPrintFromMain)
+        return;
+    u.HolidayPrintFromMain = false;
+    for (int p = 0; p < OutMain_->panelCount(); ++p)
+        for (size_t i = 0; i < OutMain_->panel(p).items.size(); ++i)
+            if (OutMain_->item(p, static_cast<int>(i)).tag == kAbsenceScreen)
+                OutMainItemClick(p, static_cast<int>(i));
 }
 
 void TfrmMainDetails::readSettings()
 {
     auto& u = user();
     const Ini ini(zorvwebIniPath());
-    NoSelfEdit = ini.readBool("Program", "NoSelfEdit", false);
-    if (NoSelfEdit)
-        NoSelfEdit = ini.readBool("NoSelfEdit", u.StaffNo, true);
-    const bool leftLogo = ini.readBool("Program", "leftlogo", true);
-    imgLogo_->setVisible(leftLogo);
-    imglogoZorv_->setVisible(ini.readBool("Program", "Imglogozorv", true) && !leftLogo);
     ReadOnlyColour = ini.readString("Program", "readonly", "clYellow");
     workTimeTag_ = ini.readInteger("Program", "zorvtime", 0);
-    imgWorkTime_->setVisible(false);
+    showTab(HeaderTool::FlexiTime, false);
 
-    const bool selfOnly = toUpper(u.Group) == kSelfOnly;
+    const bool selfOnly = isSelfOnly(u);
     const bool list = ini.readBool("MainButton", selfOnly ? "ViewList" : "List", true);
-    const bool maint = ini.readBool("MainButton", selfOnly ? "ViewMaint" : "Maint", true);
-    imgBrowse_->setVisible(list);
+    showTab(HeaderTool::Browse, list);
     browseSuppressed_ = !list;
-    imgMaint_->setVisible(maint);
-    imgHoliday_->setVisible(ini.readBool("MainButton", selfOnly ? "ViewHoliday" : "Holiday", true));
-    imgTrnReq_->setVisible(ini.readBool("MainButton", selfOnly ? "ViewTraining" : "Training", false));
+    showTab(HeaderTool::Maintenance, ini.readBool("MainButton", selfOnly ? "ViewMaint" : "Maint", true));
+    showTab(HeaderTool::Holidays, ini.readBool("MainButton", selfOnly ? "ViewHoliday" : "Holiday", true));
+    showTab(HeaderTool::Training, ini.readBool("MainButton", selfOnly ? "ViewTraining" : "Training", false));
 
     u.WorkModuleOn = ini.readBool("Program", "zorvWorkOn", false);
     u.NchdModuleOn = u.WorkModuleOn && ini.readBool("Program", "zorvNCHD", false);
@@ -435,7 +385,7 @@ void TfrmMainDetails::reloadMainModule()
     if (u.ReloadMainModule) {
         u.RecreateMainModule();
         u.ReloadMainModule = false;
-        visible_.reset(); // it reads through the data module just replaced
+        regWho_->reset(); // its statements were made for the data module just replaced
         readSettings();
     }
     try {
@@ -444,6 +394,8 @@ void TfrmMainDetails::reloadMainModule()
         logError("Error-ConnectEmp", e.what());
     }
 }
+
+// --- the bar ----------------------------------------------------------------------------
 
 void TfrmMainDetails::buildBar()
 {
@@ -458,47 +410,50 @@ void TfrmMainDetails::buildBar()
     auto buttons = cache.rows(main.connection(barsAlias),
                               "select * from TButtons where upper(aUser) = ? order by IBarNo, IPosition", {profile},
                               {"TBUTTONS"});
-    auto tags = cache.rows(main.connection(kWeb), "select itag from ttagevts", {}, {"TTAGEVTS"});
-    std::set<int> knownTags;
-    for (const auto& row : *tags)
-        if (!row[0].isNull())
-            knownTags.insert(static_cast<int>(row[0].asInt()));
+    const std::set<int> knownTags =
+        knownScreenTags(*cache.rows(main.connection(kWeb), "select itag from ttagevts", {}, {"TTAGEVTS"}));
+    // The appraisal item opens a page of its own.
+    auto shown = [&](const db::Row& button, int tag) {
+        return iequals(trim(button["LVISIBLE"].asString()), "TRUE") && knownTags.contains(tag) &&
+               (tag != kAppraisalScreen || hasPage(kAppraisalPage));
+    };
 
     int panel = -1;
     std::optional<long long> currentBar;
     for (const auto& button : *buttons) {
         const long long barNo = button["IBARNO"].isNull() ? 0 : button["IBARNO"].asInt();
         if (!currentBar || *currentBar != barNo) {
-            const db::Row* bar = nullptr;
-            for (const auto& row : *bars)
-                if (!row["IBARNO"].isNull() && row["IBARNO"].asInt() == barNo)
-                    bar = &row;
+            const db::Row* bar = barRow(*bars, barNo);
             if (!bar)
                 continue; // the next button tries again
             currentBar = barNo;
-            const std::string list = (*bar)["ALIST"].asString();
-            panel = OutMain_->addPanel(replaceAll(list.size() > 9 ? list.substr(9) : std::string(), "&&", "&"));
+            panel = OutMain_->addPanel(panelCaption(*bar));
         }
-        const int tag = button["ITAG"].isNull() ? 0 : static_cast<int>(button["ITAG"].asInt());
-        if (!iequals(trim(button["LVISIBLE"].asString()), "TRUE") || !knownTags.contains(tag))
-            continue;
-        const int image = button["IIMAGEINDEX"].isNull() ? -1 : static_cast<int>(button["IIMAGEINDEX"].asInt());
-        OutMain_->addItem(panel, button["ATEXT"].asString(), tag, image);
+        const int tag = intOr(button["ITAG"], 0);
+        if (shown(button, tag))
+            OutMain_->addItem(panel, button["ATEXT"].asString(), tag, intOr(button["IIMAGEINDEX"], -1));
     }
     OutMain_->removeEmptyPanels();
     if (OutMain_->panelCount() == 0)
         OutMain_->addItem(OutMain_->addPanel("Main"), "Main", 0, 0);
 }
 
+void TfrmMainDetails::addFixedItem(int panel, const char* name)
+{
+    const FixedItem& item = fixedItem(name);
+    if (hasPage(pageOf(item)))
+        OutMain_->addItem(panel, item.caption, tagOf(item.tag), item.imageIndex);
+}
+
 void TfrmMainDetails::addReportsPanel()
 {
-    auto& u = user();
     const Ini ini(zorvwebIniPath());
-    const bool selfOnly = toUpper(u.Group) == kSelfOnly;
-    if (!ini.readBool("Reports", selfOnly ? "viewself" : "MainUsers", false))
+    if (!ini.readBool("Reports", isSelfOnly(user()) ? "viewself" : "MainUsers", false))
+        return;
+    if (!hasPage(pageOf(fixedItem("cmdReports"))))
         return;
     const int panel = OutMain_->addPanel(ini.readString("settings", "extraOutlook", "Reports"));
-    addFixedItem(*OutMain_, panel, "cmdReports");
+    addFixedItem(panel, "cmdReports");
 }
 
 void TfrmMainDetails::addTimePanel()
@@ -508,29 +463,31 @@ void TfrmMainDetails::addTimePanel()
     const bool hoursEntryFirst = ini.readBool("Zorvweb", "ZorvwebAll", false);
     auto rights = u.dmMain->connection(kWeb).query("select ASCREEN, ARIGHTS from tuserSec where upper(auser) = upper(?)",
                                                    {u.UserName});
-    bool anyRight = false;
-    for (const auto& row : rights)
-        anyRight = anyRight || row["ARIGHTS"].asString() != kNoAccess;
+    auto grants = [](const db::Row& row) { return row["ARIGHTS"].asString() != data::kNoAccess; };
+    const bool anyRight = std::any_of(rights.begin(), rights.end(), grants);
     if (!anyRight && !(u.NchdModuleOn && !u.SupervisedRights.empty()))
         return;
 
     const int panel = OutMain_->addPanel("Time Report");
     for (const auto& row : rights) {
         const std::string screen = row["ASCREEN"].asString();
-        const std::string right = row["ARIGHTS"].asString();
-        if (right == kNoAccess)
+        if (!grants(row))
             continue;
-        if (screen == "Time Keeper" && (toUpper(right) == "FALSE" || right.empty() || !u.NchdModuleOn))
+        if (screen == "Time Keeper" && !grantsTimeKeeper(row["ARIGHTS"].asString(), u.NchdModuleOn))
             continue;
-        for (const char* item : timeItemsFor(screen)) {
-            const bool first = screen == "Hours Entry" && hoursEntryFirst;
-            addFixedItem(*OutMain_, first ? 0 : panel, item);
-        }
+        const bool first = screen == "Hours Entry" && hoursEntryFirst;
+        for (const char* item : timeItemsFor(screen))
+            addFixedItem(first ? 0 : panel, item);
     }
     if (ini.readBool("EmpWork", "AddEmpWeek", false))
-        addFixedItem(*OutMain_, 0, "cmdEmpWeek");
+        addFixedItem(0, "cmdEmpWeek");
     if (OutMain_->panel(panel).items.empty())
         OutMain_->removePanel(panel);
+}
+
+void TfrmMainDetails::refuseItem(int panel, int item)
+{
+    refuse("Main Screen: refused item " + std::to_string(panel) + ":" + std::to_string(item));
 }
 
 // --- the record screen ------------------------------------------------------------------
@@ -538,6 +495,12 @@ void TfrmMainDetails::addTimePanel()
 data::Dataset& TfrmMainDetails::employees() { return user().dmMain->dataset("qryEmpDts"); }
 
 bool TfrmMainDetails::isEmployeeScreen() const { return pageData_ == &user().dmMain->dataset("qryEmpDts"); }
+
+bool TfrmMainDetails::isEditing() const
+{
+    return pageData_ &&
+           (pageData_->state() == data::DatasetState::Edit || pageData_->state() == data::DatasetState::Insert);
+}
 
 void TfrmMainDetails::openEmployees()
 {
@@ -547,11 +510,8 @@ void TfrmMainDetails::openEmployees()
     const std::string select = screen_ ? screen_->employeeSelect() : std::string(kEmployeeSelect);
     if (set.active() && employeesSelect_ == select)
         return;
-    if (!visible_)
-        visible_ = std::make_unique<VisibleEmployees>(*u.dmMain);
-    // Only employees the user may see are reachable: a position outside them
-    // falls back to the first one.
-    u.CurrentStaffNo = visible_->open(set, select, u.CurrentStaffNo);
+    // A position outside the employees the user may see falls back to the first one.
+    u.CurrentStaffNo = regWho_->open(set, select, u.CurrentStaffNo);
     employeesSelect_ = select;
 }
 
@@ -570,104 +530,126 @@ void TfrmMainDetails::openPageData()
 
 void TfrmMainDetails::CreatePage(int tag)
 {
-    auto& u = user();
-    cmdAdmin_->setVisible(u.IsAdministrator);
-    if (pageData_ && pageData_->active() && !isEmployeeScreen()) {
-        if (pageData_->state() == data::DatasetState::Edit || pageData_->state() == data::DatasetState::Insert)
-            pageData_->cancel();
-        pageData_->close();
-    }
+    showTab(HeaderTool::Administration, user().IsAdministrator);
+    leaveSubRecords();
     try {
-        auto rows = data::ReferenceCache::instance().rows(u.dmMain->connection(kWeb),
-                                                          "select * from ttagevts where itag = ?", {tag},
-                                                          {"TTAGEVTS"});
-        if (rows->empty()) {
-            session().showMessage("Unable to find load Page, this page is unavaible via the web.");
+        const std::optional<ScreenEntry> entry = findScreen(tag);
+        if (!entry)
             return;
-        }
-        const auto& row = rows->first();
-        const std::string dataSource = trim(row["ADATASET"].asString());
-        const std::string query = trim(row["AQUERY"].asString());
-        // The data source names the dataset the screen edits ("dsEmpAbs" for qryEmpAbs).
-        if (dataSource.empty()) {
-            session().showMessage("Unable to locate Dataset.");
-            return;
-        }
-        data::Dataset* dataset = nullptr;
-        try {
-            dataset = &u.dmMain->dataset(query);
-        } catch (const std::logic_error&) {
-            session().showMessage("Unable to locate query.");
-            return;
-        }
-        pageData_ = dataset;
+        pageData_ = entry->dataset;
         screenTag_ = tag;
-        if (!screen_)
-            screen_ = std::make_unique<RecordScreen>(ScreenHost{*regScreen_, regedit_, cmdAdd_, cmdEdit_, cmdDelete_,
-                                                                cmdSave_, cmdCancel_, imgBrowse_, imgEdit_,
-                                                                ReadOnlyColour},
-                                                     u);
-
-        bool opened = true;
-        try {
-            openPageData();
-        } catch (const std::exception& e) {
-            logError("Error-CreatePage", e.what());
-            opened = false;
-        }
-        for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
-            b->setTag(0);
-        if (opened) {
-            screen_->SetDisplayLabels(*pageData_);
-        } else {
-            for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
-                b->setVisible(false);
-        }
-        lblForm_->setCaption(row["ADESC"].asString());
-        screen_->LayoutScreen(row["ATABLENAME"].asString(), tag, *pageData_);
-        if (!screen_->ApplyScreenRights(*pageData_, isEmployeeScreen()))
+        if (!layOutScreen(*entry, tag))
             return;
-        if (isEmployeeScreen()) {
-            LockId = "-ALL-";
-            LockCheckId.clear();
-        } else {
-            LockId = pageData_->name();
-            LockCheckId = pageData_->name();
-        }
         Redisplay();
-        if (pageData_->active() && pageData_->isEmpty()) {
-            cmdEdit_->setVisible(false);
-            cmdDelete_->setVisible(false);
-        }
-        screen_->makeReadOnly();
-
-        const Ini ini(zorvwebIniPath());
-        const std::string section = std::to_string(tag);
-        if (ini.readBool(section, "Add", false))
-            cmdAdd_->setTag(kTagSuppressed);
-        if (ini.readBool(section, "Edit", false))
-            cmdEdit_->setTag(kTagSuppressed);
-        if (ini.readBool(section, "Delete", false))
-            cmdDelete_->setTag(kTagSuppressed);
-        if (!browseSuppressed_) {
-            const bool selfOnly = toUpper(u.Group) == kSelfOnly;
-            const bool hide = ini.readBool(section, selfOnly ? "ListSelf" : "List", false);
-            imgBrowse_->setVisible(!hide);
-        }
-        if (isEmployeeScreen())
-            cmdDelete_->setTag(kTagSuppressed);
-        showRecordButtons();
-        imgWorkTime_->setVisible(workTimeTag_ == 1 && tag == kDetailsTag);
-        screen_->SetTabOrder(tag);
-        if (tag == kDetailsTag) {
-            cboHolScheme_->clearItems();
-            for (const auto& scheme : u.dmMain->connection(kGlobal).query("Select ASCHEME from TcmpHSch"))
-                cboHolScheme_->addItem(scheme[0].asString());
-        }
+        finishScreen(tag);
     } catch (const std::exception& e) {
         session().showMessage(std::string("An error has occured while creating the page, ") + e.what());
         logError("Error-CreatePage", e.what());
     }
+}
+
+void TfrmMainDetails::leaveSubRecords()
+{
+    if (!pageData_ || !pageData_->active() || isEmployeeScreen())
+        return;
+    if (isEditing())
+        pageData_->cancel();
+    pageData_->close();
+}
+
+std::optional<TfrmMainDetails::ScreenEntry> TfrmMainDetails::findScreen(int tag)
+{
+    auto& u = user();
+    auto rows = data::ReferenceCache::instance().rows(u.dmMain->connection(kWeb), "select * from ttagevts where itag = ?",
+                                                      {tag}, {"TTAGEVTS"});
+    if (rows->empty()) {
+        session().showMessage("Unable to find load Page, this page is unavaible via the web.");
+        return std::nullopt;
+    }
+    const auto& row = rows->first();
+    // The data source names the dataset the screen edits ("dsEmpAbs" for qryEmpAbs).
+    if (trim(row["ADATASET"].asString()).empty()) {
+        session().showMessage("Unable to locate Dataset.");
+        return std::nullopt;
+    }
+    try {
+        return ScreenEntry{row["ADESC"].asString(), row["ATABLENAME"].asString(),
+                           &u.dmMain->dataset(trim(row["AQUERY"].asString()))};
+    } catch (const std::logic_error&) {
+        session().showMessage("Unable to locate query.");
+        return std::nullopt;
+    }
+}
+
+bool TfrmMainDetails::openScreenData()
+{
+    try {
+        openPageData();
+        return true;
+    } catch (const std::exception& e) {
+        logError("Error-CreatePage", e.what());
+        return false;
+    }
+}
+
+bool TfrmMainDetails::layOutScreen(const ScreenEntry& entry, int tag)
+{
+    if (!screen_)
+        screen_ = std::make_unique<RecordScreen>(
+            ScreenHost{*regScreen_, regedit_, cmdAdd_, cmdEdit_, cmdDelete_, cmdSave_, cmdCancel_,
+                       &header_->image(HeaderTool::Browse), &header_->image(HeaderTool::Details), ReadOnlyColour},
+            user());
+    const bool opened = openScreenData();
+    for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
+        b->setTag(0);
+    if (opened) {
+        screen_->SetDisplayLabels(*pageData_);
+    } else {
+        for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
+            b->setVisible(false);
+    }
+    header_->setCaption(entry.caption);
+    screen_->LayoutScreen(entry.table, tag, *pageData_);
+    return screen_->ApplyScreenRights(*pageData_, isEmployeeScreen());
+}
+
+void TfrmMainDetails::finishScreen(int tag)
+{
+    if (pageData_->active() && pageData_->isEmpty()) {
+        cmdEdit_->setVisible(false);
+        cmdDelete_->setVisible(false);
+    }
+    screen_->makeReadOnly();
+    applyScreenSwitches(tag);
+    // Employee records cannot be deleted here.
+    if (isEmployeeScreen())
+        cmdDelete_->setTag(kTagSuppressed);
+    showRecordButtons();
+    showTab(HeaderTool::FlexiTime, workTimeTag_ == 1 && tag == kDetailsScreen);
+    screen_->SetTabOrder(tag);
+    if (tag == kDetailsScreen)
+        fillHolidaySchemes();
+}
+
+void TfrmMainDetails::applyScreenSwitches(int tag)
+{
+    const Ini ini(zorvwebIniPath());
+    const std::string section = std::to_string(tag);
+    const std::pair<const char*, web::Button*> switches[] = {{"Add", cmdAdd_}, {"Edit", cmdEdit_}, {"Delete", cmdDelete_}};
+    for (const auto& [key, button] : switches)
+        if (ini.readBool(section, key, false))
+            button->setTag(kTagSuppressed);
+    if (browseSuppressed_)
+        return;
+    const bool hide = ini.readBool(section, isSelfOnly(user()) ? "ListSelf" : "List", false);
+    showTab(HeaderTool::Browse, !hide);
+}
+
+void TfrmMainDetails::fillHolidaySchemes()
+{
+    cboHolScheme_->clearItems();
+    for (const auto& scheme : user().dmMain->connection(kGlobal).query("Select ASCHEME from TcmpHSch"))
+        cboHolScheme_->addItem(scheme[0].asString());
 }
 
 void TfrmMainDetails::showRecordButtons()
@@ -682,16 +664,7 @@ void TfrmMainDetails::showRecordButtons()
 
 void TfrmMainDetails::showPosition()
 {
-    data::Dataset& set = employees();
-    if (set.active() && !set.isEmpty()) {
-        // Field rights may leave a name column out of the set.
-        auto text = [&](const char* field) { return set.hasField(field) ? set.fieldText(field) : std::string(); };
-        lblStaffno_->setCaption(text("STAFFNO"));
-        lblName_->setCaption(trim(text("FORENAMES") + " " + text("SURNAME")));
-    } else {
-        lblStaffno_->setCaption({});
-        lblName_->setCaption({});
-    }
+    regWho_->show(employees());
     if (pageData_ && !isEmployeeScreen() && pageData_->active()) {
         const auto count = pageData_->recordCount();
         lblRecordCount_->setCaption(count == 0 ? std::string("No records")
@@ -737,17 +710,13 @@ void TfrmMainDetails::beforeRender()
 void TfrmMainDetails::rememberSubRecordPosition()
 {
     auto& u = user();
-    if (!pageData_ || isEmployeeScreen() || !pageData_->active() || pageData_->isEmpty()) {
-        u.RecordKeyField.clear();
-        u.RecordKeyValue.clear();
+    u.RecordKeyField.clear();
+    u.RecordKeyValue.clear();
+    if (!pageData_ || isEmployeeScreen() || !pageData_->active() || pageData_->isEmpty())
         return;
-    }
     const std::string field = pageData_->name() == "qryEmpEdu" ? "iestabno" : "ikey";
-    if (!pageData_->hasField(field) || pageData_->field(field).isNull()) {
-        u.RecordKeyField.clear();
-        u.RecordKeyValue.clear();
+    if (!pageData_->hasField(field) || pageData_->field(field).isNull())
         return;
-    }
     u.RecordKeyField = field;
     u.RecordKeyValue = pageData_->fieldText(field);
 }
@@ -761,46 +730,46 @@ void TfrmMainDetails::closeData()
 
 void TfrmMainDetails::afterRender()
 {
-    if (!CloseAfterRender)
-        return;
     guarded([&] {
         rememberSubRecordPosition();
         closeData();
     });
 }
 
-void TfrmMainDetails::stepEmployee(int direction)
+void TfrmMainDetails::employeeChanged(const std::string& staffNo)
 {
     auto& u = user();
     if (pageData_ && !isEmployeeScreen())
         pageData_->close();
-    openEmployees();
-    if (!visible_ || u.CurrentStaffNo.empty())
-        return;
-    const std::string select = employeesSelect_;
-    u.CurrentStaffNo = visible_->neighbour(employees(), select, u.CurrentStaffNo, direction);
+    u.CurrentStaffNo = staffNo;
     u.RecordKeyField.clear();
     u.RecordKeyValue.clear();
     employees().close();
     Redisplay();
 }
 
-void TfrmMainDetails::stepRecord(int direction)
+void TfrmMainDetails::stepRecord(RecordStep step)
 {
     if (!pageData_ || isEmployeeScreen())
         return;
     openPageData();
-    switch (direction) {
-    case -2: pageData_->first(); break;
-    case -1: pageData_->prior(); break;
-    case 1: pageData_->next(); break;
-    default: pageData_->last(); break;
+    switch (step) {
+    case RecordStep::First: pageData_->first(); break;
+    case RecordStep::Prior: pageData_->prior(); break;
+    case RecordStep::Next: pageData_->next(); break;
+    case RecordStep::Last: pageData_->last(); break;
     }
     rememberSubRecordPosition();
     Redisplay();
 }
 
-// --- the bar ----------------------------------------------------------------------------
+// --- tabs and bar items -----------------------------------------------------------------
+
+void TfrmMainDetails::showTab(HeaderTool tool, bool wanted)
+{
+    const char* page = pageOf(tool);
+    header_->setToolVisible(tool, wanted && (!page || hasPage(page)));
+}
 
 bool TfrmMainDetails::refuseWhileEditing()
 {
@@ -820,8 +789,8 @@ void TfrmMainDetails::OutMainItemClick(int panel, int item)
     u.RecordKeyValue.clear();
     if (employees().active() && !employees().isEmpty())
         u.CurrentStaffNo = employees().fieldText("STAFFNO");
-    if (clicked.tag == kAppraisalTag) {
-        openNamedPage("TfrmApprais");
+    if (clicked.tag == kAppraisalScreen) {
+        openNamedPage(kAppraisalPage);
         return;
     }
     u.CurrentScreenTag = clicked.tag;
@@ -830,32 +799,33 @@ void TfrmMainDetails::OutMainItemClick(int panel, int item)
 
     // A screen configured as a list opens the list page; without one on this
     // server the record screen stands in for it.
-    if (Ini(zorvwebIniPath()).readBool(std::to_string(clicked.tag), "useList", false) &&
-        openPage(session(), "TfrmList")) {
-        release();
+    if (Ini(zorvwebIniPath()).readBool(std::to_string(clicked.tag), "useList", false) && openPage(kListPage))
         return;
-    }
-    if (!u.NavigationBusy) {
-        u.NavigationBusy = true;
-        try {
-            if (pageData_ &&
-                (pageData_->state() == data::DatasetState::Edit || pageData_->state() == data::DatasetState::Insert)) {
-                session().showMessage("Unable to move to another screen while in edit or insert mode");
-                u.NavigationBusy = false;
-                return;
-            }
-            openEmployees();
-            if (clicked.tag <= 0)
-                openFixedPage(clicked.tag);
-            else
-                CreatePage(clicked.tag);
-        } catch (const std::exception& e) {
-            session().showMessage(e.what());
-        }
-        u.NavigationBusy = false;
-    }
+    if (!u.NavigationBusy)
+        openItem(clicked.tag);
     showSignOffImage(clicked.tag);
     Redisplay();
+}
+
+void TfrmMainDetails::openItem(int tag)
+{
+    auto& u = user();
+    u.NavigationBusy = true;
+    try {
+        if (isEditing()) {
+            session().showMessage(kEditingScreen);
+            u.NavigationBusy = false;
+            return;
+        }
+        openEmployees();
+        if (tag <= 0)
+            openFixedPage(tag);
+        else
+            CreatePage(tag);
+    } catch (const std::exception& e) {
+        session().showMessage(e.what());
+    }
+    u.NavigationBusy = false;
 }
 
 bool TfrmMainDetails::openFixedPage(int tag)
@@ -863,133 +833,48 @@ bool TfrmMainDetails::openFixedPage(int tag)
     const FixedItem* item = fixedItemByTag(tag);
     if (!item)
         return false; // the "Main" item of an empty bar
-    auto& u = user();
-    std::string page = item->page;
-    if (tag == -5) {
+    if (item->tag == FixedItemTag::Nchd) {
+        auto& u = user();
         u.NchdStaffNo = u.StaffNo;
         u.NchdMode = 0;
     }
-    if (tag == -3 && !Ini(zorvwebIniPath()).readBool("EmpWork", "Break", true))
-        page = "TfrmEmpWorkBreak";
-    openNamedPage(page);
+    openNamedPage(pageOf(*item));
     return true;
 }
 
-void TfrmMainDetails::openNamedPage(const std::string& className, bool releaseThis)
+void TfrmMainDetails::openNamedPage(std::string_view className, bool releaseThis)
 {
+    // Only pages this server has are offered.
     rememberSubRecordPosition();
-    if (!openPage(session(), className)) {
-        session().showMessage(kPageNotAvailable);
-        return;
-    }
-    if (releaseThis)
-        release();
+    openPage(className, releaseThis);
 }
 
 void TfrmMainDetails::showSignOffImage(int tag)
 {
-    auto& u = user();
-    imgSignOff_->setVisible(false);
-    imgCal_->setVisible(tag == kAbsenceTag);
-    if (tag != kAbsenceTag || !Ini(zorvwebIniPath()).readBool("settings", "AbsSignOff", false))
-        return;
-    const Date today = DateTime::now().date;
-    auto rows = u.dmMain->connection(kWeb).query(
-        "select count(auser) from ABSSignUser where ((dstart <= ? and dend = ?) or (dstart <= ? and dend >= ?)) "
-        "and upper(auser) = upper(?)",
-        {today, Date{1899, 12, 30}, today, today, u.UserName});
-    imgSignOff_->setVisible(!rows.empty() && rows.first()[0].asInt() > 0);
+    showTab(HeaderTool::SignOff, false);
+    showTab(HeaderTool::PrintHolidays, tag == kAbsenceScreen);
+    if (tag == kAbsenceScreen)
+        showTab(HeaderTool::SignOff, AbsenceSignOff::due(user()));
 }
-
-// --- tabs -----------------------------------------------------------------------------
 
 void TfrmMainDetails::imgCalClick()
 {
     user().HolidayPrintFromMain = true;
-    openNamedPage("TfrmPrintHol");
+    openNamedPage(pageOf(HeaderTool::PrintHolidays));
 }
 
 void TfrmMainDetails::cmdLogoutClick()
 {
     if (refuseWhileEditing())
         return;
-    auto& u = user();
     closeData();
-    signin::SaveLastDatabase(u, u.DatabaseName);
-    release();
-    session().open<signin::TformMain>();
+    logout();
 }
-
-// --- absence sign-off -------------------------------------------------------------------
 
 void TfrmMainDetails::imgSignOffClick()
 {
     regedit_->setVisible(false);
-    regSignoff_->setVisible(true);
-    const Date today = DateTime::now().date;
-    cboMonth_->clearItems();
-    for (int month = 1; month <= 12; ++month)
-        cboMonth_->addItem(monthName(month));
-    cboYear_->clearItems();
-    const int firstYear = today.addDays(-730).year;
-    for (int year = firstYear; year < firstYear + 4; ++year)
-        cboYear_->addItem(std::to_string(year));
-    cboMonth_->setItemIndex(today.month - 1);
-    cboYear_->setItemIndex(today.year - firstYear);
-    fillSignOffGrid();
-}
-
-void TfrmMainDetails::fillSignOffGrid()
-{
-    auto& u = user();
-    grdUser1_->clear();
-    auto rows = u.dmMain->connection(kWeb).query(
-        "select AUSER, IPERIOD, IYEAR, DSIGNOFF, IKEY from absSign where Auser = ? order by dsignoff desc",
-        {u.UserName});
-    for (const auto& row : rows) {
-        const int r = grdUser1_->addRow();
-        grdUser1_->setCell(r, 1, row["AUSER"].asString());
-        grdUser1_->setCell(r, 2, row["IPERIOD"].asString() + "/" + row["IYEAR"].asString());
-        grdUser1_->setCell(r, 3, row["DSIGNOFF"].isNull() ? std::string() : row["DSIGNOFF"].asDate().format());
-        grdUser1_->setCell(r, 4, row["IKEY"].asString());
-    }
-}
-
-void TfrmMainDetails::ImgSignSaveClick()
-{
-    auto& u = user();
-    const int month = cboMonth_->itemIndex() + 1;
-    const std::string yearText = cboYear_->text();
-    if (month < 1 || yearText.empty())
-        return;
-    const int year = std::stoi(yearText);
-    auto& web = u.dmMain->connection(kWeb);
-    if (!web.query("select IKEY from absSign where Auser = ? and iperiod = ? and iyear = ?", {u.UserName, month, year})
-             .empty()) {
-        session().showMessage("Period has already been signed off");
-        return;
-    }
-    const int key = u.dmMain->NextUnique(data::kUniqueCounter);
-    web.execute("insert into absSign (AUSER, IKEY, DSIGNOFF, IPERIOD, IYEAR) values (?, ?, ?, ?, ?)",
-                {u.UserName, key, DateTime::now(), month, year});
-    ImgSignCancelClick();
-}
-
-void TfrmMainDetails::ImgSignCancelClick()
-{
-    regSignoff_->setVisible(false);
-    regedit_->setVisible(true);
-}
-
-void TfrmMainDetails::grdUser1ButtonClick(int row)
-{
-    auto& u = user();
-    const std::string key = grdUser1_->cell(row, 4);
-    if (key.empty())
-        return;
-    // Only the user's own sign-offs are listed, and only those can go.
-    u.dmMain->connection(kWeb).execute("delete from absSign where ikey = ? and Auser = ?", {std::stoi(key), u.UserName});
-    grdUser1_->removeRow(row);
+    regSignoff_->open();
 }
 
 } // namespace zorv::records

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/Rights.h"
-#include "web/Page.h"
+#include "pagekit/AppPage.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +9,12 @@
 namespace zorv::data {
 class Dataset;
 } // namespace zorv::data
-namespace zorv::session {
-class TUserSession;
+namespace zorv::pagekit {
+class EmployeePicker;
 }
 namespace zorv::web {
 class Button;
 class ComboBox;
-class Grid;
-class Image;
 class Label;
 class OutlookBar;
 class Region;
@@ -27,13 +23,14 @@ class Rule;
 
 namespace zorv::records {
 
+class AbsenceSignOff;
 class RecordScreen;
-class VisibleEmployees;
 
 /// The hub page after a logon: the navigation bar built per profile and
 /// rights, the tabs to the other pages, and the record screen of the current
-/// employee, who is stepped through the employees the user may see.
-class TfrmMainDetails : public web::Page {
+/// employee, who is stepped through the employees the user may see. Tabs and
+/// bar items whose page this server does not have are not shown.
+class TfrmMainDetails : public pagekit::AppPage {
 public:
     explicit TfrmMainDetails(web::WebSession& session);
     ~TfrmMainDetails() override;
@@ -53,18 +50,48 @@ public:
     int screenTag() const { return screenTag_; }
 
 private:
+    /// The |< < > >| steps through the sub-records of a screen.
+    enum class RecordStep { First, Prior, Next, Last };
+    /// A screen of ttagevts with the dataset it shows.
+    struct ScreenEntry {
+        std::string caption;
+        std::string table;
+        data::Dataset* dataset;
+    };
+
+    // Construction.
+    void buildHeader();
+    void buildRecordRegion(web::Region& work);
+    void buildRecordButtons(web::Region& record);
+
     // Creation steps.
-    void loadHeaderPictures();
+    void takeHandOvers();
     void readSettings();
     void reloadMainModule();
+    void buildNavigation();
+    void reopenAbsenceScreen();
+
+    // The bar.
     void buildBar();
     void addReportsPanel();
     void addTimePanel();
+    void addFixedItem(int panel, const char* name);
+    void refuseItem(int panel, int item);
+
+    // The record screen.
+    std::optional<ScreenEntry> findScreen(int tag);
+    void leaveSubRecords();
+    bool layOutScreen(const ScreenEntry& entry, int tag);
+    bool openScreenData();
+    void finishScreen(int tag);
+    void applyScreenSwitches(int tag);
+    void fillHolidaySchemes();
 
     // Employees and the record.
     data::Dataset& employees();
     void openEmployees();
     bool isEmployeeScreen() const;
+    bool isEditing() const;
     void openPageData();
     void showPosition();
     /// Shows the record (the employee set and the page data set are read again when closed).
@@ -73,50 +100,27 @@ private:
     void Redisplay();
     void rememberSubRecordPosition();
     void closeData();
-    void stepEmployee(int direction);
-    void stepRecord(int direction);
+    void employeeChanged(const std::string& staffNo);
+    void stepRecord(RecordStep step);
     void showRecordButtons();
 
-    // Guards and tabs.
+    // Tabs and the pages they open.
+    void showTab(pagekit::HeaderTool tool, bool wanted);
     bool refuseWhileEditing();
+    void openItem(int tag);
     bool openFixedPage(int tag);
-    void openNamedPage(const std::string& className, bool releaseThis = true);
+    void openNamedPage(std::string_view className, bool releaseThis = true);
     void cmdLogoutClick();
     void imgCalClick();
     void showSignOffImage(int tag);
     void imgSignOffClick();
-    void ImgSignSaveClick();
-    void ImgSignCancelClick();
-    void grdUser1ButtonClick(int row);
-    void fillSignOffGrid();
 
-    session::TUserSession& user() const;
-
-    // Header and tabs.
-    web::Region* recBG_;
-    web::Image* imgHeader_;
-    web::Image* imgLogo_;
-    web::Image* imglogoZorv_;
-    web::Label* lblForm_;
+    pagekit::PageHeader* header_;
     web::OutlookBar* OutMain_;
-    web::Image* imgEdit_;
-    web::Image* imgBrowse_;
-    web::Image* imgMaint_;
-    web::Image* imgHoliday_;
-    web::Image* imgTrnReq_;
-    web::Image* cmdAdmin_;
-    web::Image* imglogout1_;
-    web::Image* imgWorkTime_;
-    web::Image* imgCal_;
-    web::Image* imgSignOff_;
 
     // The record region.
     web::Region* regedit_;
-    web::Label* lblStaffno_;
-    web::Label* lblDash_;
-    web::Label* lblName_;
-    web::Button* cmdPrev_;
-    web::Button* cmdNext_;
+    pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
     web::Button* cmdAdd_;
     web::Button* cmdEdit_;
     web::Button* cmdSave_;
@@ -131,35 +135,15 @@ private:
     web::Rule* rulDetails_;
     web::Region* regScreen_;
 
-    // Absence sign-off.
-    web::Region* regSignoff_;
-    web::ComboBox* cboMonth_;
-    web::ComboBox* cboYear_;
-    web::Image* ImgSignSave_;
-    web::Image* ImgSignCancel_;
-    web::Grid* grdUser1_;
+    AbsenceSignOff* regSignoff_;
 
     std::unique_ptr<RecordScreen> screen_;
-    std::unique_ptr<VisibleEmployees> visible_; // the employees the user may see
     std::string employeesSelect_;               // the select list of the open employee set
     data::Dataset* pageData_ = nullptr;
     int screenTag_ = 0;
-    bool CloseAfterRender = true;
-    bool NoSelfEdit = false;
     std::string ReadOnlyColour = "clYellow";
-    std::string LockId;
-    std::string LockCheckId;
     int workTimeTag_ = 0;
     bool browseSuppressed_ = false;
 };
-
-/// Opens a page of another module by its class name ("TfrmList"); the
-/// server registers the pages it has. False when there is no such page.
-using PageOpener = std::function<void(web::WebSession&)>;
-void setPageOpener(const std::string& className, PageOpener opener);
-bool openPage(web::WebSession& session, const std::string& className);
-
-/// The text shown for a page that this server does not have yet.
-inline constexpr const char* kPageNotAvailable = "This page is not available yet.";
 
 } // namespace zorv::records

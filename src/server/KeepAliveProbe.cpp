@@ -3,6 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/Tdmdata.h"
 
 #include <array>
@@ -18,12 +19,11 @@ struct ProbeTarget {
 };
 
 constexpr std::array kFixedTargets{
-    ProbeTarget{"CentQuennel", "select * from users", "Zorvcent"},
-    ProbeTarget{"GlobalQuennel", "select * from label", "GlobalHR"},
-    ProbeTarget{"VizereDivIdid", "select * from label", "GlobalWork"},
+    ProbeTarget{data::alias::kCentral, "select * from users", "Zorvcent"},
+    ProbeTarget{data::alias::kGlobal, "select * from label", "GlobalHR"},
+    ProbeTarget{data::alias::kGlobalWork, "select * from label", "GlobalWork"},
 };
 constexpr const char* kEmployeeProbeSql = "select staffno from master";
-constexpr std::string_view kEmployeeAliasPrefix = "DBZORV";
 
 /// Runs one probe and records its result; never throws.
 void probeAndLog(data::Tdmdata& db, Ini& log, bool logSuccess, const std::string& section,
@@ -43,7 +43,7 @@ void probeAndLog(data::Tdmdata& db, Ini& log, bool logSuccess, const std::string
 std::string keepAliveIniPath() { return (programFolder() / "zorvtest.ini").string(); }
 
 bool isEmployeeDatabaseAlias(std::string_view alias) {
-    return startsWithNoCase(alias, kEmployeeAliasPrefix);
+    return startsWithNoCase(alias, data::alias::kEmployeePrefix);
 }
 
 void keepAliveTick(data::Tdmdata& db, Ini& zorvtestIni, bool logSuccess, DateTime now) {

@@ -1,5 +1,6 @@
 #include "server/TIWServerController.h"
 
+#include "common/Error.h"
 #include "common/Guarded.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
@@ -7,6 +8,7 @@
 #include "data/ReferenceCache.h"
 #include "data/Tdmdata.h"
 #include "mail/MailService.h"
+#include "pagekit/AppPage.h"
 #include "server/PasswordMail.h"
 #include "log/ErrorLog.h"
 #include "server/PrivFolders.h"
@@ -18,6 +20,7 @@
 #include "signin/TformMain.h"
 #include "signin/uLDAP.h"
 #include "web/HttpServer.h"
+#include "web/PageRegistry.h"
 #include "web/SessionManager.h"
 
 #ifdef ZORV_TEST_PAGES
@@ -35,12 +38,24 @@ void releaseRecordLocks(session::TUserSession& user)
     if (user.dmMain && !user.UserName.empty())
         user.dmMain->UnlockAllForUser();
 }
+
+/// Every page of this server by class name: pages open each other only
+/// through this list. A page that is not here is hidden where it would be
+/// offered (or replaced by its documented fallback).
+void registerPages(web::PageRegistry& pages)
+{
+    pages.add<signin::TformMain>("TformMain");
+    pages.add<records::TfrmMainDetails>("TfrmMainDetails");
+#ifdef ZORV_TEST_PAGES
+    testpages::registerTestPages(pages);
+#endif
+}
 } // namespace
 
 TIWServerController::TIWServerController(ControllerOptions options) : options_(std::move(options))
 {
-    signin::setPageOpener(signin::SignedInPage::Main,
-                          [](web::WebSession& session) { session.open<records::TfrmMainDetails>(); });
+    registerPages(web::pageRegistry());
+    pagekit::setSignOut([](session::TUserSession& user) { signin::SaveLastDatabase(user, user.DatabaseName); });
 }
 
 TIWServerController::~TIWServerController() { IWServerControllerBaseDestroy(); }
@@ -158,7 +173,7 @@ void TIWServerController::IWServerControllerBaseNewSession(web::WebSession& sess
 void TIWServerController::openStartPage(web::WebSession& session)
 {
 #ifdef ZORV_TEST_PAGES
-    if (const char* start = std::getenv("ZORV_START_PAGE"); start && testpages::openTestPage(session, start))
+    if (const char* start = std::getenv("ZORV_START_PAGE"); start && web::pageRegistry().open(session, start))
         return;
 #endif
     session.open<signin::TformMain>();
@@ -188,8 +203,9 @@ void TIWServerController::sessionException(web::WebSession& session, const std::
 void TIWServerController::IWServerControllerBaseException(web::WebSession& session, const std::exception& error,
                                                          bool& handled)
 {
-    // The log keeps the whole message; the page shows only a reference to it,
-    // since the message may carry SQL or what the user typed.
+    // The log keeps the whole message; the page shows the fixed text of its
+    // category and a reference to the log entry, since the message may carry
+    // SQL or what the user typed.
     const std::string reference = logError("Error", error.what());
     handled = true;
     guarded([&] {
@@ -204,8 +220,8 @@ void TIWServerController::IWServerControllerBaseException(web::WebSession& sessi
         auto& login = session.open<signin::TformMain>();
         // A directory failure's text is the client library's own, fit to show.
         const bool directory = dynamic_cast<const signin::ELDAP*>(&error) != nullptr;
-        login.ShowErrorText(std::string(kLoggedOutAfterError) + (directory ? std::string(error.what()) + ". " : "") +
-                            "Reference: " + reference);
+        login.ShowErrorText(std::string(kLoggedOutAfterError) + std::string(categoryMessage(categoryOf(error))) + " " +
+                            (directory ? std::string(error.what()) + ". " : "") + "Reference: " + reference);
     });
 }
 

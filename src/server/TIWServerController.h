@@ -84,7 +84,8 @@ private:
     std::unique_ptr<web::HttpServer> http_;
 };
 
-/// The text of the login page after an unhandled error, ahead of the reference.
+/// The text of the login page after an unhandled error, ahead of the message
+/// of the error's category and the reference to its log entry.
 inline constexpr const char* kLoggedOutAfterError =
     "An error occur and you were automatically logged out, please log back in, if the error occurs again, "
     "please contact IT. ";

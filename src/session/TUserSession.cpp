@@ -90,8 +90,8 @@ void TUserSession::ClearIdentity()
     RecordKeyValue.clear();
     HolidayPrintFromMain = false;
     BreakStaffNo.clear();
-    BreakFrom = DateTime{Date{1899, 12, 30}};
-    BreakTo = DateTime{Date{1899, 12, 30}};
+    BreakFrom = DateTime{kZeroDate};
+    BreakTo = DateTime{kZeroDate};
     ReturnToQuickEdit = false;
 }
 

@@ -91,8 +91,8 @@ public:
     bool ReloadMainModule = false;
     bool HolidayPrintFromMain = false;
     std::string BreakStaffNo;
-    DateTime BreakFrom{Date{1899, 12, 30}};
-    DateTime BreakTo{Date{1899, 12, 30}};
+    DateTime BreakFrom{kZeroDate};
+    DateTime BreakTo{kZeroDate};
     bool ReturnToQuickEdit = false;
 
 private:

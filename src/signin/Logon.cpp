@@ -4,10 +4,12 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/RightTexts.h"
 #include "data/RightsAccess.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "log/ErrorLog.h"
+#include "pagekit/AppPage.h"
 #include "session/ServerConfig.h"
 #include "session/TUserSession.h"
 #include "signin/LogonThrottle.h"
@@ -16,9 +18,9 @@
 #include "signin/RememberToken.h"
 #include "signin/uLDAP.h"
 #include "web/Page.h"
+#include "web/PageRegistry.h"
 #include "web/WebSession.h"
 
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -35,7 +37,6 @@ constexpr const char* kNoProfile = "Unable to locate user profile please contact
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
 constexpr const char* kPasswordSent = "A password has been sent to your registered e-mail address";
 constexpr const char* kDefaultWelcome = "Welcome to Quennel. Please note your password is ";
-constexpr const char* kSelfOnlyGroup = "VIEW SELF ONLY";
 constexpr int kDetailsScreen = 590;
 
 /// A row of tLogin.
@@ -90,7 +91,6 @@ const std::string& decoyHash()
 
 struct Hooks {
     std::mutex mutex;
-    std::map<SignedInPage, std::function<void(web::WebSession&)>> pages;
     PasswordMailer mailer;
     TimesheetClocking clocking;
 };
@@ -139,33 +139,6 @@ void setPasswordMailer(PasswordMailer mailer)
 {
     std::lock_guard lock(hooks().mutex);
     hooks().mailer = std::move(mailer);
-}
-
-void setPageOpener(SignedInPage page, std::function<void(web::WebSession&)> opener)
-{
-    std::lock_guard lock(hooks().mutex);
-    if (opener)
-        hooks().pages[page] = std::move(opener);
-    else
-        hooks().pages.erase(page);
-}
-
-bool openSignedInPage(web::WebSession& session, SignedInPage page)
-{
-    std::function<void(web::WebSession&)> opener;
-    {
-        std::lock_guard lock(hooks().mutex);
-        auto it = hooks().pages.find(page);
-        const bool fallsBack = page == SignedInPage::Clock || page == SignedInPage::QuickEdit ||
-                               page == SignedInPage::Expenses;
-        if (it == hooks().pages.end() && fallsBack)
-            it = hooks().pages.find(SignedInPage::Main);
-        if (it == hooks().pages.end())
-            return false;
-        opener = it->second;
-    }
-    opener(session);
-    return true;
 }
 
 void setTimesheetClocking(TimesheetClocking clocking)
@@ -368,7 +341,7 @@ std::string LogonCheck::CreateLogin(const std::string& login, const std::string&
     auto& keys = user_.dmMain->connection(kGlobal);
     const std::string password = generatePassword();
     web.execute("insert into TLOGIN (ASTAFFNO, AUSER, APROFILE, AGROUP, APASSWORD, LASTDB) values (?, ?, ?, ?, ?, ?)",
-                {staffNo, login, ini.readString("autoProfile", "default", ""), std::string(kSelfOnlyGroup),
+                {staffNo, login, ini.readString("autoProfile", "default", ""), std::string(data::kViewSelfOnly),
                  hashPassword(password), database});
     if (ini.readBool("nchdLogin", "AutoSup", false))
         data::SetScreenRight(web, keys, login, "Supervised", ini.readString("nchdLogin", "supervisor", ""));
@@ -378,7 +351,7 @@ std::string LogonCheck::CreateLogin(const std::string& login, const std::string&
         {"EWTD", "EWTD"},             {"AdvAllowance", "Hours Entry"}, {"QEDIT", "Quick Edit"}};
     for (const auto& [key, screen] : kAccess) {
         std::string rights = ini.readString("Access", key, "");
-        data::SetScreenRight(web, keys, login, screen, rights.empty() ? "No Access" : rights);
+        data::SetScreenRight(web, keys, login, screen, rights.empty() ? std::string(data::kNoAccess) : rights);
     }
     return password;
 }
@@ -480,7 +453,7 @@ bool CookieLogin(session::TUserSession& user, web::WebSession& web)
     SetLoginCookies(user, web);
     if (auto* page = web.currentPage())
         page->release();
-    openSignedInPage(web, SignedInPage::Main);
+    web::pageRegistry().open(web, pagekit::kMainPage);
     return true;
 }
 

@@ -101,15 +101,6 @@ using PasswordMailer = std::function<bool(session::TUserSession&, const std::str
                                           const std::string& password)>;
 void setPasswordMailer(PasswordMailer mailer);
 
-/// The pages a logon leads to; the server registers the ones it has (the
-/// pages live in other modules). A page without an opener falls back to the
-/// main page (Clock, QuickEdit, Expenses) or is reported as unavailable.
-enum class SignedInPage { Main, QuickEdit, Expenses, Clock, SupervisorClocking, Import, Upload };
-/// Sets (or, with an empty opener, removes) the opener of page.
-void setPageOpener(SignedInPage page, std::function<void(web::WebSession&)> opener);
-/// Opens page (or its fallback); false when neither has an opener.
-bool openSignedInPage(web::WebSession& session, SignedInPage page);
-
 /// Records a timesheet clocking for a staff number at the current time (the
 /// login page's timesheet button); unset until timesheet clocking is built.
 using TimesheetClocking = std::function<void(session::TUserSession&, const std::string& staffNo)>;
@@ -129,9 +120,10 @@ void SetLoginCookies(session::TUserSession& user, web::WebSession& web);
 /// False (and the login page stays) for any other cookie.
 bool CookieLogin(session::TUserSession& user, web::WebSession& web);
 
-/// The logout step of every page: remembers the database in use, releases
-/// the user's record locks, revokes the browser's remember-me token and
-/// clears the session's user.
+/// The sign-out of every logout (the server gives it to the page kit as
+/// pagekit::SignOut): remembers the database in use, releases the user's
+/// record locks, revokes the browser's remember-me token and clears the
+/// session's user.
 void SaveLastDatabase(session::TUserSession& user, const std::string& databaseName);
 
 } // namespace zorv::signin

@@ -3,6 +3,7 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/SessionAudit.h"
 #include "data/TdmEmpCom.h"
 #include "data/TdmEmpDts.h"
@@ -37,6 +38,13 @@ constexpr int kErrorWidth = 1000;
 constexpr int kDatabaseErrorWidth = 2000;
 constexpr int kDetailsScreen = 590;
 constexpr const char* kPageUnavailable = "This function is not available on this server.";
+// The pages the buttons lead to.
+constexpr std::string_view kQuickEditPage = "TfrmQEdit";
+constexpr std::string_view kExpensesPage = "TfrmExpSheet";
+constexpr std::string_view kClockPage = "TfrmClock";
+constexpr std::string_view kSupervisorClockingPage = "TfrmMoveLoc";
+constexpr std::string_view kImportPage = "TfrmImport";
+constexpr std::string_view kUploadPage = "TfrmUpload";
 constexpr const char* kDatabaseDown =
     "Unable to connect to database, please try again. If this problem persist, contact your IT Dept.";
 } // namespace
@@ -58,7 +66,7 @@ SupportLink parseSupportAnchor(const std::string& anchor)
     return link;
 }
 
-TformMain::TformMain(web::WebSession& session) : Page(session, "TformMain")
+TformMain::TformMain(web::WebSession& session) : AppPage(session, std::string(pagekit::kLoginPage))
 {
     using namespace web;
     setTitle("ZorvWeb");
@@ -136,7 +144,7 @@ void TformMain::oneOffCustomerSetUp()
     Ini update((programFolder() / "update.ini").string());
     if (!update.readBool("Update", "Council", false))
         return;
-    auto* user = session::UserSession();
+    auto* user = findUser();
     if (!user)
         return;
     {
@@ -145,7 +153,7 @@ void TformMain::oneOffCustomerSetUp()
         zorvweb.writeString("Master", "Sort", "Surname");
         zorvweb.writeBool("Program", "ShowallEmployee", true);
     }
-    auto& web = user->dmMain->connection("QuennelMain");
+    auto& web = user->dmMain->connection(data::alias::kWeb);
     if (web.query("select ITAG from TUSRSCR where ITAG = ? and upper(AFIELDNAME) = upper(?)", {580, "iPriority"})
             .empty())
         web.execute("insert into TUSRSCR (ITAG, AFIELDNAME, ILABELLEFT, ILABELTOP, ILABELHEIGHT, ILABELWIDTH, "
@@ -161,7 +169,7 @@ void TformMain::oneOffCustomerSetUp()
 
 void TformMain::prepareSessionFolders()
 {
-    auto* user = session::UserSession();
+    auto* user = findUser();
     if (!user)
         return;
     std::error_code ec;
@@ -175,7 +183,7 @@ void TformMain::prepareSessionFolders()
     user->dmMain->MapDesignDatabaseNames(*user->dmGlobal);
     if (session::serverSettings().createUserSec()) {
         try {
-            auto& web = user->dmMain->connection("QuennelMain");
+            auto& web = user->dmMain->connection(data::alias::kWeb);
             if (!db::tableExists(web, "TUSERSEC"))
                 web.execute("create table tuserSec (AUSER VARCHAR(30), AScreen varchar(30), Arights varchar(30))");
         } catch (const std::exception& e) {
@@ -252,7 +260,7 @@ void TformMain::ShowErrorText(const std::string& text)
 LogonOutcome TformMain::logon(LogonButton button)
 {
     hideError();
-    auto* user = session::UserSession();
+    auto* user = findUser();
     if (!user)
         return LogonOutcome::Refused;
     LogonCheck check(*user, session());
@@ -271,23 +279,25 @@ LogonOutcome TformMain::logon(LogonButton button)
     return outcome;
 }
 
-void TformMain::leaveFor(SignedInPage page)
+void TformMain::leaveFor(std::string_view className, Fallback fallback)
 {
     release();
-    if (!openSignedInPage(session(), page)) {
-        // The page is not part of this server: stay on the login page, signed out.
-        if (auto* user = session::UserSession())
-            user->ClearIdentity();
-        session().open<TformMain>();
-        session().showMessage(kPageUnavailable);
-    }
+    if (openPage(className, false))
+        return;
+    if (fallback == Fallback::MainPage && openPage(pagekit::kMainPage, false))
+        return;
+    // The page is not part of this server: stay on the login page, signed out.
+    if (auto* user = findUser())
+        user->ClearIdentity();
+    session().open<TformMain>();
+    session().showMessage(kPageUnavailable);
 }
 
 void TformMain::cmdLoginClick()
 {
     if (logon(LogonButton::Login) != LogonOutcome::SignedIn)
         return;
-    auto& user = *session::UserSession();
+    auto& user = this->user();
     const Ini ini(zorvwebIniPath());
     if (ini.readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
@@ -295,29 +305,29 @@ void TformMain::cmdLoginClick()
     user.CurrentScreenTag = kDetailsScreen;
     user.CurrentStaffNo = user.StaffNo;
     if (ini.readBool("program", "Qedit", false))
-        leaveFor(SignedInPage::QuickEdit);
+        leaveFor(kQuickEditPage, Fallback::MainPage);
     else if (ini.readBool("program", "Expenses", false))
-        leaveFor(SignedInPage::Expenses);
+        leaveFor(kExpensesPage, Fallback::MainPage);
     else
-        leaveFor(SignedInPage::Main);
+        leaveFor(pagekit::kMainPage);
 }
 
 void TformMain::cmdClockClick()
 {
     if (logon(LogonButton::Clock) != LogonOutcome::SignedIn)
         return;
-    auto& user = *session::UserSession();
+    auto& user = this->user();
     if (Ini(zorvwebIniPath()).readBool("Program", "cookies", false))
         SetLoginCookies(user, session());
     user.CurrentScreenTag = kDetailsScreen;
-    leaveFor(SignedInPage::Clock);
+    leaveFor(kClockPage, Fallback::MainPage);
 }
 
 void TformMain::cmdTSLoginClick()
 {
     if (logon(LogonButton::Timesheet) != LogonOutcome::SignedIn)
         return;
-    auto& user = *session::UserSession();
+    auto& user = this->user();
     const TimesheetClocking& clocking = timesheetClocking();
     // The clocking is all this button does: the user does not stay signed in.
     const std::string staffNo = user.StaffNo;
@@ -340,7 +350,7 @@ void TformMain::cmdMoveLocClick()
     if (!Ini(zorvwebIniPath()).readBool("Program", "MoveLocNoLogin", false) &&
         logon(LogonButton::Login) != LogonOutcome::SignedIn)
         return;
-    leaveFor(SignedInPage::SupervisorClocking);
+    leaveFor(kSupervisorClockingPage);
 }
 
 void TformMain::cmdMoveEmpClick()
@@ -349,19 +359,19 @@ void TformMain::cmdMoveEmpClick()
     hideError();
 }
 
-void TformMain::openAdministrationPage(SignedInPage page)
+void TformMain::openAdministrationPage(std::string_view className)
 {
     if (logon(LogonButton::Login) != LogonOutcome::SignedIn)
         return;
-    auto& user = *session::UserSession();
-    if (!session::allowed(user, session(), session::ActionRight::administrator())) {
+    auto& user = this->user();
+    if (!allowed(session::ActionRight::administrator())) {
         user.ClearIdentity();
         return;
     }
-    leaveFor(page);
+    leaveFor(className);
 }
 
-void TformMain::cmdImportClick() { openAdministrationPage(SignedInPage::Import); }
-void TformMain::cmdUploadClick() { openAdministrationPage(SignedInPage::Upload); }
+void TformMain::cmdImportClick() { openAdministrationPage(kImportPage); }
+void TformMain::cmdUploadClick() { openAdministrationPage(kUploadPage); }
 
 } // namespace zorv::signin

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "pagekit/AppPage.h"
 #include "signin/Logon.h"
-#include "web/Page.h"
+
+#include <string_view>
 
 namespace zorv::web {
 class Button;
@@ -16,7 +18,7 @@ namespace zorv::signin {
 
 /// The login page: the first page of every session and the page every
 /// logout returns to.
-class TformMain : public web::Page {
+class TformMain : public pagekit::AppPage {
 public:
     explicit TformMain(web::WebSession& session);
 
@@ -35,10 +37,13 @@ private:
     /// The logon check of the three edits for button; renews the session id
     /// on success.
     LogonOutcome logon(LogonButton button);
-    /// Releases this page and opens page, or stays with a message when the
-    /// server has no such page.
-    void leaveFor(SignedInPage page);
-    void openAdministrationPage(SignedInPage page);
+    /// Where a page the server does not have leads instead.
+    enum class Fallback { MainPage, None };
+    /// Releases this page and opens className (or, with Fallback::MainPage,
+    /// the main page when the server has no such page); stays signed out on
+    /// a fresh login page with a message when neither is there.
+    void leaveFor(std::string_view className, Fallback fallback = Fallback::None);
+    void openAdministrationPage(std::string_view className);
     void oneOffCustomerSetUp();
     void prepareSessionFolders();
 

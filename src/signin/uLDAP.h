@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "common/Error.h"
+
 #include <string>
 
 struct ldap;
@@ -8,10 +9,11 @@ struct ldap;
 namespace zorv::signin {
 
 /// A failed directory operation. The message is the client library's text for
-/// its result code, or one of the fixed texts of ldapConnection.
-class ELDAP : public std::runtime_error {
+/// its result code, or one of the fixed texts of ldapConnection (category
+/// Internal).
+class ELDAP : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ELDAP(const std::string& message) : Error(ErrorCategory::Internal, message) {}
 };
 
 /// The directory server and the text put around a login name to form the bind

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kFirstKey = 1000;
 constexpr std::string_view kCompanyName = "ZorvWeb Demo Services";
-constexpr Date kNoEnd{1899, 12, 30};
 
 /// Independent streams of choices, so that a change to one part of the
 /// demo leaves the others as they were.
@@ -105,7 +104,7 @@ void addGlobalHr(DatabaseContent& global)
 void addSignOffs(DatabaseContent& web, const DemoCalendar& calendar, KeySource& keys)
 {
     web.table("ABSSIGNUSER", {"AUSER", "IKEY", "DSTART", "DEND"})
-        .add({"hr", keys.next(), dateValue(calendar.yearStart()), dateValue(kNoEnd)});
+        .add({"hr", keys.next(), dateValue(calendar.yearStart()), dateValue(kZeroDate)});
     auto& signOffs = web.table("ABSSIGN", {"AUSER", "IKEY", "DSIGNOFF", "IPERIOD", "IYEAR"});
     for (int month = 1; month < calendar.today().month; ++month)
         signOffs.add({"hr", keys.next(), dateValue(Date{calendar.year(), month + 1, 3}), month, calendar.year()});

@@ -24,8 +24,10 @@ constexpr std::string_view kDefaultPayCode = "BASIC";
 constexpr int kStaysLatePercent = 25;
 constexpr int kStartsEarlyPercent = 10;
 
-double fraction(int minutes) { return static_cast<double>(minutes) / kMinutesPerDay; }
-int minutesOf(double fraction) { return static_cast<int>(std::lround(fraction * kMinutesPerDay)); }
+engine::TimeOfDay timeAt(int minutes) { return engine::TimeOfDay::fromMinutes(minutes); }
+int minutesOf(engine::TimeOfDay time) { return static_cast<int>(std::lround(time.dayFraction() * kMinutesPerDay)); }
+/// A figure as the number columns store it.
+double stored(engine::Minutes minutes) { return minutes.count(); }
 
 /// Weeks from the Monday of the week holding 1 January, starting at 1.
 int weekNumber(const Date& monday)
@@ -41,7 +43,7 @@ engine::TemplateWeek engineTemplate(const WeekTemplate& week, const std::array<T
     for (int d = 0; d < kDaysPerWeek; ++d) {
         const TemplateDayRows& day = days[static_cast<std::size_t>(d)];
         t.days.push_back({std::string(weekdayKey(monday.addDays(d))), hhmm(day.start), hhmm(day.end),
-                          fraction(day.start), fraction(day.end), static_cast<double>(day.expectedMinutes())});
+                          timeAt(day.start), timeAt(day.end), engine::Minutes(day.expectedMinutes())});
     }
     return t;
 }
@@ -73,9 +75,9 @@ DemoWeek::DemoWeek(RecordContext& c, const Employee& e, const Date& monday, cons
         day.date = monday.addDays(d);
         day.dayName = std::string(engine::dayNameOf(day.date));
         day.templateName = std::string(week.name);
-        day.start = fraction(plan.start);
-        day.end = fraction(plan.end);
-        day.hours = day.actualHours = plan.expectedMinutes();
+        day.start = timeAt(plan.start);
+        day.end = timeAt(plan.end);
+        day.hours = day.actualHours = engine::Minutes(plan.expectedMinutes());
         rows_.days.push_back(day);
     }
 }
@@ -108,9 +110,9 @@ void DemoWeek::addEvent(const Date& date, int start, int end, std::string name, 
 void DemoWeek::placeEvent(const Date& date, int start, int end, const engine::Event& like)
 {
     engine::Event e = like;
-    e.start = fraction(start);
-    e.end = fraction(end);
-    e.minutes = end - start;
+    e.start = timeAt(start);
+    e.end = timeAt(end);
+    e.minutes = engine::Minutes(end - start);
     if (date >= rows_.header.date.addDays(kDaysPerWeek)) {
         overflow_.emplace_back(date, std::move(e));
         return;
@@ -136,9 +138,9 @@ void DemoWeek::calculate()
         // template's and leaves the day rows' own as they are: here the time
         // keeper entered the paid minutes of each day.
         for (engine::DayRow& day : rows_.days) {
-            double paid = 0;
+            engine::Minutes paid;
             for (std::size_t i : rows_.dayEvents(day.dayName))
-                paid += rows_.events[i].paid() ? rows_.events[i].minutes : 0;
+                paid += rows_.events[i].paid() ? rows_.events[i].minutes : engine::Minutes();
             day.hours = paid;
         }
     }
@@ -154,7 +156,7 @@ void DemoWeek::calculate()
 void DemoWeek::store()
 {
     const engine::WeekHeader& h = rows_.header;
-    double holiday = 0;
+    engine::Minutes holiday;
     for (const engine::DayRow& d : rows_.days)
         holiday += d.holiday;
     c_.db.table("TEMPWORK", {"STAFFNO",        "IKEY",         "DDATE",        "ATEMPLATE",     "NSP1",
@@ -165,8 +167,9 @@ void DemoWeek::store()
                              "ACOMMENT",       "NSICKPAYDED",  "NSICKDAYS",    "NEXTRAMORNINGOT", "NEXTRAOT1",
                              "NEXTRAOT2",      "NEXTRANORMAL"})
         .add({e_.staffNo, h.key, dateValue(h.date), std::string(week_.name), money(week_.supplement1),
-              money(week_.supplement2), h.weekHours, h.actualHours, h.ot1, h.ot2, h.ot3, h.morningOt, holiday,
-              h.useSchemeText, 0.0, 0.0, 0.0, 0.0, nullptr, "FALSE", h.weekHours, h.actualHours, 0, money(0),
+              money(week_.supplement2), stored(h.weekHours), stored(h.actualHours), stored(h.ot1), stored(h.ot2),
+              stored(h.ot3), stored(h.morningOt), stored(holiday),
+              h.useSchemeText, 0.0, 0.0, 0.0, 0.0, nullptr, "FALSE", stored(h.weekHours), stored(h.actualHours), 0, money(0),
               money(0), "", money(0), money(static_cast<double>(sickDays_.size())), 0.0, 0.0, 0.0, 0.0});
     const std::array<TemplateDayRows, 7> plans = templateDays(week_);
     for (std::size_t i = 0; i < rows_.days.size(); ++i) {
@@ -183,11 +186,12 @@ void DemoWeek::store()
                                  "TSTARTGRACE", "TENDGRACE",  "THOURS",      "TACTUALSTART", "TACTUALEND", "IMINS",
                                  "NSICKDAYS",  "NSICKPAYDED", "NTAXEXP",     "NNONTAXEXP"})
             .add({e_.staffNo, d.key, dateValue(d.weekDate), dateValue(d.date), d.dayName, d.templateName,
-                  std::string(areaName(e_.area)), timeValue(start), timeValue(end), hhmm(start), hhmm(end), d.hours,
-                  d.actualHours, d.holiday, d.morningOt, d.ot1, d.ot2, d.ot3,
+                  std::string(areaName(e_.area)), timeValue(start), timeValue(end), hhmm(start), hhmm(end), stored(d.hours),
+                  stored(d.actualHours), stored(d.holiday), stored(d.morningOt), stored(d.ot1), stored(d.ot2),
+                  stored(d.ot3),
                   timeValue(works ? plan.start + kGraceMinutes : 0), timeValue(works ? plan.end - kGraceMinutes : 0),
                   timeValue(plan.expectedMinutes()), hasClocking ? timeValue(clocked->second.in) : db::Value(),
-                  hasClocking ? timeValue(clocked->second.out) : db::Value(), d.actualHours,
+                  hasClocking ? timeValue(clocked->second.out) : db::Value(), stored(d.actualHours),
                   money(sickDays_.count(d.date.dayNumber()) != 0 ? 1 : 0), money(0), money(0), money(0)});
     }
     for (const engine::Event& e : rows_.events) {
@@ -202,8 +206,8 @@ void DemoWeek::store()
                                 "LPAID",        "LBREAK",     "LHOLIDAY",  "ASTART",       "AEND",
                                 "IJOBCODE"})
             .add({e_.staffNo, e.key != 0 ? e.key : c_.keys.next(), weekNumber(h.date), dateValue(e.date), nullptr,
-                  dateValue(e.weekDate), e.dayName, e.adjustment, timeValue(start), timeValue(end), e.minutes,
-                  timeValue(static_cast<int>(e.minutes)), e.name, e.eventClass, e.code, e.area,
+                  dateValue(e.weekDate), e.dayName, stored(e.adjustment), timeValue(start), timeValue(end),
+                  stored(e.minutes), timeValue(static_cast<int>(e.minutes.count())), e.name, e.eventClass, e.code, e.area,
                   std::string(week_.name), e.paid() ? 1 : 0, 0, e.payCode, e.paidText, e.breakText, e.holidayText,
                   hhmm(start), hhmm(end), 0});
     }

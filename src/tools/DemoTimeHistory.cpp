@@ -201,11 +201,11 @@ private:
         };
         const engine::WeekHeader& h = rows.rows().header;
         const engine::OvertimeScheme& scheme = rows.scheme();
-        line("Basic", "BASIC", static_cast<int>(h.weekHours) - week.leave, false, false);
-        line("Overtime", scheme.payPre, static_cast<int>(h.morningOt), false, false);
-        line("Overtime", scheme.payOt1, static_cast<int>(h.ot1), false, false);
-        line("Overtime", scheme.payOt2, static_cast<int>(h.ot2), false, false);
-        line("Overtime", scheme.payOt3, static_cast<int>(h.ot3), false, false);
+        line("Basic", "BASIC", static_cast<int>(h.weekHours.count()) - week.leave, false, false);
+        line("Overtime", scheme.payPre, static_cast<int>(h.morningOt.count()), false, false);
+        line("Overtime", scheme.payOt1, static_cast<int>(h.ot1.count()), false, false);
+        line("Overtime", scheme.payOt2, static_cast<int>(h.ot2.count()), false, false);
+        line("Overtime", scheme.payOt3, static_cast<int>(h.ot3.count()), false, false);
         line("Leave", "AL", week.leave - week.sick - week.bankHoliday, true, false);
         line("Leave", "PH", week.bankHoliday, true, true);
         line("Sickness", "SICK", week.sick, false, false);

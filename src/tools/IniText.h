@@ -16,6 +16,7 @@ public:
     IniText& section(std::string name);
     IniText& set(std::string key, std::string value);
     IniText& set(std::string key, const char* value) { return set(std::move(key), std::string(value)); }
+    IniText& set(std::string key, std::string_view value) { return set(std::move(key), std::string(value)); }
     IniText& set(std::string key, int value) { return set(std::move(key), std::to_string(value)); }
     /// Booleans are written 1/0.
     IniText& flag(std::string key, bool value) { return set(std::move(key), std::string(value ? "1" : "0")); }

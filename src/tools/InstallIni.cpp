@@ -1,5 +1,7 @@
 #include "tools/InstallIni.h"
 
+#include "tools/ScreenFields.h"
+
 #include <fmt/format.h>
 
 namespace zorv::admin {
@@ -80,7 +82,7 @@ void writeProgramFolderFiles(const fs::path& home, const IniPlan& plan)
 
     IniText tabOrder;
     tabOrder.section("override");
-    for (int tag : {590, 570, 580, 670, 710, 780})
+    for (int tag : kConfiguredScreens)
         tabOrder.flag(std::to_string(tag), false);
     tabOrder.write(home / "wTabOrder.ini");
 

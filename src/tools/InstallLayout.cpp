@@ -1,5 +1,7 @@
 #include "tools/InstallLayout.h"
 
+#include "data/Aliases.h"
+
 namespace zorv::admin {
 
 namespace fs = std::filesystem;
@@ -11,11 +13,11 @@ constexpr fs::perms kFolderMode = fs::perms::owner_all | fs::perms::group_read |
 std::vector<InstalledDatabase> applicationDatabases()
 {
     return {
-        {"GlobalQuennel", DatabaseKind::Global, std::string(kGlobalDatabase)},
-        {"CentQuennel", DatabaseKind::Central, std::string(kCentralDatabase)},
-        {"QuennelMain", DatabaseKind::Web, std::string(kWebDatabase)},
-        {"VizereDivIdid", DatabaseKind::GlobalWork, std::string(kGlobalWorkDatabase)},
-        {"Zorv-Localdat", DatabaseKind::LocalList, std::string(kListDatabase)},
+        {data::alias::kGlobal, DatabaseKind::Global, std::string(kGlobalDatabase)},
+        {data::alias::kCentral, DatabaseKind::Central, std::string(kCentralDatabase)},
+        {data::alias::kWeb, DatabaseKind::Web, std::string(kWebDatabase)},
+        {data::alias::kGlobalWork, DatabaseKind::GlobalWork, std::string(kGlobalWorkDatabase)},
+        {data::alias::kLocal, DatabaseKind::LocalList, std::string(kListDatabase)},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "tools/InstallationCheck.h"
 
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/Tdmdata.h"
 #include "data/db/Connection.h"
 #include "tools/InstallationDatabase.h"
@@ -67,7 +68,8 @@ public:
             results_.push_back({"DBLIST", list.target().path, "lists no employee database"});
         for (const db::Row& row : rows) {
             const std::string name = trim(row["NAME"].asString());
-            database("dbZorv" + name, layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver()));
+            database(data::alias::kEmployeePrefix + name,
+                     layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver()));
         }
     }
 
@@ -106,7 +108,7 @@ std::vector<CheckResult> checkInstallation(const fs::path& home)
     Checker checker(layout);
     for (const auto& [alias, path] : layout.databases) {
         std::optional<db::Connection> connection = checker.database(alias, path);
-        if (connection && alias == "Zorv-Localdat")
+        if (connection && alias == data::alias::kLocal)
             checker.employeeDatabases(*connection);
     }
     const std::string& global = layout.globalSystemDirectory;

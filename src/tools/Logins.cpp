@@ -1,6 +1,7 @@
 #include "tools/Logins.h"
 
 #include "common/Text.h"
+#include "data/RightTexts.h"
 #include "signin/Passwords.h"
 #include "tools/ScreenFields.h"
 
@@ -12,10 +13,9 @@ namespace {
 
 using Rights = std::vector<std::pair<std::string_view, std::string_view>>;
 
-constexpr std::string_view kFull = "Full Access";
-constexpr std::string_view kRead = "Read Only";
-constexpr std::string_view kNone = "No Access";
-constexpr std::string_view kNoTableAccess = "None";
+constexpr std::string_view kFull = data::kFullAccess;
+constexpr std::string_view kRead = data::kReadOnly;
+constexpr std::string_view kNone = data::kNoAccess;
 
 // Every screen of the time-and-attendance panel that a right controls.
 constexpr std::string_view kTimeScreens[] = {"Status",     "Flexi", "EmpWeek",     "CreWeek",
@@ -153,7 +153,7 @@ std::string_view screenTable(int tag)
 bool tableHidden(Role role, std::string_view table)
 {
     for (const TableRight& right : tableRights(role))
-        if (iequals(right.table, table) && right.right == kNoTableAccess)
+        if (iequals(right.table, table) && right.right == data::kTableNone)
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/Random.h"
+#include "data/RightTexts.h"
 #include "tools/TableRows.h"
 
 #include <span>
@@ -12,8 +13,7 @@ namespace zorv::admin {
 
 /// The product name of this system: [web] System and Users.ASYSTEM.
 inline constexpr std::string_view kSystemName = "ZorvWork";
-/// tLogin.AGROUP of a login that sees only its own record.
-inline constexpr std::string_view kViewSelfOnly = "VIEW SELF ONLY";
+using data::kViewSelfOnly;
 
 /// What a login may do; decides its profile rights and screen rights.
 enum class Role { Administrator, Supervisor, HumanResources, Employee, Doctor, DoctorsSupervisor, TimeKeeper };

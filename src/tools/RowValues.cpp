@@ -8,7 +8,6 @@ namespace zorv::admin {
 
 namespace {
 constexpr int kMinutesPerDay = 24 * 60;
-constexpr Date kTimeBaseDate{1899, 12, 30};
 constexpr std::array<std::string_view, 7> kWeekdayKeys = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY",
                                                           "FRIDAY", "SATURDAY", "SUNDAY"};
 constexpr std::array<std::string_view, 7> kWeekdayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
@@ -19,7 +18,7 @@ db::Value timeValue(int minutes)
 {
     const int days = minutes / kMinutesPerDay;
     const int rest = minutes % kMinutesPerDay;
-    return DateTime{kTimeBaseDate.addDays(days), rest / 60, rest % 60, 0};
+    return DateTime{kZeroDate.addDays(days), rest / 60, rest % 60, 0};
 }
 
 std::string hhmm(int minutes)

@@ -3,6 +3,9 @@
 // Internal to the reference data: the record screens and their fields, which
 // give both the LABEL captions and the TUSRSCR layout rows.
 
+#include "records/ScreenTags.h"
+
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -31,13 +34,18 @@ struct RecordScreen {
 };
 
 // Tags of the record screens (TTAGEVTS.ITAG).
-inline constexpr int kDetailsScreen = 590;
+using records::kAbsenceScreen;
+using records::kAppraisalScreen;
+using records::kDetailsScreen;
 inline constexpr int kEducationScreen = 570;
 inline constexpr int kEmergencyScreen = 580;
 inline constexpr int kPayHistoryScreen = 600;
-inline constexpr int kAppraisalScreen = 670;
-inline constexpr int kAbsenceScreen = 710;
 inline constexpr int kTrainingScreen = 780;
+
+/// The screens with their own settings section and tab-order flag: every
+/// record screen but the pay history.
+inline constexpr std::array kConfiguredScreens{kDetailsScreen,    kEducationScreen, kEmergencyScreen,
+                                               kAppraisalScreen,  kAbsenceScreen,   kTrainingScreen};
 
 std::span<const RecordScreen> recordScreens();
 

@@ -1,6 +1,9 @@
 #include "tools/InstallIni.h"
 
 #include "tools/Logins.h"
+#include "tools/ScreenFields.h"
+#include "data/Aliases.h"
+#include "data/RightTexts.h"
 
 #include <string>
 
@@ -62,9 +65,9 @@ void addProgramSettings(IniText& ini, const IniPlan& plan)
 /// corrections of older databases are marked as done.
 void addSchemaFlags(IniText& ini, const IniPlan& plan)
 {
-    ini.section("update").flag("VizereDivIdidContact", false).flag("template", false);
+    ini.section("update").flag(std::string(data::alias::kGlobalWork) + "Contact", false).flag("template", false);
     for (const EmployeeDatabase& db : plan.databases)
-        ini.flag("dbZorv" + db.name + "EmpContact", false);
+        ini.flag(data::alias::kEmployeePrefix + db.name + "EmpContact", false);
     ini.section("Create")
         .flag("Roster", false)
         .flag("Update1", false)
@@ -88,15 +91,15 @@ void addEmployeePageSettings(IniText& ini, const IniPlan& plan)
     ini.section("NCHD").set("MasterField", "userno2").set("CostField", "Department");
     ini.section("autoProfile").set("default", "EMPLOYEE");
     ini.section("Access")
-        .set("Flexi", "Read Only")
-        .set("empweek", "Read Only")
-        .set("Creweek", "No Access")
-        .set("Temp", "No Access")
-        .set("WorkSch", "No Access")
-        .set("SignOff", "No Access")
-        .set("EWTD", "No Access")
-        .set("AdvAllowance", "No Access")
-        .set("QEDIT", "No Access");
+        .set("Flexi", data::kReadOnly)
+        .set("empweek", data::kReadOnly)
+        .set("Creweek", data::kNoAccess)
+        .set("Temp", data::kNoAccess)
+        .set("WorkSch", data::kNoAccess)
+        .set("SignOff", data::kNoAccess)
+        .set("EWTD", data::kNoAccess)
+        .set("AdvAllowance", data::kNoAccess)
+        .set("QEDIT", data::kNoAccess);
     ini.section("Welcome").set("Password", "Welcome to ZorvWeb. Please note your password is %password%");
     ini.section("Password").set("minLength", 6);
     ini.section("clock").set("db", defaultDatabase);
@@ -112,12 +115,12 @@ void addEmployeePageSettings(IniText& ini, const IniPlan& plan)
         .set("Field", "ACATEGORY")
         .set("Cert", "Certified Sick Leave")
         .set("unCert", "Uncertified Sick Leave");
-    for (int tag : {590, 570, 580, 670, 710, 780}) {
+    for (int tag : kConfiguredScreens) {
         ini.section(std::to_string(tag))
             .flag("useList", true)
             .flag("Add", true)
             .flag("Edit", true)
-            .flag("Delete", tag != 590)
+            .flag("Delete", tag != kDetailsScreen)
             .flag("List", true)
             .flag("ListSelf", true);
     }

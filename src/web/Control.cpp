@@ -16,16 +16,23 @@ bool parseIndex(std::string_view text, int& out)
     return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
 }
 
-bool isIdentifier(std::string_view s)
+constexpr std::size_t kMaxIdLength = 64;
+
+bool isIdCharacter(char c)
 {
-    if (s.empty() || s.size() > 64)
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+} // namespace
+
+bool isControlId(std::string_view text)
+{
+    if (text.empty() || text.size() > kMaxIdLength)
         return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+    for (char c : text)
+        if (!isIdCharacter(c))
             return false;
     return true;
 }
-} // namespace
 
 std::optional<Event> Event::parse(std::string_view text)
 {
@@ -38,7 +45,7 @@ std::optional<Event> Event::parse(std::string_view text)
             break;
         start = colon + 1;
     }
-    if (parts.size() < 2 || parts.size() > 4 || !isIdentifier(parts[0]) || !isIdentifier(parts[1]))
+    if (parts.size() < 2 || parts.size() > 4 || !isControlId(parts[0]) || !isControlId(parts[1]))
         return std::nullopt;
     Event e{std::string(parts[0]), std::string(parts[1])};
     if (parts.size() > 2 && !parseIndex(parts[2], e.row))
@@ -63,7 +70,7 @@ std::string Event::encode(std::string_view control, std::string_view name, int r
 
 Control::Control(std::string id) : id_(std::move(id))
 {
-    if (!isIdentifier(id_))
+    if (!isControlId(id_))
         throw std::logic_error("invalid control id: " + id_);
 }
 

@@ -13,6 +13,11 @@ namespace zorv::web {
 class Page;
 class Container;
 
+/// Whether text can be a control's id or an event's name: 1 to 64 ASCII
+/// letters, digits and '_'. Ids that pass need no escaping in a post or a
+/// selector.
+bool isControlId(std::string_view text);
+
 /// An event named by a post: the control it targets, the event's name and,
 /// for controls with rows and columns (grids, outlook bars, planners), the
 /// position. Each control checks the position against what it shows.

@@ -2,6 +2,8 @@
 
 #include "web/WebApplication.h"
 
+#include "common/Error.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -216,9 +218,10 @@ WebResponse WebSession::handle(const WebRequest& request)
             destroyReleasedPages();
             response.body = renderDocument();
         } catch (...) {
+            // The application could not recover: the answer names only the category of the failure.
             response.status = 500;
             response.contentType = "text/plain; charset=utf-8";
-            response.body = "The page could not be shown.";
+            response.body = categoryMessage(categoryOf(e));
         }
     }
     response.cookies = std::move(outCookies_);

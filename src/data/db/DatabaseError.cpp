@@ -15,12 +15,20 @@ namespace {
 constexpr std::array<long, 4> kLockConflictCodes = {isc_deadlock, isc_lock_conflict, isc_update_conflict,
                                                     isc_lock_timeout};
 
+bool hasLockConflictCode(const std::vector<long>& gdsCodes)
+{
+    return std::any_of(kLockConflictCodes.begin(), kLockConflictCodes.end(), [&](long code) {
+        return std::find(gdsCodes.begin(), gdsCodes.end(), code) != gdsCodes.end();
+    });
+}
+
 } // namespace
 
-DatabaseError::DatabaseError(const std::string& message) : std::runtime_error(message) {}
+DatabaseError::DatabaseError(const std::string& message) : Error(ErrorCategory::Database, message) {}
 
 DatabaseError::DatabaseError(const std::string& message, int sqlCode, std::vector<long> gdsCodes)
-    : std::runtime_error(message), sqlCode_(sqlCode), gdsCodes_(std::move(gdsCodes))
+    : Error(hasLockConflictCode(gdsCodes) ? ErrorCategory::Conflict : ErrorCategory::Database, message),
+      sqlCode_(sqlCode), gdsCodes_(std::move(gdsCodes))
 {
 }
 
@@ -29,10 +37,6 @@ bool DatabaseError::hasGdsCode(long code) const
     return std::find(gdsCodes_.begin(), gdsCodes_.end(), code) != gdsCodes_.end();
 }
 
-bool DatabaseError::isLockConflict() const
-{
-    return std::any_of(kLockConflictCodes.begin(), kLockConflictCodes.end(),
-                       [this](long code) { return hasGdsCode(code); });
-}
+bool DatabaseError::isLockConflict() const { return hasLockConflictCode(gdsCodes_); }
 
 } // namespace zorv::db

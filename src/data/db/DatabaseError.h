@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "common/Error.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace zorv::db {
 /// Every failure of the database layer: an error Firebird reports (what() is
 /// its full status text, one message a line) or one the layer finds itself
 /// (a value that does not convert, an unknown column, an unknown alias).
-class DatabaseError : public std::runtime_error {
+/// Its category is Conflict for a lock conflict, else Database.
+class DatabaseError : public Error {
 public:
     /// An error found by the layer: no SQLCODE, no GDS code.
     explicit DatabaseError(const std::string& message);

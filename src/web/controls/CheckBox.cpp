@@ -34,12 +34,6 @@ void CheckBox::applyPosted(const PostedForm& form)
         checked_ = true;
 }
 
-bool CheckBox::dispatch(const Event& e)
-{
-    if (e.name != "change" || e.row >= 0 || !onChange)
-        return false;
-    onChange();
-    return true;
-}
+bool CheckBox::dispatch(const Event& e) { return onChange.dispatch(e); }
 
 } // namespace zorv::web

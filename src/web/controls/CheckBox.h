@@ -1,8 +1,8 @@
 #pragma once
 
 #include "web/Control.h"
+#include "web/controls/ChangeEvent.h"
 
-#include <functional>
 
 namespace zorv::web {
 
@@ -19,7 +19,7 @@ public:
     void setChecked(bool checked) { checked_ = checked; }
 
     /// When set, ticking or unticking posts the page at once and runs this.
-    std::function<void()> onChange;
+    ChangeEvent onChange;
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return true; }

@@ -89,12 +89,6 @@ void ComboBox::applyPosted(const PostedForm& form)
         itemIndex_ = *index;
 }
 
-bool ComboBox::dispatch(const Event& e)
-{
-    if (e.name != "change" || e.row >= 0 || !onChange)
-        return false;
-    onChange();
-    return true;
-}
+bool ComboBox::dispatch(const Event& e) { return onChange.dispatch(e); }
 
 } // namespace zorv::web

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "web/Control.h"
+#include "web/controls/ChangeEvent.h"
 
-#include <functional>
 #include <vector>
 
 namespace zorv::web {
@@ -49,7 +49,7 @@ public:
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
 
     /// When set, choosing an item posts the page at once and runs this.
-    std::function<void()> onChange;
+    ChangeEvent onChange;
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return true; }

@@ -87,12 +87,6 @@ void DatePicker::applyPosted(const PostedForm& form)
         setText(*posted);
 }
 
-bool DatePicker::dispatch(const Event& e)
-{
-    if (e.name != "change" || e.row >= 0 || !onChange)
-        return false;
-    onChange();
-    return true;
-}
+bool DatePicker::dispatch(const Event& e) { return onChange.dispatch(e); }
 
 } // namespace zorv::web

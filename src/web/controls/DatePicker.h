@@ -2,8 +2,8 @@
 
 #include "common/DateTime.h"
 #include "web/Control.h"
+#include "web/controls/ChangeEvent.h"
 
-#include <functional>
 #include <optional>
 
 namespace zorv::web {
@@ -39,7 +39,7 @@ public:
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
 
     /// When set, a change of the date posts the page at once and runs this.
-    std::function<void()> onChange;
+    ChangeEvent onChange;
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return true; }

@@ -106,13 +106,24 @@ void Grid::clearCells()
 void Grid::fill(const GridModel& model)
 {
     clear();
+    if (std::vector<GridColumn> declared = model.columns(); !declared.empty())
+        columns_ = std::move(declared);
     rows_.resize(static_cast<size_t>(std::max(model.rowCount(), 0)));
     for (int r = 0; r < rowCount(); ++r) {
-        auto& cells = rowAt(r).cells;
-        cells.reserve(columns_.size());
+        Row& row = rowAt(r);
+        row.cells.reserve(columns_.size());
         for (int c = 0; c < columnCount(); ++c)
-            cells.push_back(model.text(r, c));
+            row.cells.push_back(model.text(r, c));
+        row.key = model.rowKey(r);
     }
+}
+
+int Grid::findRowKey(std::string_view key) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (rowAt(r).key == key)
+            return r;
+    return -1;
 }
 
 const std::string& Grid::cell(int row, int col) const

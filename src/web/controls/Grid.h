@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace zorv::web {
@@ -57,8 +58,16 @@ public:
     void clear();
     /// Empties the text of every cell; rows and columns stay.
     void clearCells();
-    /// Replaces every row with the rows of the model.
+    /// Replaces every row with the rows of the model, with their keys; the
+    /// model's columns replace the grid's when it declares any.
     void fill(const GridModel& model);
+    /// The key a model gave the row (see GridModel::rowKey); empty for rows
+    /// added otherwise. Kept on the server: a handler finds the record of a
+    /// clicked row by it, so no key is ever taken from a post.
+    const std::string& rowKey(int row) const { return rowAt(row).key; }
+    void setRowKey(int row, std::string key) { rowAt(row).key = std::move(key); }
+    /// The row with that key; -1 when there is none.
+    int findRowKey(std::string_view key) const;
     /// Text of a cell. Positions outside the grid throw std::out_of_range.
     const std::string& cell(int row, int col) const;
     void setCell(int row, int col, std::string text);
@@ -129,6 +138,7 @@ private:
     struct Row {
         std::vector<std::string> cells;
         std::set<int> invalidCols;
+        std::string key;
         bool readOnly = false;
         bool selected = false;
     };

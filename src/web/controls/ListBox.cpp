@@ -105,12 +105,6 @@ void ListBox::applyPosted(const PostedForm& form)
     }
 }
 
-bool ListBox::dispatch(const Event& e)
-{
-    if (e.name != "change" || e.row >= 0 || !onChange)
-        return false;
-    onChange();
-    return true;
-}
+bool ListBox::dispatch(const Event& e) { return onChange.dispatch(e); }
 
 } // namespace zorv::web

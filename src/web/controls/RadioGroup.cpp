@@ -49,12 +49,6 @@ void RadioGroup::applyPosted(const PostedForm& form)
         itemIndex_ = *index;
 }
 
-bool RadioGroup::dispatch(const Event& e)
-{
-    if (e.name != "change" || e.row >= 0 || !onChange)
-        return false;
-    onChange();
-    return true;
-}
+bool RadioGroup::dispatch(const Event& e) { return onChange.dispatch(e); }
 
 } // namespace zorv::web

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "web/Control.h"
+#include "web/controls/ChangeEvent.h"
 
-#include <functional>
 #include <vector>
 
 namespace zorv::web {
@@ -33,7 +33,7 @@ public:
     void setHorizontal(bool on) { horizontal_ = on; }
 
     /// When set, choosing a button posts the page at once and runs this.
-    std::function<void()> onChange;
+    ChangeEvent onChange;
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return true; }

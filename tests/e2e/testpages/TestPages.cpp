@@ -3,21 +3,15 @@
 #include "testpages/TfrmBare.h"
 #include "testpages/TfrmBench.h"
 #include "testpages/TfrmTestGrid.h"
-#include "web/WebSession.h"
+#include "web/PageRegistry.h"
 
 namespace zorv::testpages {
 
-bool openTestPage(web::WebSession& session, const std::string& className)
+void registerTestPages(web::PageRegistry& registry)
 {
-    if (className == "TfrmBare")
-        session.open<TfrmBare>();
-    else if (className == "TfrmTestGrid")
-        session.open<TfrmTestGrid>();
-    else if (className == "TfrmBench")
-        session.open<TfrmBench>();
-    else
-        return false;
-    return true;
+    registry.add<TfrmBare>("TfrmBare");
+    registry.add<TfrmTestGrid>("TfrmTestGrid");
+    registry.add<TfrmBench>("TfrmBench");
 }
 
 } // namespace zorv::testpages

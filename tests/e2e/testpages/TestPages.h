@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
-
 namespace zorv::web {
-class WebSession;
+class PageRegistry;
 }
 
 namespace zorv::testpages {
 
-/// Opens the test page of that class name; false for an unknown name.
-bool openTestPage(web::WebSession& session, const std::string& className);
+/// Registers the pages that exist only in the test build (TfrmBare,
+/// TfrmTestGrid, TfrmBench); the server opens one first when
+/// ZORV_START_PAGE names it.
+void registerTestPages(web::PageRegistry& registry);
 
 } // namespace zorv::testpages

@@ -72,6 +72,7 @@ TEST_P(ColumnsTest, RowsAreFoundByNameWhateverTheCase)
         ADD_FAILURE() << "found a column the result does not have";
     } catch (const DatabaseError& error) {
         EXPECT_STREQ(error.what(), "the result has no column STAFFNO");
+        EXPECT_EQ(error.category(), ErrorCategory::Database);
     }
     EXPECT_THROW((void)row[3], DatabaseError);
 }

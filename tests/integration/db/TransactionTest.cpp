@@ -92,6 +92,7 @@ TEST_P(TransactionTest, ConcurrentUpdatesAreLockConflicts)
             ADD_FAILURE() << "no conflict with timeout " << lockTimeoutSeconds;
         } catch (const DatabaseError& error) {
             EXPECT_TRUE(error.isLockConflict()) << error.what();
+            EXPECT_EQ(error.category(), ErrorCategory::Conflict) << "worth trying again";
             EXPECT_NE(error.sqlCode(), 0);
         }
     }

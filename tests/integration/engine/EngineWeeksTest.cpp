@@ -514,14 +514,14 @@ TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
 
     EXPECT_EQ(TemplateDayStartIfWorking(c.work, "weekend", "saturday"), "08:00");
     EXPECT_EQ(TemplateDayStartIfWorking(c.work, "Weekend", "MONDAY"), "ERROR");
-    EXPECT_EQ(TemplateDayMinutes(c.work, "Night shift", "TUESDAY"), 450);
-    EXPECT_EQ(TemplateWeekMinutes(c.work, "37.5 hour week"), 2250);
+    EXPECT_EQ(TemplateDayMinutes(c.work, "Night shift", "TUESDAY").count(), 450);
+    EXPECT_EQ(TemplateWeekMinutes(c.work, "37.5 hour week").count(), 2250);
     EXPECT_EQ(CycleWeekTemplate(c.work, "Ward rota", admin::cycleStart(kToday.year).addDays(14)), "Night shift");
 }
 
 TEST(StoredTimes, KeepTheDayPastMidnight)
 {
-    const Date base{1899, 12, 30};
+    const Date base = kZeroDate;
     struct Case {
         const char* name;
         double fraction;
@@ -535,10 +535,10 @@ TEST(StoredTimes, KeepTheDayPastMidnight)
         {"to the second", 1.0 / 86400 * 61, DateTime{base, 0, 1, 1}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(detail::timeValue(c.fraction), db::Value(c.stored)) << c.name;
-        EXPECT_NEAR(detail::timeOf(db::Value(c.stored)), c.fraction, 1e-9) << c.name;
+        EXPECT_EQ(detail::timeValue(TimeOfDay::fromDayFraction(c.fraction)), db::Value(c.stored)) << c.name;
+        EXPECT_NEAR(detail::timeOf(db::Value(c.stored)).dayFraction(), c.fraction, 1e-9) << c.name;
     }
-    EXPECT_EQ(detail::timeOf(db::Value()), 0.0) << "NULL";
+    EXPECT_EQ(detail::timeOf(db::Value()).dayFraction(), 0.0) << "NULL";
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "common/ProgramFolder.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "records/AbsenceSignOff.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
+#include "web/PageRegistry.h"
+#include "web/controls/Grid.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 
@@ -24,6 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::SessionDriver;
+
+/// Stands in for a page that this server does not have yet.
+class StandInPage : public web::Page {
+public:
+    StandInPage(web::WebSession& session, std::string className) : Page(session, std::move(className)) {}
+};
 
 class MainPageTest : public ::testing::Test {
 protected:
@@ -45,7 +54,34 @@ protected:
         data::ReferenceCache::instance().clear();
         driver_ = std::make_unique<SessionDriver>(home());
     }
-    void TearDown() override { driver_.reset(); }
+    void TearDown() override
+    {
+        for (const std::string& name : standIns_)
+            web::pageRegistry().remove(name);
+        driver_.reset();
+    }
+
+    /// Registers stand-ins for pages of other modules, for the length of the test.
+    void registerStandIns(std::initializer_list<const char*> classNames)
+    {
+        for (const char* name : classNames) {
+            web::pageRegistry().add(name, [name = std::string(name)](web::WebSession& s) {
+                s.open<StandInPage>(name);
+            });
+            standIns_.emplace_back(name);
+        }
+    }
+    /// Panel and item of the first bar item with tag; -1, -1 when there is none.
+    std::pair<int, int> itemTagged(int tag)
+    {
+        const web::OutlookBar& bar = mainPage().bar();
+        for (int p = 0; p < bar.panelCount(); ++p)
+            for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
+                if (bar.item(p, i).tag == tag)
+                    return {p, i};
+        return {-1, -1};
+    }
+    std::string currentPage() { return driver_->page() ? driver_->page()->className() : std::string(); }
 
     static fs::path home() { return folder_->path() / "home"; }
     static db::Connection database(const std::string& file)
@@ -100,6 +136,7 @@ protected:
     static inline bool built_ = false;
     static inline std::string whyNot_;
     std::unique_ptr<SessionDriver> driver_;
+    std::vector<std::string> standIns_;
 };
 
 TEST_F(MainPageTest, SelfOnlyUserReachesOnlyTheOwnRecord)
@@ -192,6 +229,7 @@ TEST_F(MainPageTest, TimePanelFollowsTheScreenRights)
          "Time Report: Status(-2) EWTD(-12) Working Trend(-13)"},
         {"unknown screens add nothing", {{"Somewhere", "Full Access"}}, ""},
     };
+    registerStandIns({"TfrmStatus", "TfrmEWTA", "TfrmWT", "TfrmFlexiNew", "TfrmPaySign"});
     auto web = database("data/web.fdb");
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,14 +281,12 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     web.execute("insert into ABSSIGNUSER (AUSER, IKEY, DSTART, DEND) values ('admin', 1, ?, ?)",
                 {Date{2000, 1, 1}, Date{1899, 12, 30}});
     Ini((home() / "zorvweb.ini").string()).writeBool("settings", "AbsSignOff", true);
+    registerStandIns({"TfrmPrintHol"});
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
-    const web::OutlookBar& bar = mainPage().bar();
-    for (int p = 0; p < bar.panelCount(); ++p)
-        for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
-            if (bar.item(p, i).tag == 710) {
-                driver_->post("OutMain:panel:" + std::to_string(p));
-                driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
-            }
+    const auto [panel, item] = itemTagged(710);
+    ASSERT_GE(panel, 0);
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
     ASSERT_EQ(mainPage().screenTag(), 710);
     ASSERT_TRUE(mainPage().find("imgSignOff")->visible());
     ASSERT_TRUE(mainPage().find("imgCal")->visible());
@@ -267,6 +303,13 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
     EXPECT_EQ(signed1.first()[1].asInt(), today.year);
 
     driver_->post("imgSignOff:click");
+    const auto* grid = mainPage().findAs<web::Grid>("grdUser1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    auto cell = [&](SignOffColumn column) { return grid->cell(0, static_cast<int>(column)); };
+    EXPECT_EQ(cell(SignOffColumn::UserName), "admin");
+    EXPECT_EQ(cell(SignOffColumn::Period), std::to_string(today.month) + "/" + std::to_string(today.year));
+    EXPECT_EQ(cell(SignOffColumn::SignedOn), today.format());
+    EXPECT_FALSE(grid->rowKey(0).empty()) << "the delete button finds its row by the key kept on the server";
     driver_->post("ImgSignSave:click");
     EXPECT_NE(driver_->lastBody().find("Period has already been signed off"), std::string::npos);
     EXPECT_EQ(web.query("select * from ABSSIGN where AUSER = 'admin'").size(), 1U);
@@ -276,6 +319,7 @@ TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
 
 TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
 {
+    registerStandIns({"TfrmAdmin"});
     ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
     EXPECT_FALSE(mainPage().find("cmdAdmin")->visible());
     // A hidden control takes no event; the handler checks again all the same.
@@ -283,6 +327,47 @@ TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr);
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
+}
+
+TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
+{
+    // The demo administrator holds every time right.
+    auto timePanel = [&] {
+        for (const auto& line : barText())
+            if (line.starts_with("Time Report:"))
+                return line;
+        return std::string();
+    };
+    const char* tabs[] = {"imgBrowse", "imgMaint", "imgHoliday", "imgTrnReq", "cmdAdmin"};
+
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    for (const char* tab : tabs)
+        EXPECT_FALSE(mainPage().find(tab)->visible()) << tab << " opens a page this server lacks";
+    EXPECT_EQ(timePanel(), "");
+    driver_->post("imgHoliday:click");
+    EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr) << "a hidden tab takes no click";
+
+    registerStandIns({"TfrmHolReq", "TfrmAdmin", "TfrmStatus"});
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    EXPECT_TRUE(mainPage().find("imgHoliday")->visible());
+    EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
+    EXPECT_FALSE(mainPage().find("imgBrowse")->visible());
+    EXPECT_EQ(timePanel(), "Time Report: Status(-2)") << "only Status has a page";
+
+    // A tab whose page the server has opens it, leaving the hand-overs.
+    driver_->post("cmdNext:click");
+    const std::string staffNo = shownStaffNo();
+    driver_->post("imgHoliday:click");
+    EXPECT_EQ(currentPage(), "TfrmHolReq");
+    EXPECT_EQ(driver_->user().CurrentScreenTag, 590);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, staffNo);
+
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const auto [panel, item] = itemTagged(-2);
+    ASSERT_GE(panel, 0);
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
+    EXPECT_EQ(currentPage(), "TfrmStatus");
 }
 
 TEST_F(MainPageTest, LogoutStoresTheDatabaseAndReturnsToTheLoginPage)

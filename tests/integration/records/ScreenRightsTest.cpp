@@ -6,7 +6,7 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/TdmMain.h"
-#include "records/VisibleEmployees.h"
+#include "pagekit/EmployeeSet.h"
 #include "web/controls/Button.h"
 #include "web/controls/Edit.h"
 #include "web/controls/Label.h"
@@ -228,11 +228,12 @@ TEST_F(ScreenRightsTest, TheEmployeeSetReadsOnlyTheFieldsTheUserMaySee)
     EXPECT_EQ(select.find("DOB"), std::string::npos) << select;
     EXPECT_NE(select.find("STAFFNO"), std::string::npos) << select;
 
-    VisibleEmployees visible(*user.dmMain);
-    EXPECT_FALSE(visible.open(employees, select, "").empty());
+    pagekit::EmployeeSet visible;
+    EXPECT_FALSE(visible.open(*user.dmMain, employees, select, "").empty());
     EXPECT_FALSE(employees.hasField("DOB"));
     EXPECT_TRUE(employees.hasField("SURNAME"));
-    EXPECT_EQ(visible.staffNumbers(employees, select).size(), 2u) << "the record visibility still applies";
+    EXPECT_EQ(visible.entries(*user.dmMain, employees.databaseName()).size(), 2u)
+        << "the record visibility still applies";
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
 #include "signin/TformMain.h"
+#include "web/PageRegistry.h"
 #include "web/WebSession.h"
 #include "web/controls/Label.h"
 
@@ -484,7 +485,7 @@ TEST_F(LogonTest, AdministrationButtonsAskForAnAdministratorsLogon)
 {
     ini().writeBool("Program", "Import", true);
     bool opened = false;
-    setPageOpener(SignedInPage::Import, [&](web::WebSession&) { opened = true; });
+    web::pageRegistry().add("TfrmImport", [&](web::WebSession&) { opened = true; });
     struct Case {
         const char* name;
         const char* login;
@@ -507,8 +508,52 @@ TEST_F(LogonTest, AdministrationButtonsAskForAnAdministratorsLogon)
             EXPECT_NE(lastBody_.find(c.message), std::string::npos);
         }
     }
-    setPageOpener(SignedInPage::Import, nullptr);
+    web::pageRegistry().remove("TfrmImport");
     ini().deleteKey("Program", "Import");
+}
+
+/// Stands in for a page that this server does not have yet.
+class StandInPage : public web::Page {
+public:
+    StandInPage(web::WebSession& session, std::string className) : Page(session, std::move(className)) {}
+};
+
+TEST_F(LogonTest, ButtonsLeadToTheirPagesOrTheDocumentedFallback)
+{
+    struct Case {
+        const char* name;
+        const char* key; // [Program] key switched on
+        const char* button;
+        const char* standIn; // page registered for the case; nullptr: none
+        const char* expectedPage;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"quick edit first, the page exists", "Qedit", "cmdLogin", "TfrmQEdit", "TfrmQEdit", true},
+        {"quick edit first, no such page: the main page", "Qedit", "cmdLogin", nullptr, "TfrmMainDetails", true},
+        {"expenses first, no such page: the main page", "Expenses", "cmdLogin", nullptr, "TfrmMainDetails", true},
+        {"clock, no clock page: the main page", "clockButton", "cmdClock", nullptr, "TfrmMainDetails", true},
+        {"clock, the clock page exists", "clockButton", "cmdClock", "TfrmClock", "TfrmClock", true},
+        {"supervisor clocking has no fallback", "MoveLoc", "cmdMoveLoc", nullptr, "TformMain", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ini().writeBool("Program", c.key, true);
+        if (c.standIn)
+            web::pageRegistry().add(c.standIn, [name = std::string(c.standIn)](web::WebSession& s) {
+                s.open<StandInPage>(name);
+            });
+        newSession();
+        press("mary", "100", "Secret", c.button);
+        ASSERT_NE(driver_->page(), nullptr);
+        EXPECT_EQ(driver_->page()->className(), c.expectedPage);
+        EXPECT_EQ(user().UserName.empty(), !c.signedIn);
+        EXPECT_EQ(lastBody_.find("This function is not available on this server.") != std::string::npos,
+                  !c.signedIn);
+        if (c.standIn)
+            web::pageRegistry().remove(c.standIn);
+        ini().deleteKey("Program", c.key);
+    }
 }
 
 TEST_F(LogonTest, CouncilSetUpRunsOnceWhenTheLoginPageOpens)

@@ -37,6 +37,25 @@ TEST(Cp1252Test, EveryByteRoundTrips)
     EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
 }
 
+TEST(TextTest, BooleanTextColumns)
+{
+    struct Case {
+        const char* text;
+        bool trueText;
+        bool exactlyTrue;
+    };
+    const Case cases[] = {
+        {"TRUE", true, true},   {"true", true, true},   {" True ", true, true}, {"T", true, false},
+        {"Yes", true, false},   {" y", true, false},    {"TRUEx", true, false}, {"False", false, false},
+        {"", false, false},     {"   ", false, false},  {"N", false, false},    {"1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(isTrueText(c.text), c.trueText);
+        EXPECT_EQ(isExactlyTrue(c.text), c.exactlyTrue);
+    }
+}
+
 TEST(TextTest, WholeNumbers)
 {
     const std::pair<const char*, std::optional<long long>> cases[] = {

@@ -11,18 +11,18 @@ using namespace test;
 
 struct SpanCase {
     const char* name;
-    std::vector<std::pair<double, double>> events;
+    std::vector<std::pair<TimeOfDay, TimeOfDay>> events;
     int gapMinutes;
-    double start;
-    double end;
+    TimeOfDay start;
+    TimeOfDay end;
 };
 
 TEST(UpdateDay, ShiftsThatCrossMidnightGiveTheDaysSpan)
 {
     const SpanCase cases[] = {
         {"night shift halves: 16 hours apart", {{at(0), at(6)}, {at(22), at(24)}}, 240, at(22), at(6)},
-        {"a short gap is one shift ending at 24:00", {{at(0), at(8)}, {at(8, 30), at(24)}}, 240, at(8, 30), 1.0},
-        {"gap of exactly the minimum joins", {{at(0), at(4)}, {at(8), at(24)}}, 240, at(8), 1.0},
+        {"a short gap is one shift ending at 24:00", {{at(0), at(8)}, {at(8, 30), at(24)}}, 240, at(8, 30), at(24)},
+        {"gap of exactly the minimum joins", {{at(0), at(4)}, {at(8), at(24)}}, 240, at(8), at(24)},
         {"minimum gap 0: any gap separates", {{at(0), at(8)}, {at(8, 1), at(24)}}, 0, at(8, 1), at(8)},
         {"three events, the gap after the second", {{at(0), at(2)}, {at(2, 30), at(6)}, {at(21), at(24)}}, 240,
          at(21), at(6)},
@@ -35,8 +35,8 @@ TEST(UpdateDay, ShiftsThatCrossMidnightGiveTheDaysSpan)
         in.minGapMinutes = c.gapMinutes;
         UpdateDay(w, "WEDNESDAY", in);
         const DayRow& day = *w.day("WEDNESDAY");
-        EXPECT_NEAR(day.start, c.start, 1e-9) << c.name;
-        EXPECT_NEAR(day.end, c.end, 1e-9) << c.name;
+        EXPECT_NEAR(day.start.dayFraction(), c.start.dayFraction(), 1e-9) << c.name;
+        EXPECT_NEAR(day.end.dayFraction(), c.end.dayFraction(), 1e-9) << c.name;
     }
 }
 
@@ -46,8 +46,8 @@ TEST(UpdateDay, DayStartAndEndComeFromTheFirstAndLastEvent)
     addEvent(w, 0, at(13), at(17));
     addEvent(w, 0, at(8), at(12));
     UpdateDay(w, "MONDAY", DayInputs{});
-    EXPECT_NEAR(w.day("MONDAY")->start, at(8), 1e-9);
-    EXPECT_NEAR(w.day("MONDAY")->end, at(17), 1e-9);
+    EXPECT_NEAR(w.day("MONDAY")->start.dayFraction(), at(8).dayFraction(), 1e-9);
+    EXPECT_NEAR(w.day("MONDAY")->end.dayFraction(), at(17).dayFraction(), 1e-9);
 }
 
 TEST(UpdateDay, SumsPaidAndHolidayMinutes)
@@ -71,9 +71,9 @@ TEST(UpdateDay, SumsPaidAndHolidayMinutes)
         addEvent(w, 1, at(9), at(13), c.paid, c.holiday);
         UpdateDay(w, "tuesday", DayInputs{});
         const DayRow& day = *w.day("TUESDAY");
-        EXPECT_DOUBLE_EQ(day.actualHours, c.actual) << c.name;
-        EXPECT_DOUBLE_EQ(day.holiday, c.holidayMinutes) << c.name;
-        EXPECT_DOUBLE_EQ(w.header.actualHours, c.actual) << c.name;
+        EXPECT_DOUBLE_EQ(day.actualHours.count(), c.actual) << c.name;
+        EXPECT_DOUBLE_EQ(day.holiday.count(), c.holidayMinutes) << c.name;
+        EXPECT_DOUBLE_EQ(w.header.actualHours.count(), c.actual) << c.name;
     }
 }
 
@@ -83,15 +83,15 @@ TEST(UpdateDay, ADayWithoutEventsIsEmptied)
     DayRow& monday = *w.day("MONDAY");
     monday.start = at(9);
     monday.end = at(17);
-    monday.hours = monday.actualHours = 450;
-    monday.ot1 = 30;
+    monday.hours = monday.actualHours = Minutes(450);
+    monday.ot1 = Minutes(30);
     const DayResult r = UpdateDay(w, "MONDAY", inputsFor(dailyTarget()));
     EXPECT_TRUE(r.dayFound);
-    EXPECT_EQ(monday.start, 0);
-    EXPECT_EQ(monday.end, 0);
-    EXPECT_EQ(monday.hours, 0);
-    EXPECT_EQ(monday.actualHours, 0);
-    EXPECT_EQ(monday.ot1, 0) << "no pay codes, no bands";
+    EXPECT_EQ(monday.start.dayFraction(), 0);
+    EXPECT_EQ(monday.end.dayFraction(), 0);
+    EXPECT_EQ(monday.hours.count(), 0);
+    EXPECT_EQ(monday.actualHours.count(), 0);
+    EXPECT_EQ(monday.ot1.count(), 0) << "no pay codes, no bands";
 }
 
 TEST(UpdateDay, WithoutTheSchemeBandsComeOnlyFromEventPayCodes)
@@ -102,8 +102,8 @@ TEST(UpdateDay, WithoutTheSchemeBandsComeOnlyFromEventPayCodes)
     const DayResult r = UpdateDay(w, "MONDAY", inputsFor(dailyTarget()));
     const DayRow& day = *w.day("MONDAY");
     EXPECT_EQ(r.errorText, "");
-    EXPECT_DOUBLE_EQ(day.ot1, 60);
-    EXPECT_DOUBLE_EQ(day.actualHours, 540);
+    EXPECT_DOUBLE_EQ(day.ot1.count(), 60);
+    EXPECT_DOUBLE_EQ(day.actualHours.count(), 540);
     EXPECT_EQ(describe(w, 0), (std::vector<std::string>{"09:00-17:00 BASIC 480", "17:00-18:00 OT15 60"}))
         << "events untouched";
 }
@@ -113,13 +113,13 @@ TEST(UpdateDay, AnEmployeeWithoutSchemeCountsAsWeeklyAndLosesAllBands)
     WeekRows w = emptyWeek();
     addEvent(w, 0, at(9), at(17)).payCode = "OT15";
     for (DayRow& d : w.days)
-        d.ot1 = d.ot2 = 15;
+        d.ot1 = d.ot2 = Minutes(15);
     DayInputs in;
     UpdateDay(w, "MONDAY", in);
     for (const DayRow& d : w.days) {
-        EXPECT_EQ(d.ot1, 0) << d.dayName;
-        EXPECT_EQ(d.ot2, 0) << d.dayName;
-        EXPECT_DOUBLE_EQ(d.hours, d.dayName == "MONDAY" ? 480 : 0) << "normal equals actual";
+        EXPECT_EQ(d.ot1.count(), 0) << d.dayName;
+        EXPECT_EQ(d.ot2.count(), 0) << d.dayName;
+        EXPECT_DOUBLE_EQ(d.hours.count(), d.dayName == "MONDAY" ? 480 : 0) << "normal equals actual";
     }
     EXPECT_TRUE(IsWeeklyScheme(std::nullopt));
 }
@@ -134,8 +134,8 @@ TEST(UpdateDay, BypassKeepsTheComputedBandsOfADailyScheme)
         DayInputs in = inputsFor(s);
         in.bypassCalcDay = bypass;
         UpdateDay(w, "MONDAY", in);
-        EXPECT_DOUBLE_EQ(w.day("MONDAY")->ot1, bypass ? 90 : 0) << "bypass " << bypass;
-        EXPECT_DOUBLE_EQ(w.header.ot1, bypass ? 90 : 0) << "bypass " << bypass;
+        EXPECT_DOUBLE_EQ(w.day("MONDAY")->ot1.count(), bypass ? 90 : 0) << "bypass " << bypass;
+        EXPECT_DOUBLE_EQ(w.header.ot1.count(), bypass ? 90 : 0) << "bypass " << bypass;
     }
 }
 
@@ -147,7 +147,7 @@ TEST(UpdateDay, MissingSchemeRowIsReported)
     in.schemeName = "Gone";
     const DayResult r = UpdateDay(w, "MONDAY", in);
     EXPECT_EQ(r.errorText, "Overtime Template Gone does not exist");
-    EXPECT_DOUBLE_EQ(w.day("MONDAY")->hours, 600) << "normal equals actual";
+    EXPECT_DOUBLE_EQ(w.day("MONDAY")->hours.count(), 600) << "normal equals actual";
 }
 
 TEST(UpdateDay, WorkTimeRulesRunAfterOvertimeAndSeeTheSwitch)
@@ -161,7 +161,7 @@ TEST(UpdateDay, WorkTimeRulesRunAfterOvertimeAndSeeTheSwitch)
         ++calls;
         EXPECT_TRUE(breakRules);
         EXPECT_EQ(day.dayName, "MONDAY");
-        EXPECT_DOUBLE_EQ(day.ot1, 120) << "overtime already computed";
+        EXPECT_DOUBLE_EQ(day.ot1.count(), 120) << "overtime already computed";
         EXPECT_EQ(&week, &w);
     };
     UpdateDay(w, "MONDAY", in);
@@ -172,17 +172,17 @@ TEST(UpdateDay, WorkTimeRulesRunAfterOvertimeAndSeeTheSwitch)
 TEST(SumWeekTotals, KeepsOrReplacesTheBands)
 {
     WeekRows w = emptyWeek();
-    w.days[0].actualHours = 500;
-    w.days[0].hours = 450;
-    w.days[0].ot1 = 50;
-    w.days[3].hours = 300;
-    w.header.ot1 = 7;
+    w.days[0].actualHours = Minutes(500);
+    w.days[0].hours = Minutes(450);
+    w.days[0].ot1 = Minutes(50);
+    w.days[3].hours = Minutes(300);
+    w.header.ot1 = Minutes(7);
     SumWeekTotals(w, true);
-    EXPECT_DOUBLE_EQ(w.header.weekHours, 750);
-    EXPECT_DOUBLE_EQ(w.header.actualHours, 500);
-    EXPECT_DOUBLE_EQ(w.header.ot1, 7);
+    EXPECT_DOUBLE_EQ(w.header.weekHours.count(), 750);
+    EXPECT_DOUBLE_EQ(w.header.actualHours.count(), 500);
+    EXPECT_DOUBLE_EQ(w.header.ot1.count(), 7);
     SumWeekTotals(w, false);
-    EXPECT_DOUBLE_EQ(w.header.ot1, 50);
+    EXPECT_DOUBLE_EQ(w.header.ot1.count(), 50);
 }
 
 } // namespace

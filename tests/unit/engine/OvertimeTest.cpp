@@ -20,18 +20,18 @@ struct Figures {
 
 void expectFigures(const DayRow& d, const Figures& f, const std::string& name)
 {
-    EXPECT_DOUBLE_EQ(d.hours, f.hours) << name << ": normal";
-    EXPECT_DOUBLE_EQ(d.ot1, f.ot1) << name << ": OT1";
-    EXPECT_DOUBLE_EQ(d.ot2, f.ot2) << name << ": OT2";
-    EXPECT_DOUBLE_EQ(d.ot3, f.ot3) << name << ": OT3";
-    EXPECT_DOUBLE_EQ(d.morningOt, f.morning) << name << ": pre-overtime";
+    EXPECT_DOUBLE_EQ(d.hours.count(), f.hours) << name << ": normal";
+    EXPECT_DOUBLE_EQ(d.ot1.count(), f.ot1) << name << ": OT1";
+    EXPECT_DOUBLE_EQ(d.ot2.count(), f.ot2) << name << ": OT2";
+    EXPECT_DOUBLE_EQ(d.ot3.count(), f.ot3) << name << ": OT3";
+    EXPECT_DOUBLE_EQ(d.morningOt.count(), f.morning) << name << ": pre-overtime";
 }
 
 TEST(DailyTargetScheme, SplitsPaidMinutesAboveTheTemplateDayIntoBands)
 {
     struct Case {
         const char* name;
-        double end; // work from 08:00
+        TimeOfDay end; // work from 08:00
         Figures figures;
         Lines events;
     };
@@ -51,18 +51,18 @@ TEST(DailyTargetScheme, SplitsPaidMinutesAboveTheTemplateDayIntoBands)
         EXPECT_EQ(r.errorText, "") << c.name;
         expectFigures(*w.day("MONDAY"), c.figures, c.name);
         EXPECT_EQ(describe(w, 0), c.events) << c.name;
-        EXPECT_DOUBLE_EQ(w.header.ot3, c.figures.ot3) << c.name;
+        EXPECT_DOUBLE_EQ(w.header.ot3.count(), c.figures.ot3) << c.name;
     }
 }
 
 TEST(DailyTargetScheme, SplitsAnEventEndingAtMidnight)
 {
     WeekRows w = emptyWeek();
-    addEvent(w, 0, at(16), 1.0);
+    addEvent(w, 0, at(16), at(24));
     UpdateDay(w, "MONDAY", inputsFor(dailyTarget(), officeTemplate(420)));
     EXPECT_EQ(describe(w, 0), (Lines{"16:00-23:00 BASIC 420", "23:00-24:00 OT15 60"}));
     expectFigures(*w.day("MONDAY"), {420, 60, 0, 0, 0}, "late shift");
-    EXPECT_NEAR(w.day("MONDAY")->end, 1.0, 1e-9);
+    EXPECT_NEAR(w.day("MONDAY")->end.dayFraction(), 1.0, 1e-9);
 }
 
 TEST(DailyTargetScheme, OnADayOffEveryMinuteIsOvertimeAndRoundingGoesToOT1Events)
@@ -82,7 +82,7 @@ TEST(DailyTargetScheme, RoundsOnAWorkingDayAndPutsTheDifferenceOnTheNormalEvent)
     struct Case {
         const char* name;
         const char* rule;
-        double end; // work from 08:00, template day 450
+        TimeOfDay end; // work from 08:00, template day 450
         Figures figures;
         Lines events;
     };
@@ -121,7 +121,7 @@ TEST(DailyTargetScheme, ReadsTheRuleInTheUsersLanguage)
     WeekRows english = emptyWeek();
     addEvent(english, 0, at(8), at(16, 10));
     UpdateDay(english, "MONDAY", inputsFor(s));
-    EXPECT_DOUBLE_EQ(english.day("MONDAY")->ot1, 45) << "an unknown rule word rounds to the nearest quarter";
+    EXPECT_DOUBLE_EQ(english.day("MONDAY")->ot1.count(), 45) << "an unknown rule word rounds to the nearest quarter";
 }
 
 TEST(DailyTargetScheme, RemovesPaidRoundingEventsAndKeepsUnpaidOnesAsWork)
@@ -130,7 +130,7 @@ TEST(DailyTargetScheme, RemovesPaidRoundingEventsAndKeepsUnpaidOnesAsWork)
     addEvent(w, 0, at(9), at(16, 30));
     addEvent(w, 0, at(16, 30), at(16, 45), "TRUE", "FALSE", "Rounding");
     Event& unpaid = addEvent(w, 0, at(16, 45), at(17), "FALSE", "FALSE", "Rounding");
-    unpaid.adjustment = 7;
+    unpaid.adjustment = Minutes(7);
     UpdateDay(w, "MONDAY", inputsFor(dailyTarget()));
     EXPECT_EQ(describe(w, 0), (Lines{"09:00-16:30 BASIC 450", "16:45-17:00 OT15 15"}));
     const Event& converted = w.events[2];
@@ -188,7 +188,10 @@ TEST(WindowScheme, RepeatedCalculationsGiveTheSameEventsAndFigures)
     const DayRow first = *w.day("MONDAY");
     UpdateDay(w, "MONDAY", in);
     EXPECT_EQ(describe(w, 0), once);
-    expectFigures(*w.day("MONDAY"), {first.hours, first.ot1, first.ot2, first.ot3, first.morningOt}, "again");
+    expectFigures(*w.day("MONDAY"),
+                  {first.hours.count(), first.ot1.count(), first.ot2.count(), first.ot3.count(),
+                   first.morningOt.count()},
+                  "again");
 }
 
 TEST(WindowScheme, MinimumsAndCapsApply)
@@ -216,9 +219,9 @@ TEST(WindowScheme, MinimumsAndCapsApply)
         WeekRows w = longMonday();
         UpdateDay(w, "MONDAY", inputsFor(s));
         const DayRow& d = *w.day("MONDAY");
-        EXPECT_DOUBLE_EQ(d.hours, c.figures.hours) << c.name;
-        EXPECT_DOUBLE_EQ(d.ot1, c.figures.ot1) << c.name;
-        EXPECT_DOUBLE_EQ(d.morningOt, c.figures.morning) << c.name;
+        EXPECT_DOUBLE_EQ(d.hours.count(), c.figures.hours) << c.name;
+        EXPECT_DOUBLE_EQ(d.ot1.count(), c.figures.ot1) << c.name;
+        EXPECT_DOUBLE_EQ(d.morningOt.count(), c.figures.morning) << c.name;
     }
 }
 
@@ -242,7 +245,7 @@ TEST(WindowScheme, CountsAShiftEndingAtMidnightAfterTheWindow)
     s.roundOt = false;
     s.band1Hours = 99;
     WeekRows w = emptyWeek();
-    addEvent(w, 0, at(16), 1.0);
+    addEvent(w, 0, at(16), at(24));
     UpdateDay(w, "MONDAY", inputsFor(s));
     expectFigures(*w.day("MONDAY"), {60, 420, 0, 0, 0}, "late");
 }
@@ -256,13 +259,13 @@ TEST(WeeklyScheme, BandsComeFromTheWeekAboveTheTemplateWeek)
     WeekRows w = emptyWeek();
     for (int d = 0; d < 5; ++d) {
         addEvent(w, d, at(8), at(17));
-        w.days[static_cast<std::size_t>(d)].hours = 540;
+        w.days[static_cast<std::size_t>(d)].hours = Minutes(540);
     }
     UpdateDay(w, "FRIDAY", inputsFor(s));
-    EXPECT_DOUBLE_EQ(w.header.weekHours, 2700);
-    EXPECT_DOUBLE_EQ(w.header.ot1, 300);
-    EXPECT_DOUBLE_EQ(w.header.ot2, 150);
-    EXPECT_DOUBLE_EQ(w.day("FRIDAY")->ot1, 300);
+    EXPECT_DOUBLE_EQ(w.header.weekHours.count(), 2700);
+    EXPECT_DOUBLE_EQ(w.header.ot1.count(), 300);
+    EXPECT_DOUBLE_EQ(w.header.ot2.count(), 150);
+    EXPECT_DOUBLE_EQ(w.day("FRIDAY")->ot1.count(), 300);
     EXPECT_EQ(describe(w, 4), (Lines{"08:00-09:30 BASIC 90", "09:30-14:30 OT15 300", "14:30-17:00 OT20 150"}));
     EXPECT_EQ(describe(w, 0), (Lines{"08:00-17:00 BASIC 540"})) << "the latest minutes of the week";
 }
@@ -292,12 +295,12 @@ TEST(WeeklyScheme, FillsEachBandInTurn)
         WeekRows w = emptyWeek();
         for (int d = 0; d < 5; ++d) {
             addEvent(w, d, at(8), at(17));
-            w.days[static_cast<std::size_t>(d)].hours = 540;
+            w.days[static_cast<std::size_t>(d)].hours = Minutes(540);
         }
         UpdateDay(w, "FRIDAY", inputsFor(s));
-        EXPECT_DOUBLE_EQ(w.header.ot1, c.ot1) << c.name;
-        EXPECT_DOUBLE_EQ(w.header.ot2, c.ot2) << c.name;
-        EXPECT_DOUBLE_EQ(w.header.ot3, c.ot3) << c.name;
+        EXPECT_DOUBLE_EQ(w.header.ot1.count(), c.ot1) << c.name;
+        EXPECT_DOUBLE_EQ(w.header.ot2.count(), c.ot2) << c.name;
+        EXPECT_DOUBLE_EQ(w.header.ot3.count(), c.ot3) << c.name;
     }
 }
 
@@ -308,11 +311,11 @@ TEST(WeeklyScheme, BelowTheTemplateWeekNoEventGetsABand)
     WeekRows w = emptyWeek();
     for (int d = 0; d < 5; ++d) {
         addEvent(w, d, at(9), at(16));
-        w.days[static_cast<std::size_t>(d)].hours = 420;
+        w.days[static_cast<std::size_t>(d)].hours = Minutes(420);
     }
     UpdateDay(w, "WEDNESDAY", inputsFor(s));
-    EXPECT_DOUBLE_EQ(w.header.weekHours, 2100);
-    EXPECT_EQ(w.header.ot1, 0);
+    EXPECT_DOUBLE_EQ(w.header.weekHours.count(), 2100);
+    EXPECT_EQ(w.header.ot1.count(), 0);
     EXPECT_EQ(describe(w, 4), (Lines{"09:00-16:00 BASIC 420"}));
 }
 
@@ -334,7 +337,7 @@ TEST(SetOvertimeEvents, SplitsAnEventAtTheBandBoundary)
     for (const Case& c : cases) {
         WeekRows w = emptyWeek();
         addEvent(w, 0, at(10), at(11));
-        SetOvertimeEvents(w, dailyTarget(), kMonday, kMonday, c.pre, 0, 0, c.ot3);
+        SetOvertimeEvents(w, dailyTarget(), kMonday, kMonday, Minutes(c.pre), Minutes(), Minutes(), Minutes(c.ot3));
         EXPECT_EQ(describe(w, 0), c.events) << c.name;
         for (const Event& e : w.events)
             EXPECT_EQ(e.key == 0 ? e.splitFrom : 0, e.key == 0 ? c.newPieceKeyFrom : 0) << c.name;
@@ -363,7 +366,7 @@ TEST(DistributeNormalAdjustment, TakesAShortfallFromTheNormalEventsInTurn)
         addEvent(w, 0, at(8, 20), at(8, 50));
         addEvent(w, 0, at(8, 50), at(9, 50)).payCode = "OT15";
         addEvent(w, 0, at(9, 50), at(10, 50));
-        DistributeNormalAdjustment(w, "MONDAY", dailyTarget(), c.target);
+        DistributeNormalAdjustment(w, "MONDAY", dailyTarget(), Minutes(c.target));
         EXPECT_EQ(describe(w, 0), c.events) << c.name;
     }
 }

@@ -34,7 +34,7 @@ TEST(RoundMinutes, RoundsTheMinutesPastTheHour)
         {"up/down with second 0 always rounds down", 15, 0, "Up/Down", 74, 60},
     };
     for (const RoundCase& c : cases)
-        EXPECT_DOUBLE_EQ(RoundMinutes(c.unit, c.second, c.rule, c.minutes), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(RoundMinutes(c.unit, c.second, c.rule, Minutes(c.minutes)).count(), c.expected) << c.name;
 }
 
 TEST(RoundMinutes, LeavesValuesItCannotRoundAsTheyAre)
@@ -51,22 +51,23 @@ TEST(RoundMinutes, LeavesValuesItCannotRoundAsTheyAre)
         {"whole hours under up/down", 7, 8, "Up/Down", 180, 180},
     };
     for (const RoundCase& c : cases)
-        EXPECT_DOUBLE_EQ(RoundMinutes(c.unit, c.second, c.rule, c.minutes), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(RoundMinutes(c.unit, c.second, c.rule, Minutes(c.minutes)).count(), c.expected) << c.name;
 }
 
 TEST(RoundMinutes, RoundsNegativeValuesOnTheirAbsoluteValue)
 {
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "UP", -130), -135);
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "Down", -130), -120);
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "", -127), -120);
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "UP", Minutes(-130)).count(), -135);
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "Down", Minutes(-130)).count(), -120);
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "", Minutes(-127)).count(), -120);
 }
 
 TEST(RoundMinutes, AcceptsTranslatedRuleWords)
 {
     const RoundingWords german{"AUF", "Ab", "Auf/Ab"};
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "auf", 130, german), 135);
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "Ab", 130, german), 120);
-    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "UP", 130, german), 135) << "an untranslated word rounds to the nearest";
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "auf", Minutes(130), german).count(), 135);
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "Ab", Minutes(130), german).count(), 120);
+    EXPECT_DOUBLE_EQ(RoundMinutes(15, 0, "UP", Minutes(130), german).count(), 135)
+        << "an untranslated word rounds to the nearest";
 }
 
 } // namespace

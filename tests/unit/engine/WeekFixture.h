@@ -14,14 +14,15 @@ namespace zorv::engine::test {
 
 inline constexpr Date kMonday{2025, 3, 10};
 
-/// hh:mm as a fraction of a day ("24:00" is 1.0).
-inline double at(int hour, int minute = 0) { return (hour * 60 + minute) / 1440.0; }
+/// hh:mm of the first day ("24:00" ends it).
+inline TimeOfDay at(int hour, int minute = 0) { return TimeOfDay::fromMinutes(hour * 60 + minute); }
 
 inline TemplateWeek officeTemplate(double dayMinutes = 450)
 {
     TemplateWeek t{"Office", {}};
     for (int d = 0; d < 5; ++d)
-        t.days.push_back({std::string(dayNameOf(kMonday.addDays(d))), "09:00", "17:00", at(9), at(17), dayMinutes});
+        t.days.push_back(
+            {std::string(dayNameOf(kMonday.addDays(d))), "09:00", "17:00", at(9), at(17), Minutes(dayMinutes)});
     return t;
 }
 
@@ -45,7 +46,7 @@ inline WeekRows emptyWeek(const char* useScheme = "TRUE")
 }
 
 /// Adds a paid work event (or as flagged) on the day offset from Monday.
-inline Event& addEvent(WeekRows& w, int day, double start, double end, const char* paid = "TRUE",
+inline Event& addEvent(WeekRows& w, int day, TimeOfDay start, TimeOfDay end, const char* paid = "TRUE",
                        const char* holiday = "FALSE", const char* name = "Work")
 {
     Event e;
@@ -55,7 +56,7 @@ inline Event& addEvent(WeekRows& w, int day, double start, double end, const cha
     e.dayName = std::string(dayNameOf(e.date));
     e.start = start;
     e.end = end;
-    e.minutes = std::round((end - start) * 1440.0);
+    e.minutes = exactMinutesBetween(start, end).rounded();
     e.name = name;
     e.eventClass = "Basic";
     e.payCode = "BASIC";
@@ -100,11 +101,11 @@ inline std::vector<std::string> describe(const WeekRows& w, int day)
     std::vector<std::string> out;
     for (std::size_t i : w.dayEvents(dayNameOf(kMonday.addDays(day)))) {
         const Event& e = w.events[i];
-        std::string endText = e.end >= 1.0 ? "24:00" : formatHhmm(e.end);
+        std::string endText = e.end >= TimeOfDay::endOfDay() ? "24:00" : formatHhmm(e.end);
         std::string line = formatHhmm(e.start) + "-" + endText + " " + e.payCode + " " +
-                           std::to_string(static_cast<int>(e.minutes));
-        if (e.adjustment != 0)
-            line += (e.adjustment > 0 ? "+" : "") + std::to_string(static_cast<int>(e.adjustment));
+                           std::to_string(static_cast<int>(e.minutes.count()));
+        if (e.adjustment != Minutes())
+            line += (e.adjustment > Minutes() ? "+" : "") + std::to_string(static_cast<int>(e.adjustment.count()));
         out.push_back(line);
     }
     return out;

@@ -72,13 +72,16 @@ TEST(WeekdayNames, AreEnglishUpperCaseKeys)
 
 TEST(TemplateWeek, LooksUpDaysWithTheirDefaults)
 {
-    TemplateWeek week{"Office", {{"MONDAY", "09:00", "17:00", 0.375, 17.0 / 24, 450}, {"SATURDAY", "00:00", "00:00", 0, 0, 0}}};
+    TemplateWeek week{"Office",
+                      {{"MONDAY", "09:00", "17:00", TimeOfDay::fromDayFraction(0.375),
+                        TimeOfDay::fromDayFraction(17.0 / 24), Minutes(450)},
+                       {"SATURDAY", "00:00", "00:00", TimeOfDay(), TimeOfDay(), Minutes()}}};
     EXPECT_EQ(week.dayStart("monday"), "09:00");
     EXPECT_EQ(week.dayEnd("Monday"), "17:00");
     EXPECT_EQ(week.dayStart("TUESDAY"), "00:00") << "no row";
     EXPECT_EQ(week.dayEnd("TUESDAY"), "") << "no row";
-    EXPECT_EQ(week.dayMinutes("TUESDAY"), 0);
-    EXPECT_EQ(week.weekMinutes(), 450);
+    EXPECT_EQ(week.dayMinutes("TUESDAY").count(), 0);
+    EXPECT_EQ(week.weekMinutes().count(), 450);
     EXPECT_EQ(week.dayStartIfWorking("MONDAY"), "09:00");
     EXPECT_EQ(week.dayStartIfWorking("SATURDAY"), "ERROR") << "zero minutes";
     EXPECT_EQ(week.dayStartIfWorking("SUNDAY"), "ERROR") << "no row";
@@ -101,9 +104,53 @@ TEST(TimeValues, MinutesOfPeriodsEndingAtMidnight)
         {"inside the day", 0.375, 17.0 / 24, 480},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(minutesBetween(c.start, c.end), c.minutes) << c.name;
-    EXPECT_EQ(formatHhmm(1.0), "00:00");
+        EXPECT_DOUBLE_EQ(
+            minutesBetween(TimeOfDay::fromDayFraction(c.start), TimeOfDay::fromDayFraction(c.end)).count(), c.minutes)
+            << c.name;
+    EXPECT_EQ(formatHhmm(TimeOfDay::endOfDay()), "00:00");
     EXPECT_EQ(formatHhmm(parseHhmm("08:45")), "08:45");
+}
+
+TEST(TimeValues, StoredFractionsKeepTheirValueAndReadPastMidnight)
+{
+    struct Case {
+        const char* name;
+        double stored;     // the column's fraction of a day
+        const char* hhmm;  // the time within its day
+        double fromStart;  // minutes after 00:00 of the first day
+    };
+    const Case cases[] = {
+        {"midnight", 0.0, "00:00", 0},
+        {"a morning time", 8.75 / 24, "08:45", 525},
+        {"a time that no double holds exactly", 1.0 / 3, "08:00", 480},
+        {"24:00", 1.0, "00:00", 1440},
+        {"01:30 of the next day", 1.0 + 1.5 / 24, "01:30", 1530},
+    };
+    for (const Case& c : cases) {
+        const TimeOfDay t = TimeOfDay::fromDayFraction(c.stored);
+        EXPECT_EQ(t.dayFraction(), c.stored) << c.name << ": the stored value comes back bit for bit";
+        EXPECT_EQ(formatHhmm(t), c.hhmm) << c.name;
+        EXPECT_DOUBLE_EQ(exactMinutesBetween(TimeOfDay(), t).count(), c.fromStart) << c.name;
+        EXPECT_NEAR(TimeOfDay::fromMinutes(c.fromStart).dayFraction(), c.stored, 1e-12) << c.name;
+        EXPECT_LT(t.withinDay().dayFraction(), 1.0) << c.name;
+    }
+}
+
+TEST(TimeValues, MinutesAndTimesCombineAcrossMidnight)
+{
+    const TimeOfDay lateStart = TimeOfDay::fromMinutes(22 * 60);
+    const TimeOfDay nextMorning = lateStart + Minutes(180);
+    EXPECT_EQ(formatHhmm(nextMorning), "01:00");
+    EXPECT_GT(nextMorning, TimeOfDay::endOfDay()) << "past midnight keeps the whole day in front";
+    EXPECT_DOUBLE_EQ(minutesBetween(lateStart, nextMorning).count(), 180);
+    EXPECT_DOUBLE_EQ(exactMinutesBetween(nextMorning, lateStart).rounded().count(), -180) << "backwards";
+    EXPECT_TRUE(sameSecond(nextMorning - Minutes(180), lateStart));
+    EXPECT_DOUBLE_EQ((Minutes(450) - Minutes(30) + -Minutes(20)).count(), 400);
+    EXPECT_DOUBLE_EQ(Minutes::fromHours(1.5).count(), 90);
+    EXPECT_DOUBLE_EQ(Minutes(-7.5).rounded().count(), -8) << "half away from zero";
+    EXPECT_DOUBLE_EQ(Minutes(-7.5).truncated().count(), -7);
+    EXPECT_DOUBLE_EQ(wholeMinutes(Minutes(7.5)).count(), 8) << "half to even";
+    EXPECT_DOUBLE_EQ(wholeMinutes(Minutes(6.5)).count(), 6) << "half to even";
 }
 
 } // namespace

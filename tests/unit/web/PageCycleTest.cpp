@@ -1,5 +1,7 @@
 #include "PageFixture.h"
 
+#include "common/Error.h"
+
 namespace zorv::web::testing {
 namespace {
 
@@ -95,6 +97,23 @@ TEST_F(SessionFixture, HandlerExceptionGoesToTheApplicationAndAPageIsShown)
     EXPECT_EQ(r.body.find("secret"), std::string::npos);
 }
 
+/// A control whose rendering fails with a detail that must not be shown.
+class BrokenControl : public Control {
+public:
+    using Control::Control;
+    void render(HtmlWriter&) const override { throw Error(ErrorCategory::Validation, "select * from secret"); }
+};
+
+TEST_F(SessionFixture, AFailureTheApplicationCannotHandleAnswersWithItsCategoryOnly)
+{
+    form().add<BrokenControl>("brkShow");
+    app.handlerFails = true;
+    auto r = get();
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, categoryMessage(ErrorCategory::Validation));
+    EXPECT_NE(app.lastError.find("secret"), std::string::npos) << "the detail went to the application";
+}
+
 TEST_F(SessionFixture, CurrentSessionIsBoundOnlyDuringARequest)
 {
     EXPECT_EQ(WebSession::current(), nullptr);
@@ -103,6 +122,27 @@ TEST_F(SessionFixture, CurrentSessionIsBoundOnlyDuringARequest)
     post({{"__event", "cmdGo:click"}});
     EXPECT_EQ(seen, &session);
     EXPECT_EQ(WebSession::current(), nullptr);
+}
+
+TEST(ControlIdTest, OnlyShortAsciiWordsAreIds)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"letters, digits, underscore", "RMVEDT_Surname2", true},
+        {"longest", std::string(64, 'a'), true},
+        {"too long", std::string(65, 'a'), false},
+        {"empty", "", false},
+        {"blank", "cmd Go", false},
+        {"hyphen", "cmd-Go", false},
+        {"accented letter", "edtZo\xC3\xAB", false},
+        {"Latin-1 letter byte", "edtZo\xEB", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isControlId(c.text), c.valid) << c.name;
 }
 
 TEST(EventTest, ParseAndEncodeRoundTrip)

@@ -71,12 +71,15 @@ public:
     void sessionException(WebSession& s, const std::exception& e) override
     {
         lastError = e.what();
+        if (handlerFails)
+            throw std::runtime_error("the handler failed too");
         s.releaseAllPages();
         s.open<OtherPage>();
     }
     void openStartPage(WebSession& s) override { s.open<FormPage>(); }
     int closed = 0;
     std::string lastError;
+    bool handlerFails = false; ///< sessionException throws after noting the error
 };
 
 /// One session with its first page rendered, as after the browser's first GET.

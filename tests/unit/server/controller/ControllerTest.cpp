@@ -1,5 +1,8 @@
+#include "common/Error.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
+#include "data/db/DatabaseError.h"
+#include "leave/LeaveRules.h"
 #include "server/TIWServerController.h"
 #include "session/TUserSession.h"
 #include "signin/TformMain.h"
@@ -11,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 namespace zorv::server {
 namespace {
@@ -22,11 +27,12 @@ public:
     explicit FailingPage(web::WebSession& s) : Page(s, "FailingPage")
     {
         auto* b = add<web::Button>("cmdFail", "Fail");
-        b->onClick = [] { throw std::runtime_error("update tLogin set APASSWORD='hunter2'"); };
+        b->onClick = [this] { fail(); };
         auto* probe = add<web::Button>("cmdProbe", "Probe");
         probe->onClick = [this] { seen = session::UserSession(); };
     }
     session::TUserSession* seen = nullptr;
+    std::function<void()> fail = [] { throw std::runtime_error("update tLogin set APASSWORD='hunter2'"); };
 };
 
 struct ControllerFixture : ::testing::Test {
@@ -128,6 +134,39 @@ TEST_F(ControllerFixture, UnhandledErrorLogsOutToTheLoginPageWithAReferenceOnly)
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_NE(text.find(sections[0]), std::string::npos) << "the reference is the log entry's time";
     EXPECT_NE(errors.readString(sections[0], "Error").find("hunter2"), std::string::npos);
+}
+
+TEST_F(ControllerFixture, TheLoginPageNamesTheErrorsCategoryAndNeverItsDetail)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        ErrorCategory category;
+    };
+    const Case cases[] = {
+        {"a rule the user can correct", [] { throw leave::LeaveRuleError("no band for grade hunter2"); },
+         ErrorCategory::Validation},
+        {"a missing record", [] { throw Error(ErrorCategory::NotFound, "no row hunter2"); }, ErrorCategory::NotFound},
+        {"a conflict", [] { throw Error(ErrorCategory::Conflict, "lock on hunter2"); }, ErrorCategory::Conflict},
+        {"a database failure", [] { throw db::DatabaseError("select hunter2 from tLogin"); },
+         ErrorCategory::Database},
+        {"any other exception", [] { throw std::out_of_range("hunter2"); }, ErrorCategory::Internal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->releaseAllPages();
+        session->open<FailingPage>().fail = c.fail;
+
+        auto r = click("cmdFail");
+
+        auto* login = dynamic_cast<signin::TformMain*>(session->currentPage());
+        ASSERT_NE(login, nullptr);
+        const std::string& text = login->lblerror()->caption();
+        EXPECT_EQ(text.rfind(std::string(kLoggedOutAfterError) + std::string(categoryMessage(c.category)), 0), 0u)
+            << text;
+        EXPECT_NE(text.find("Reference: "), std::string::npos);
+        EXPECT_EQ(r.body.find("hunter2"), std::string::npos);
+    }
 }
 
 TEST_F(ControllerFixture, SessionEndFreesEveryDataModule)

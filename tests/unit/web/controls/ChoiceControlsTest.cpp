@@ -1,5 +1,6 @@
 #include "ControlHarness.h"
 
+#include "web/controls/ChangeEvent.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
 #include "web/controls/ListBox.h"
@@ -80,6 +81,30 @@ TEST(ComboBox, DisabledListShowsOnlyItsChoice)
 
     cbo.setEnabled(true);
     EXPECT_TRUE(contains(htmlOf(cbo), "<option value=\"2\">Dr</option>"));
+}
+
+TEST(ChangeEventTest, RunsOnlyForAControlWideChangeWithAHandler)
+{
+    struct Case {
+        const char* name;
+        Event event;
+        bool handlerSet;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"change", {"cboPlace", "change"}, true, true},
+        {"another event", {"cboPlace", "click"}, true, false},
+        {"change with a row", {"cboPlace", "change", 0}, true, false},
+        {"no handler", {"cboPlace", "change"}, false, false},
+    };
+    for (const Case& c : cases) {
+        ChangeEvent onChange;
+        int runs = 0;
+        if (c.handlerSet)
+            onChange = [&] { ++runs; };
+        EXPECT_EQ(onChange.dispatch(c.event), c.runs) << c.name;
+        EXPECT_EQ(runs, c.runs ? 1 : 0) << c.name;
+    }
 }
 
 TEST(ComboBox, ChangeEventRunsOnChange)

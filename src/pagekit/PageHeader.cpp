@@ -1,0 +1,147 @@
+#include "pagekit/PageHeader.h"
+
+#include "common/Ini.h"
+#include "common/ProgramFolder.h"
+#include "web/Colour.h"
+#include "web/controls/Image.h"
+#include "web/controls/Label.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace zorv::pagekit {
+
+namespace {
+
+struct ToolLook {
+    HeaderTool tool;
+    const char* id;
+    const char* icon;
+    const char* text;
+    const char* picture; // file in the program folder; nullptr: icon only
+};
+
+constexpr ToolLook kTools[] = {
+    {HeaderTool::Details, "imgEdit", "person-vcard", "Details", "imgEdit.jpg"},
+    {HeaderTool::Browse, "imgBrowse", "list-ul", "Browse", "imgBrowse.jpg"},
+    {HeaderTool::Maintenance, "imgMaint", "key", "Password and database", "imgMaint.jpg"},
+    {HeaderTool::Holidays, "imgHoliday", "calendar-week", "Holidays", "imgHoliday.jpg"},
+    {HeaderTool::Training, "imgTrnReq", "mortarboard", "Training requests", "imgTraining.jpg"},
+    {HeaderTool::Administration, "cmdAdmin", "gear", "Administration", "imgadmin.jpg"},
+    {HeaderTool::FlexiTime, "imgWorkTime", "stopwatch", "Flexi time", nullptr},
+    {HeaderTool::PrintHolidays, "imgCal", "printer", "Print holidays", nullptr},
+    {HeaderTool::SignOff, "imgSignOff", "check2-square", "Sign off absences", nullptr},
+};
+
+const ToolLook& lookOf(HeaderTool tool)
+{
+    for (const ToolLook& look : kTools)
+        if (look.tool == tool)
+            return look;
+    throw std::logic_error("no header tool " + std::to_string(static_cast<int>(tool)));
+}
+
+constexpr const char* kProjectLogo = "/assets/img/logo.svg";
+
+} // namespace
+
+PageHeader::PageHeader(std::vector<HeaderTool> tools, HeaderHome home) : Region("recBG")
+{
+    using web::Image;
+    setCssClass("zw-header d-flex align-items-center gap-3 px-3 py-2");
+    imgLogo_ = add<Image>("imgLogo");
+    imgLogo_->setSource(kProjectLogo);
+    imgLogo_->setAltText("Logo");
+    imgLogo_->setCssClass("zw-header-logo");
+    imglogoZorv_ = add<Image>("imglogoZorv");
+    imglogoZorv_->setSource(kProjectLogo);
+    imglogoZorv_->setAltText("ZorvWeb");
+    imglogoZorv_->setCssClass("zw-header-logo");
+    imgHeader_ = add<Image>("imgHeader");
+    imgHeader_->setCssClass("zw-header-picture");
+    imgHeader_->setVisible(false);
+    lblForm_ = add<web::Label>("lblForm");
+    lblForm_->setCssClass("zw-form-caption h5 mb-0 me-auto");
+
+    for (HeaderTool tool : tools) {
+        const ToolLook& look = lookOf(tool);
+        tools_[tool] = addImage(look.id, look.icon, look.text, [this, tool] {
+            if (auto it = handlers_.find(tool); it != handlers_.end() && it->second)
+                it->second();
+        });
+    }
+    if (home == HeaderHome::Shown)
+        imghome1_ = addImage("imghome1", "house", "Home", [this] {
+            if (onHome)
+                onHome();
+        });
+    imglogout1_ = addImage("imglogout1", "box-arrow-right", "Log out", [this] {
+        if (onLogout)
+            onLogout();
+    });
+}
+
+web::Image* PageHeader::addImage(const char* id, const char* icon, const char* text, std::function<void()> click)
+{
+    auto* image = add<web::Image>(id);
+    image->setIcon(icon);
+    image->setAltText(text);
+    image->setHint(text);
+    image->setCssClass("zw-tab");
+    image->onClick = std::move(click);
+    return image;
+}
+
+std::vector<PageHeader::Picture> PageHeader::pictures() const
+{
+    std::vector<Picture> result{{"imgHeader.jpg", imgHeader_}, {"imgLogo.jpg", imgLogo_}, {"imgLogout.jpg", imglogout1_}};
+    if (imghome1_)
+        result.push_back({"imgHome1.jpg", imghome1_});
+    for (const auto& [tool, image] : tools_)
+        if (const char* file = lookOf(tool).picture)
+            result.push_back({file, image});
+    return result;
+}
+
+void PageHeader::applySiteLook()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const Picture& picture : pictures()) {
+        if (!fs::is_regular_file(programFolder() / picture.file, ec))
+            continue;
+        picture.image->setSource(std::string("/media/") + picture.file);
+        picture.image->setIcon({});
+        if (picture.image == imgHeader_)
+            imgHeader_->setVisible(true);
+    }
+    const Ini ini(zorvwebIniPath());
+    setBackgroundColor(web::colourToCss(ini.readString("Program", "bgColour", "clBlack")));
+    const bool leftLogo = ini.readBool("Program", "leftlogo", true);
+    imgLogo_->setVisible(leftLogo);
+    imglogoZorv_->setVisible(ini.readBool("Program", "Imglogozorv", true) && !leftLogo);
+}
+
+void PageHeader::setCaption(std::string caption) { lblForm_->setCaption(std::move(caption)); }
+
+const std::string& PageHeader::caption() const { return lblForm_->caption(); }
+
+web::Image& PageHeader::image(HeaderTool tool) const
+{
+    auto it = tools_.find(tool);
+    if (it == tools_.end())
+        throw std::logic_error(std::string("the header has no ") + lookOf(tool).id);
+    return *it->second;
+}
+
+void PageHeader::onClick(HeaderTool tool, std::function<void()> handler)
+{
+    image(tool); // only a tool the header shows takes a handler
+    handlers_[tool] = std::move(handler);
+}
+
+void PageHeader::setToolVisible(HeaderTool tool, bool visible) { image(tool).setVisible(visible); }
+
+bool PageHeader::toolVisible(HeaderTool tool) const { return image(tool).visible(); }
+
+} // namespace zorv::pagekit
