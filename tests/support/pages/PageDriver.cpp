@@ -12,7 +12,6 @@
 #include "web/controls/RadioGroup.h"
 #include "web/controls/SpinEdit.h"
 
-#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -91,24 +90,24 @@ void PageDriver::choose(const std::string& id, const std::string& item)
 {
     web::Control& control = usable(id);
     int index = -1;
-    const std::function<void()>* onChange = nullptr;
+    bool postsOnChange = false;
     if (auto* combo = dynamic_cast<web::ComboBox*>(&control)) {
         index = combo->indexOf(item);
-        onChange = &combo->onChange;
+        postsOnChange = static_cast<bool>(combo->onChange);
     } else if (auto* list = dynamic_cast<web::ListBox*>(&control)) {
         index = list->indexOf(item);
-        onChange = &list->onChange;
+        postsOnChange = static_cast<bool>(list->onChange);
         pending_.emplace_back(markerOf(id), "");
     } else if (auto* group = dynamic_cast<web::RadioGroup*>(&control)) {
         index = radioIndexOf(*group, item);
-        onChange = &group->onChange;
+        postsOnChange = static_cast<bool>(group->onChange);
     } else {
         throw std::logic_error(id + " on " + page().className() + " offers no items");
     }
     if (index < 0)
         throw std::logic_error(id + " on " + page().className() + " has no item \"" + item + "\"");
     pending_.emplace_back(id, std::to_string(index));
-    if (*onChange)
+    if (postsOnChange)
         post(id + ":change");
 }
 
