@@ -13,16 +13,18 @@
 // this program leaves thread-local storage out of its root set. What the client
 // library keeps until exit is suppressed by tests/lsan.supp, which needs whole
 // allocation stacks: the fast unwinder stops in ICU and glibc frames called by
-// the engine. Environment variables still override these defaults.
-extern "C" const char* __lsan_default_options()
-{
-    return "use_tls=0:suppressions=" ZORV_LSAN_SUPPRESSIONS;
-}
+// the engine. Environment variables still override these defaults. The
+// sanitizer runtimes look these functions up by their reserved names.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_options() { return "use_tls=0:suppressions=" ZORV_LSAN_SUPPRESSIONS; }
 
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// No test refers to this file: programs linked with zorv_test_db ask the
+// linker for this symbol (--undefined) so that the environment and the
+// sanitizer options above are part of every one of them.
+extern "C" void zorvFirebirdTestEnvironment() {}
 
 namespace zorv::test {
 

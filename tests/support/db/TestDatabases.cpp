@@ -22,10 +22,7 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info)
     return info.param == Backend::Embedded ? "Embedded" : "Server";
 }
 
-void PrintTo(Backend backend, std::ostream* out)
-{
-    *out << (backend == Backend::Embedded ? "Embedded" : "Server");
-}
+void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::Embedded ? "Embedded" : "Server"); }
 
 TestDatabases::TestDatabases(Backend backend) : backend_(backend)
 {
@@ -33,10 +30,7 @@ TestDatabases::TestDatabases(Backend backend) : backend_(backend)
         server().handOver(folder_.path());
 }
 
-std::string TestDatabases::file(const std::string& name) const
-{
-    return folder_.file(name + ".fdb");
-}
+std::string TestDatabases::file(const std::string& name) const { return folder_.file(name + ".fdb"); }
 
 db::ConnectionTarget TestDatabases::target(const std::string& name) const
 {

@@ -5,6 +5,18 @@
 
 namespace zorv::test {
 
+namespace {
+
+web::CookieJar jarOf(const SessionDriver::Cookies& cookies)
+{
+    web::CookieJar jar;
+    for (const auto& [name, value] : cookies)
+        jar.set(name, value);
+    return jar;
+}
+
+} // namespace
+
 SessionDriver::SessionDriver(const std::filesystem::path& home)
 {
     server::ControllerOptions options;
@@ -19,61 +31,48 @@ SessionDriver::SessionDriver(const std::filesystem::path& home)
 
 SessionDriver::~SessionDriver()
 {
+    pages_.reset();
     session_.reset();
     controller_.reset();
 }
 
-web::WebResponse SessionDriver::remember(web::WebResponse response)
-{
-    lastBody_ = response.body;
-    lastCookies_ = response.cookies;
-    return response;
-}
-
 web::WebSession& SessionDriver::newSession(const Cookies& cookies)
 {
+    pages_.reset();
     session_.reset();
     session_ = std::make_unique<web::WebSession>("s", *controller_);
-    web::WebRequest first;
-    for (const auto& [name, value] : cookies)
-        first.cookies.set(name, value);
+    pages_ = std::make_unique<PageDriver>(*session_);
+    web::WebRequest& first = pages_->requestBase();
     first.clientAddress = kClientAddress;
+    first.cookies = jarOf(cookies);
     {
         web::CurrentSessionScope scope(session_.get(), &first);
         controller_->IWServerControllerBaseNewSession(*session_);
     }
-    remember(session_->handle(first));
+    pages_->get();
+    first.cookies = {};
     return *session_;
+}
+
+PageDriver& SessionDriver::pages()
+{
+    if (!session_)
+        newSession();
+    return *pages_;
 }
 
 web::WebResponse SessionDriver::post(const std::string& event, const Cookies& cookies,
                                      const std::vector<std::pair<std::string, std::string>>& values)
 {
-    if (!session_)
-        newSession();
-    session_->renderDocument();
-    web::WebRequest r;
-    r.isPost = true;
-    r.clientAddress = kClientAddress;
-    for (const auto& [name, value] : cookies)
-        r.cookies.set(name, value);
-    r.form.add("__serial", std::to_string(session_->renderSerial()));
-    r.form.add("__csrf", session_->csrfToken());
-    for (const auto& [name, value] : values)
-        r.form.add(name, value);
-    r.form.add("__event", event);
-    // The browser follows the redirect that answers the post; the cookies of both answers count.
-    web::WebResponse answer = session_->handle(r);
-    web::WebRequest get;
-    get.clientAddress = kClientAddress;
-    get.cookies = r.cookies;
-    web::WebResponse page = session_->handle(get);
-    page.cookies.insert(page.cookies.begin(), answer.cookies.begin(), answer.cookies.end());
-    return remember(page);
+    PageDriver& driver = pages();
+    driver.requestBase().cookies = jarOf(cookies);
+    web::WebResponse response = driver.post(event, values);
+    driver.requestBase().cookies = {};
+    return response;
 }
 
-web::WebResponse SessionDriver::press(const std::string& login, const std::string& staffNo,
-                                      const std::string& password, const std::string& button, const Cookies& cookies)
+web::WebResponse SessionDriver::press(const std::string& login, const std::string& staffNo, const std::string& password,
+                                      const std::string& button, const Cookies& cookies)
 {
     if (!session_)
         newSession();
@@ -90,9 +89,17 @@ bool SessionDriver::signIn(const std::string& login, const std::string& staffNo,
     return !pageAs<signin::TformMain>() && !user().UserName.empty();
 }
 
+const std::string& SessionDriver::lastBody() const
+{
+    static const std::string kNone;
+    return pages_ ? pages_->lastBody() : kNone;
+}
+
 std::string SessionDriver::cookieSet(const std::string& name) const
 {
-    for (const auto& cookie : lastCookies_)
+    if (!pages_)
+        return {};
+    for (const auto& cookie : pages_->lastCookies())
         if (cookie.name == name)
             return cookie.value;
     return {};

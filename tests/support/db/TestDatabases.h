@@ -49,7 +49,7 @@ private:
 } // namespace zorv::test
 
 /// Instantiates a BackendTest suite for both backends.
-#define ZORV_INSTANTIATE_FOR_BACKENDS(suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(, suite,                                                                                 \
-                             ::testing::Values(::zorv::test::Backend::Embedded, ::zorv::test::Backend::Server),       \
+#define ZORV_INSTANTIATE_FOR_BACKENDS(suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(, suite,                                                                                  \
+                             ::testing::Values(::zorv::test::Backend::Embedded, ::zorv::test::Backend::Server),        \
                              ::zorv::test::backendName)

@@ -87,10 +87,7 @@ FirebirdServer* FirebirdServer::shared(std::string& whyNot)
     return sharedServer.get();
 }
 
-void FirebirdServer::stopShared()
-{
-    sharedServer.reset();
-}
+void FirebirdServer::stopShared() { sharedServer.reset(); }
 
 FirebirdServer::FirebirdServer(uid_t uid, gid_t gid) : uid_(uid), gid_(gid)
 {
@@ -108,10 +105,7 @@ FirebirdServer::FirebirdServer(uid_t uid, gid_t gid) : uid_(uid), gid_(gid)
     start();
 }
 
-FirebirdServer::~FirebirdServer()
-{
-    stop();
-}
+FirebirdServer::~FirebirdServer() { stop(); }
 
 std::string FirebirdServer::remotePath(const fs::path& file) const
 {
@@ -132,9 +126,9 @@ void FirebirdServer::createSecurityDatabase()
                                   "CREATE USER SYSDBA PASSWORD '{}' USING PLUGIN Srp;\n"
                                   "COMMIT;\n",
                                   folder_.file("security.fdb"), kPassword));
-    const pid_t pid = spawnAs(uid_, gid_, {kIsqlProgram, "-q", "-user", "SYSDBA"},
-                              {"FIREBIRD=" + folder_.file("root"), "FIREBIRD_LOCK=" + folder_.file("lock")}, script,
-                              log);
+    const pid_t pid =
+        spawnAs(uid_, gid_, {kIsqlProgram, "-q", "-user", "SYSDBA"},
+                {"FIREBIRD=" + folder_.file("root"), "FIREBIRD_LOCK=" + folder_.file("lock")}, script, log);
     int status = 0;
     ::waitpid(pid, &status, 0);
     const std::string output = readText(log);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageDriver.h"
 #include "server/TIWServerController.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
@@ -34,6 +35,10 @@ public:
     /// A fresh session signed in through the login page; false when the logon failed.
     bool signIn(const std::string& login, const std::string& staffNo, const std::string& password);
 
+    /// The pages of the current session (a fresh session is started when there is none):
+    /// click(), type(), choose(), text().
+    PageDriver& pages();
+
     server::TIWServerController& controller() { return *controller_; }
     web::WebSession& session() { return *session_; }
     session::TUserSession& user() { return dynamic_cast<session::TUserSession&>(*session_->data()); }
@@ -44,17 +49,14 @@ public:
         return dynamic_cast<P*>(page());
     }
 
-    const std::string& lastBody() const { return lastBody_; }
+    const std::string& lastBody() const;
     /// The value of a cookie the last response set; empty when it set none.
     std::string cookieSet(const std::string& name) const;
 
 private:
-    web::WebResponse remember(web::WebResponse response);
-
     std::unique_ptr<server::TIWServerController> controller_;
     std::unique_ptr<web::WebSession> session_;
-    std::string lastBody_;
-    std::vector<web::SetCookie> lastCookies_;
+    std::unique_ptr<PageDriver> pages_;
 };
 
 } // namespace zorv::test

@@ -95,15 +95,9 @@ SlapdServer::SlapdServer()
     loadEntries();
 }
 
-SlapdServer::~SlapdServer()
-{
-    stop();
-}
+SlapdServer::~SlapdServer() { stop(); }
 
-std::string SlapdServer::url() const
-{
-    return fmt::format("ldap://127.0.0.1:{}/", port_);
-}
+std::string SlapdServer::url() const { return fmt::format("ldap://127.0.0.1:{}/", port_); }
 
 std::string SlapdServer::hashPassword(const std::string& password) const
 {
@@ -174,14 +168,8 @@ SilentListener::SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
     }
 }
 
-SilentListener::~SilentListener()
-{
-    ::close(fd_);
-}
+SilentListener::~SilentListener() { ::close(fd_); }
 
-std::string SilentListener::url() const
-{
-    return fmt::format("ldap://127.0.0.1:{}/", port_);
-}
+std::string SilentListener::url() const { return fmt::format("ldap://127.0.0.1:{}/", port_); }
 
 } // namespace zorv::test

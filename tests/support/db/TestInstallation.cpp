@@ -1,16 +1,13 @@
 #include "TestInstallation.h"
 
+#include "SchemaTemplates.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/db/Connection.h"
 #include "log/LogFile.h"
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <mutex>
-#include <sstream>
 
 namespace zorv::test {
 
@@ -18,67 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The login the program attaches with by default (the owner of every
-// database the fixture makes, so it has every right in embedded mode).
-const char* const kUser = "zorvuzer";
-const char* const kPassword = "mipdrak";
-
 const std::map<std::string, std::string> kApplicationFiles = {
     {"global", "data/global.fdb"},         {"central", "data/central.fdb"},         {"web", "data/web.fdb"},
     {"globalwork", "data/globalwork.fdb"}, {"locallist", "data/dblist/tables.fdb"},
-};
-
-/// The statements of a schema file: comments dropped, split at semicolons.
-std::vector<std::string> schemaStatements(const std::string& kind)
-{
-    std::ifstream in(std::string(ZORV_SCHEMA_DIR) + "/" + kind + ".sql");
-    if (!in)
-        throw std::runtime_error("no schema file for " + kind);
-    std::string text;
-    for (std::string line; std::getline(in, line);)
-        text += line.substr(0, line.find("--")) + "\n";
-    std::vector<std::string> statements;
-    std::istringstream parts(text);
-    for (std::string statement; std::getline(parts, statement, ';');)
-        if (statement.find_first_not_of(" \t\r\n") != std::string::npos)
-            statements.push_back(statement);
-    return statements;
-}
-
-/// A database of each kind made once per test process; installations get
-/// copies of the files, which is much faster than loading the schema again.
-class SchemaTemplates {
-public:
-    static SchemaTemplates& instance()
-    {
-        static SchemaTemplates templates;
-        return templates;
-    }
-
-    void copy(const std::string& kind, const fs::path& to)
-    {
-        std::lock_guard lock(mutex_);
-        const fs::path file = folder_.path() / (kind + ".fdb");
-        if (!fs::exists(file)) {
-            {
-                db::Connection connection = db::createDatabase(db::ConnectionTarget{file.string(), kUser, kPassword});
-                for (const std::string& statement : schemaStatements(kind))
-                    connection.execute(statement);
-            }
-            // Commits need not reach the disk in tests; with forced writes
-            // every commit waits for it, which makes the busy tests crawl.
-            const std::string asyncWrites =
-                "gfix -write async -user " + std::string(kUser) + " '" + file.string() + "'";
-            if (std::system(asyncWrites.c_str()) != 0)
-                throw std::runtime_error("failed: " + asyncWrites);
-        }
-        fs::create_directories(to.parent_path());
-        fs::copy_file(file, to, fs::copy_options::overwrite_existing);
-    }
-
-private:
-    std::mutex mutex_;
-    TestFolder folder_;
 };
 
 void writeIni(const std::string& file, const std::vector<std::array<std::string, 3>>& values)
@@ -109,7 +48,7 @@ TestInstallation::TestInstallation(const std::vector<std::string>& employeeDatab
                                                {"PROGRAM", "GlobalSystemDirectory", "data/central/"},
                                            });
     for (const auto& [kind, file] : kApplicationFiles)
-        SchemaTemplates::instance().copy(kind, path(file));
+        copySchemaDatabase(kind, path(file));
     run(databaseFile("global"), {"insert into SYSNO (IUNIQUE, STAFFNO) values (0, 0)"});
     for (const std::string& name : employeeDatabases) {
         const std::string file = createEmployeeDatabase(name);
@@ -130,13 +69,13 @@ data::Tdmdata& TestInstallation::open()
 
 db::Connection TestInstallation::attach(const std::string& file) const
 {
-    return db::Connection::attach(db::ConnectionTarget{file, kUser, kPassword});
+    return db::Connection::attach(db::ConnectionTarget{file, kSchemaOwner, kSchemaOwnerPassword});
 }
 
 std::string TestInstallation::createEmployeeDatabase(const std::string& name) const
 {
     const std::string file = path("data/" + name + ".fdb");
-    SchemaTemplates::instance().copy("employee", file);
+    copySchemaDatabase("employee", file);
     return file;
 }
 
