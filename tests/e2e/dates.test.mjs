@@ -40,7 +40,7 @@ export const tests = [
     },
   },
   {
-    name: 'a date or time that does not parse keeps the value and is reported once',
+    name: 'a date or time that does not parse keeps the value, is reported once and runs no handler',
     async fn({ base, newPage }) {
       const page = await openPage(newPage, base);
       await page.fill('#dtpStart', '31/02/2026');
@@ -49,7 +49,7 @@ export const tests = [
       assert.deepEqual(await messages(page), ['Please enter a date as dd/mm/yyyy.', 'Please enter a time as hh:mm.']);
       assert.equal(await page.inputValue('#dtpStart'), '15/06/2024');
       assert.equal(await page.inputValue('#tmStart'), '08:00');
-      assert.equal(await page.textContent('#lblRead'), '15 June 2024 at 08:00');
+      assert.equal(await page.textContent('#lblRead'), '', 'the save did not run on input it could not read');
     },
   },
   {
