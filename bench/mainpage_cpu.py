@@ -38,18 +38,21 @@ class Browser:
         self.cookie = None
         self.serial = self.csrf = self.shown = None
 
-    def request(self, method, body=None):
+    def request(self, method, body=None, path="/"):
         headers = {"Cookie": self.cookie} if self.cookie else {}
         if body is not None:
             headers["Content-Type"] = "application/x-www-form-urlencoded"
-        self.conn.request(method, "/", body=body, headers=headers)
+        self.conn.request(method, path, body=body, headers=headers)
         response = self.conn.getresponse()
         page = response.read().decode("utf-8", "replace")
-        if response.status != 200:
-            raise RuntimeError(f"{method} / answered {response.status}")
         sid = re.search(r"zwsid=([0-9a-f]+)", response.getheader("Set-Cookie") or "")
         if sid:
             self.cookie = "zwsid=" + sid.group(1)
+        if method == "POST" and response.status == 303:
+            # A post is answered with a redirect; the browser fetches the page.
+            return self.request("GET", path=response.getheader("Location") or "/")
+        if response.status != 200:
+            raise RuntimeError(f"{method} {path} answered {response.status}")
         self.serial = SERIAL.search(page).group(1)
         self.csrf = CSRF.search(page).group(1)
         shown = SHOWN.search(page)
