@@ -18,11 +18,17 @@ class AbsencePlanner {
 public:
     AbsencePlanner(const DemoCalendar& calendar, Random& random) : calendar_(calendar), random_(random) {}
 
-    /// Books the working days from start for up to length days; false when
-    /// one of them is taken or none is a working day.
-    bool book(const Date& start, int calendarDays, AbsenceSpan span)
+    /// Books the working days from start for up to length days, the span
+    /// cut to begin and end on working days; false when one of its days is
+    /// taken or none is a working day.
+    bool book(Date start, int calendarDays, AbsenceSpan span)
     {
-        const Date end = start.addDays(calendarDays - 1);
+        Date end = start.addDays(calendarDays - 1);
+        // An absence starts and ends on working days, never on a weekend.
+        while (start < end && !calendar_.isWorkingDay(start))
+            start = start.addDays(1);
+        while (end > start && !calendar_.isWorkingDay(end))
+            end = end.addDays(-1);
         for (Date d = start; d <= end; d = d.addDays(1)) {
             if (booked_.count(d.dayNumber()))
                 return false;

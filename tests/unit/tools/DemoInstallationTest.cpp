@@ -335,6 +335,20 @@ TEST_F(DemoInstallation, LeaveBalancesAgreeWithTheAbsencesTaken)
     }
 }
 
+TEST_F(DemoInstallation, NoAbsenceStartsOrEndsOnAWeekend)
+{
+    for (const char* file : {"data/hospital.fdb", "data/council.fdb"}) {
+        db::Connection employees = openDatabase(home(), file);
+        ASSERT_FALSE(employees.query("select first 1 IKEY from ABSENCE").empty()) << file;
+        // Firebird counts weekdays from Sunday (0) to Saturday (6).
+        const db::ResultSet weekend = employees.query(
+            "select STAFFNO, STARTDATE, ENDDATE from ABSENCE where extract(weekday from STARTDATE) in (0, 6) "
+            "or extract(weekday from ENDDATE) in (0, 6)");
+        EXPECT_TRUE(weekend.empty()) << file << ": " << weekend.size() << " absences, the first of "
+                                     << (weekend.empty() ? std::string() : weekend[0][0].asString());
+    }
+}
+
 TEST_F(DemoInstallation, HourCodesAreStoredAsSingleWin1252Bytes)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");
