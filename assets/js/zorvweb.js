@@ -28,8 +28,20 @@
   function disableButtons(form) {
     // Disabled buttons are not posted: the event already travels in the hidden field.
     setTimeout(function () {
-      form.querySelectorAll('button').forEach(function (b) { b.disabled = true; });
+      form.querySelectorAll('button:not([disabled])').forEach(function (b) {
+        b.disabled = true;
+        b.setAttribute('data-zw-held', '');
+      });
     }, 0);
+  }
+
+  // A page the browser restores from its history (Back) is usable again.
+  function releaseButtons() {
+    posting = false;
+    document.querySelectorAll('button[data-zw-held]').forEach(function (b) {
+      b.disabled = false;
+      b.removeAttribute('data-zw-held');
+    });
   }
 
   function onSubmit(e) {
@@ -151,10 +163,14 @@
     });
   }
 
-  function focusFirstEdit() {
+  // After an action: the message box has the focus; else the control the
+  // handler named; else the first box to type in.
+  function focusAfterLoad(form) {
     if (document.getElementById('zwMessages')) return;
-    var first = document.querySelector('main input[type=text]:not([readonly]), main input[type=password]');
-    if (first) first.focus();
+    var named = form && form.getAttribute('data-zw-focus');
+    var target = named && document.getElementById(named);
+    if (!target) target = document.querySelector('main input[type=text]:not([readonly]), main input[type=password]');
+    if (target) target.focus();
   }
 
   document.addEventListener('DOMContentLoaded', function () {
@@ -164,11 +180,11 @@
       form.addEventListener('keydown', onKeyDown);
       form.addEventListener('change', onChange);
     }
-    window.addEventListener('pageshow', function (e) { if (e.persisted) posting = false; });
+    window.addEventListener('pageshow', function (e) { if (e.persisted) releaseButtons(); });
     showMessages();
     startDownloads();
     tickClocks();
     attachCalendars();
-    focusFirstEdit();
+    focusAfterLoad(form);
   });
 })();

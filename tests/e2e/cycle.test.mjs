@@ -58,6 +58,7 @@ export const tests = [
       }
       assert.equal(new URL(page.url()).pathname, '/');
       assert.equal(await page.locator('#cmdCount').count(), 1, 'Back shows the page');
+      assert.equal(await page.isEnabled('#cmdCount'), true, 'a page restored by Back can be clicked');
       await page.goForward();
       assert.equal(await page.textContent('#lblResult'), 'count: 1');
       assert.equal(traffic.filter((t) => t.method === 'POST').length, 1, 'one post in all');
