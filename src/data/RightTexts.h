@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Text.h"
+
 #include <string_view>
 
 namespace zorv::data {
@@ -16,6 +18,9 @@ inline constexpr std::string_view kViewSelfOnly = "VIEW SELF ONLY";
 
 /// A screen right that grants everything.
 inline constexpr std::string_view kFullAccess = "Full Access";
+/// True when group (tLogin.AGROUP, any case) limits the user to the own record.
+inline bool isViewSelfOnlyGroup(std::string_view group) { return toUpper(group) == kViewSelfOnly; }
+
 /// A screen right that grants nothing.
 inline constexpr std::string_view kNoAccess = "No Access";
 

@@ -36,7 +36,7 @@ std::size_t conditionStart(const std::string& lowered)
     return position == std::string::npos ? lowered.size() : position;
 }
 
-bool isViewSelfOnly(const RightsUser& user) { return toUpper(user.group) == kViewSelfOnly; }
+bool isViewSelfOnly(const RightsUser& user) { return isViewSelfOnlyGroup(user.group); }
 
 bool hasSupervisorView(const RightsUser& user, db::Connection& web)
 {

@@ -94,8 +94,6 @@ std::vector<const char*> timeItemsFor(const std::string& screen)
     return it == items.end() ? std::vector<const char*>{} : it->second;
 }
 
-bool isSelfOnly(const session::TUserSession& user) { return toUpper(user.Group) == data::kViewSelfOnly; }
-
 int intOr(const db::Value& value, int fallback) { return value.isNull() ? fallback : static_cast<int>(value.asInt()); }
 
 /// A time-panel right that grants the Time Keeper item: one that is set and
@@ -194,7 +192,7 @@ void MainBar::addFixedItem(int panel, const char* name)
 void MainBar::addReportsPanel(const session::TUserSession& u)
 {
     const Ini ini(zorvwebIniPath());
-    if (!ini.readBool("Reports", isSelfOnly(u) ? "viewself" : "MainUsers", false))
+    if (!ini.readBool("Reports", data::isViewSelfOnlyGroup(u.Group) ? "viewself" : "MainUsers", false))
         return;
     if (!hasPage_(pageOf(fixedItem("cmdReports"))))
         return;

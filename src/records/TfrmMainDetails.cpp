@@ -62,8 +62,6 @@ const char* pageOf(HeaderTool tool)
     return nullptr; // acts on this page
 }
 
-bool isSelfOnly(const session::TUserSession& user) { return toUpper(user.Group) == data::kViewSelfOnly; }
-
 } // namespace
 
 TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, std::string(pagekit::kMainPage))
@@ -77,7 +75,7 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, st
     auto* nav = body->add<Region>("regNav");
     nav->setCssClass("col-12 col-md-3 col-xl-2");
     OutMain_ = nav->add<OutlookBar>("OutMain");
-    bar_ = std::make_unique<MainBar>(*OutMain_, [this](std::string_view page) { return hasPage(page); });
+    bar_ = std::make_unique<MainBar>(*OutMain_, [](std::string_view page) { return hasPage(page); });
     OutMain_->onItemClick = [this](int panel, int item) { OutMainItemClick(panel, item); };
     // Only what the bar shows can be opened: anything else is a forged post.
     OutMain_->onRefusedItem = [this](int panel, int item) { refuseItem(panel, item); };
@@ -260,7 +258,7 @@ void TfrmMainDetails::readSettings()
     workTimeTag_ = ini.readInteger("Program", "zorvtime", 0);
     showTab(HeaderTool::FlexiTime, false);
 
-    const bool selfOnly = isSelfOnly(u);
+    const bool selfOnly = data::isViewSelfOnlyGroup(u.Group);
     const bool list = ini.readBool("MainButton", selfOnly ? "ViewList" : "List", true);
     showTab(HeaderTool::Browse, list);
     browseSuppressed_ = !list;
@@ -450,7 +448,7 @@ void TfrmMainDetails::applyScreenSwitches(int tag)
             button->setTag(kTagSuppressed);
     if (browseSuppressed_)
         return;
-    const bool hide = ini.readBool(section, isSelfOnly(user()) ? "ListSelf" : "List", false);
+    const bool hide = ini.readBool(section, data::isViewSelfOnlyGroup(user().Group) ? "ListSelf" : "List", false);
     showTab(HeaderTool::Browse, !hide);
 }
 

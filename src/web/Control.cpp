@@ -167,4 +167,12 @@ void Container::attachTo(Page* page)
     }
 }
 
+void Control::writeAccessibleName(HtmlWriter& w, const std::string& labelledBy, const std::string& name)
+{
+    if (!labelledBy.empty())
+        w.attr("aria-labelledby", labelledBy);
+    else
+        w.attr("aria-label", name);
+}
+
 } // namespace zorv::web

@@ -107,6 +107,9 @@ protected:
     virtual void attached() {}
     /// Writes id, classes, hint and the style hints common to all controls.
     void writeCommonAttributes(HtmlWriter& w, std::string_view classes) const;
+    /// Names an input for assistive technology: by the label element
+    /// labelledBy when there is one, else by name.
+    static void writeAccessibleName(HtmlWriter& w, const std::string& labelledBy, const std::string& name);
 
 private:
     friend class Container;

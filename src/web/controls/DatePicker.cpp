@@ -83,14 +83,6 @@ void DatePicker::setYearRange(int minYear, int maxYear)
     maxYear_ = std::max(minYear, maxYear);
 }
 
-void DatePicker::writeName(HtmlWriter& w) const
-{
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
-    else
-        w.attr("aria-label", accessibleName_);
-}
-
 void DatePicker::renderPlain(HtmlWriter& w) const
 {
     w.open("span");
@@ -110,7 +102,7 @@ void DatePicker::render(HtmlWriter& w) const
     writeCommonAttributes(w, "form-control zw-date");
     w.attr("value", text()).attr("placeholder", "dd/mm/yyyy").attr("inputmode", "numeric");
     w.attr("autocomplete", "off").attr("maxlength", static_cast<int>(kDateTextLength));
-    writeName(w);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
     w.flag("data-input").end();

@@ -60,7 +60,6 @@ public:
 private:
     bool inYearRange(const Date& d) const { return d.year >= minYear_ && d.year <= maxYear_; }
     void renderPlain(HtmlWriter& w) const;
-    void writeName(HtmlWriter& w) const;
 
     std::optional<Date> date_;
     std::string labelledBy_;

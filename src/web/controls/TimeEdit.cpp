@@ -33,14 +33,6 @@ bool TimeEdit::setText(std::string_view text)
     return parsed && setMinutes(*parsed);
 }
 
-void TimeEdit::writeName(HtmlWriter& w) const
-{
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
-    else
-        w.attr("aria-label", accessibleName_);
-}
-
 void TimeEdit::render(HtmlWriter& w) const
 {
     if (readOnly_ || !enabled()) {
@@ -53,7 +45,7 @@ void TimeEdit::render(HtmlWriter& w) const
     writeCommonAttributes(w, "form-control zw-time");
     w.attr("value", text()).attr("placeholder", "hh:mm").attr("inputmode", "numeric");
     w.attr("autocomplete", "off").attr("maxlength", kTimeTextLength);
-    writeName(w);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
     w.end();

@@ -46,8 +46,6 @@ public:
     bool dispatch(const Event& e) override;
 
 private:
-    void writeName(HtmlWriter& w) const;
-
     std::optional<int> minutes_;
     std::string labelledBy_;
     std::string accessibleName_ = "Time";
