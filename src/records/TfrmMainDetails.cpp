@@ -13,6 +13,7 @@
 #include "leave/LeaveBalance.h"
 #include "log/ErrorLog.h"
 #include "pagekit/EmployeePicker.h"
+#include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
 #include "records/MainBar.h"
 #include "records/RecordScreen.h"
@@ -129,6 +130,9 @@ void TfrmMainDetails::buildRecordRegion(web::Region& work)
     // Only employees the user may see are reachable.
     regWho_ = regedit_->add<pagekit::EmployeePicker>("regWho", [this]() -> data::TdmMain& { return *user().dmMain; });
     regWho_->onChange = [this](const std::string& staffNo) { employeeChanged(staffNo); };
+    // A found employee is chosen through the picker, which moves as a step does.
+    regFind_ = regedit_->add<pagekit::EmployeeSearch>("regFind", *regWho_);
+    regFind_->mayChoose = [this] { return !refuseWhileEditing(); };
 
     buildRecordButtons(*regedit_);
     cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
@@ -259,6 +263,7 @@ void TfrmMainDetails::readSettings()
     showTab(HeaderTool::FlexiTime, false);
 
     const bool selfOnly = data::isViewSelfOnlyGroup(u.Group);
+    regFind_->setVisible(!selfOnly); // one employee: nothing to search
     const bool list = ini.readBool("MainButton", selfOnly ? "ViewList" : "List", true);
     showTab(HeaderTool::Browse, list);
     browseSuppressed_ = !list;

@@ -11,7 +11,8 @@ class Dataset;
 } // namespace zorv::data
 namespace zorv::pagekit {
 class EmployeePicker;
-}
+class EmployeeSearch;
+} // namespace zorv::pagekit
 namespace zorv::web {
 class Button;
 class ComboBox;
@@ -120,6 +121,7 @@ private:
     // The record region.
     web::Region* regedit_;
     pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
+    pagekit::EmployeeSearch* regFind_; // edtFind, cmdFind, lstFound
     web::Button* cmdAdd_;
     web::Button* cmdEdit_;
     web::Button* cmdSave_;

@@ -1,6 +1,6 @@
-// The main page after sign-in: stepping through employees, opening record
-// screens from the navigation bar, logging out, and its layout on a desktop
-// and a phone window.
+// The main page after sign-in: stepping through employees, finding one by
+// name, opening record screens from the navigation bar, logging out, and its
+// layout on a desktop and a phone window.
 //
 // Screenshots: with ZORV_SCREENSHOTS=1 in the environment the layout test
 // writes docs/screenshots/mainpage-desktop.png (1366×768) and
@@ -104,6 +104,30 @@ export const tests = [
       // The session is gone: the next visit shows the login page again.
       await page.goto(base + '/');
       await page.locator('#edtLogin').waitFor();
+    },
+  },
+  {
+    name: 'a supervisor types three letters of a surname and clicks the employee the page lists while she types',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await signIn(page, base, 'supervisor', '1002');
+      await post(page, '#cmdNext');
+      const target = { staffNo: await text(page, 'lblStaffno'), name: await text(page, 'lblName') };
+      await post(page, '#cmdPrev');
+      assert.notEqual(await text(page, 'lblStaffno'), target.staffNo);
+
+      const letters = target.name.split(' ').pop().slice(0, 3).toLowerCase();
+      await page.evaluate(() => { window.zwSamePage = true; });
+      await page.locator('#edtFind').pressSequentially(letters, { delay: 60 });
+      const result = page.locator('#lstFound button', { hasText: `(${target.staffNo})` });
+      await result.waitFor();
+      assert.equal(await page.evaluate(() => window.zwSamePage), true, 'the results came without a page load');
+      assert.equal(await page.inputValue('#edtFind'), letters, 'the box keeps what was typed');
+
+      await post(page, result);
+      assert.equal(await text(page, 'lblStaffno'), target.staffNo);
+      assert.equal(await text(page, 'lblName'), target.name);
+      assert.equal(await page.locator('dialog#zwMessages[open]').count(), 0, 'no message');
     },
   },
   {

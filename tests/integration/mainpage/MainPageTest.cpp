@@ -1,13 +1,16 @@
 // The main page on the demo installation: the navigation bar per profile and
-// rights, stepping through the employees a user may see, record screens.
+// rights, stepping through the employees a user may see and finding one by
+// name or staff number, record screens.
 
 #include "SessionDriver.h"
 #include "TestFolder.h"
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
+#include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
@@ -163,6 +166,95 @@ TEST_F(MainPageTest, SupervisorStepsThroughTheGroupAndTheOwnRecord)
     // At both ends the position stays.
     driver_->post("cmdNext:click");
     EXPECT_EQ(shownStaffNo(), seen.back());
+}
+
+TEST_F(MainPageTest, SupervisorFindsANurseByThreeLettersAndLandsOnHerRecord)
+{
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::string before = shownStaffNo();
+    auto employees = database("data/hospital.fdb");
+    const auto nurses =
+        employees.query("select m.STAFFNO, m.SURNAME from MASTER m join GROUPS g on g.STAFFNO = m.STAFFNO "
+                        "where g.GROUPNAME = 'Nursing team' and m.STAFFNO <> ? order by m.STAFFNO",
+                        {before});
+    ASSERT_FALSE(nurses.empty());
+    const std::string nurse = nurses.first()[0].asString();
+    const std::string typed = toLower(nurses.first()[1].asString().substr(0, 3));
+    const auto& search = *mainPage().findAs<pagekit::EmployeeSearch>("regFind");
+    auto positionOf = [&](const std::string& staffNo) {
+        for (std::size_t i = 0; i < search.found().size(); ++i)
+            if (search.found()[i].staffNo == staffNo)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    driver_->post("cmdFind:click", {}, {{"edtFind", typed}});
+    const int position = positionOf(nurse);
+    ASSERT_GE(position, 0) << typed;
+    EXPECT_NE(driver_->lastBody().find("id=\"lstFound\""), std::string::npos);
+    driver_->post("lstFound:choose:" + std::to_string(position));
+    EXPECT_EQ(shownStaffNo(), nurse);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, nurse);
+    EXPECT_EQ(mainPage().screenTag(), 590) << "the same screen";
+    EXPECT_TRUE(search.found().empty());
+
+    // Stepping goes on from her.
+    driver_->post("cmdNext:click");
+    EXPECT_NE(shownStaffNo(), nurse);
+    driver_->post("cmdPrev:click");
+    EXPECT_EQ(shownStaffNo(), nurse);
+}
+
+TEST_F(MainPageTest, SearchChoicesOutsideTheSetOrWhileEditingChangeNothing)
+{
+    auto employees = database("data/hospital.fdb");
+    auto refused = [&] {
+        return driver_->lastBody().find("You do not have rights for this action.") != std::string::npos;
+    };
+
+    // The employee sees no box; posts to it reach nothing.
+    ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+    EXPECT_FALSE(mainPage().find("regFind")->shown());
+    EXPECT_EQ(driver_->lastBody().find("edtFind"), std::string::npos);
+    driver_->post("cmdFind:click", {}, {{"edtFind", "100"}});
+    driver_->post("lstFound:choose:0");
+    EXPECT_EQ(shownStaffNo(), "1005");
+
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::string before = shownStaffNo();
+    const auto outsider =
+        employees.query("select first 1 STAFFNO from MASTER where STAFFNO <> '1002' and STAFFNO not in "
+                        "(select STAFFNO from GROUPS where GROUPNAME = 'Nursing team') order by STAFFNO");
+    ASSERT_FALSE(outsider.empty());
+    const auto& search = *mainPage().findAs<pagekit::EmployeeSearch>("regFind");
+    driver_->post("cmdFind:click", {}, {{"edtFind", outsider.first()[0].asString()}});
+    EXPECT_TRUE(search.found().empty()) << "an employee outside the set is not found";
+    for (const char* forged : {"lstFound:choose:0", "lstFound:choose:-1", "lstFound:choose:0:0"})
+        driver_->post(forged);
+    EXPECT_EQ(shownStaffNo(), before);
+
+    // A nurse found, then taken out of the group before she is chosen.
+    const auto nurse = employees.query("select first 1 STAFFNO from GROUPS where GROUPNAME = 'Nursing team' and "
+                                       "STAFFNO <> ? order by STAFFNO",
+                                       {before});
+    ASSERT_FALSE(nurse.empty());
+    const std::string staffNo = nurse.first()[0].asString();
+    driver_->post("cmdFind:click", {}, {{"edtFind", staffNo}});
+    ASSERT_EQ(search.found().size(), 1U);
+    employees.execute("delete from GROUPS where GROUPNAME = 'Nursing team' and STAFFNO = ?", {staffNo});
+    driver_->post("lstFound:choose:0");
+    employees.execute("insert into GROUPS (GROUPNAME, STAFFNO) values ('Nursing team', ?)", {staffNo});
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(shownStaffNo(), before);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, before);
+
+    // While a record is edited the page stays on it.
+    driver_->post("cmdFind:click", {}, {{"edtFind", staffNo}});
+    ASSERT_EQ(search.found().size(), 1U);
+    mainPage().find("cmdSave")->setVisible(true);
+    driver_->post("lstFound:choose:0");
+    EXPECT_NE(driver_->lastBody().find("Unable to move when add or editing a record."), std::string::npos);
+    EXPECT_EQ(shownStaffNo(), before);
 }
 
 struct BarCase {
