@@ -109,36 +109,50 @@ std::vector<SortKey> employeeOrder(const std::optional<std::string>& checkedSort
     return order;
 }
 
+namespace {
+
+/// Rows equal to current on the keys before `last`.
+Condition equalBefore(const std::vector<SortKey>& keys, const std::vector<db::Value>& current, std::size_t last)
+{
+    Condition equal;
+    for (std::size_t i = 0; i < last; ++i) {
+        const std::string column = qualified(keys[i]);
+        const db::Value& value = current.at(i);
+        equal.sql += (i == 0 ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
+        if (!value.isNull())
+            equal.params.push_back(value);
+    }
+    return equal;
+}
+
+/// Rows after value on key, nearest first. NULL sorts below every value:
+/// walking down, the values below come first and the NULLs last.
+std::vector<Condition> afterOn(const SortKey& key, const db::Value& value, bool backwards)
+{
+    const std::string column = qualified(key);
+    if (!walksDescending(key, backwards)) {
+        if (value.isNull())
+            return {{column + " is not null", {}}};
+        return {{column + " > ?", {value}}};
+    }
+    if (value.isNull())
+        return {};
+    std::vector<Condition> after{{column + " < ?", {value}}};
+    if (key.nullable)
+        after.push_back({column + " is null", {}});
+    return after;
+}
+
+} // namespace
+
 std::vector<Condition> rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current,
                                  bool backwards)
 {
     std::vector<Condition> nearestFirst;
     for (std::size_t last = keys.size(); last-- > 0;) {
-        // Equal on the keys before `last`…
-        Condition equal;
-        for (std::size_t i = 0; i < last; ++i) {
-            const std::string column = qualified(keys[i]);
-            const db::Value& value = current.at(i);
-            equal.sql += (i == 0 ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
-            if (!value.isNull())
-                equal.params.push_back(value);
-        }
-        // …and after the current value on `last`. NULL sorts below every
-        // value: walking down, the values below come first and the NULLs last.
-        const std::string column = qualified(keys[last]);
-        const db::Value& value = current.at(last);
-        std::vector<Condition> after;
-        if (!walksDescending(keys[last], backwards)) {
-            if (value.isNull())
-                after.push_back({column + " is not null", {}});
-            else
-                after.push_back({column + " > ?", {value}});
-        } else if (!value.isNull()) {
-            after.push_back({column + " < ?", {value}});
-            if (keys[last].nullable)
-                after.push_back({column + " is null", {}});
-        }
-        for (Condition& tier : after) {
+        // Equal on the keys before `last` and after the current value on `last`.
+        const Condition equal = equalBefore(keys, current, last);
+        for (const Condition& tier : afterOn(keys[last], current.at(last), backwards)) {
             Condition made = equal;
             made.sql += (made.sql.empty() ? "" : " and ") + tier.sql;
             made.params.insert(made.params.end(), tier.params.begin(), tier.params.end());
