@@ -132,6 +132,9 @@ void EmployeeSearch::find()
     std::string text = EmployeeSet::searchText(edtFind_->text());
     std::vector<EmployeeSet::Match> found = picker_.search(text);
     lstFound_->show(std::move(text), std::move(found));
+    // The user goes on typing, or tabs on to the results.
+    if (page())
+        page()->session().focusAfterLoad(kBoxId);
 }
 
 void EmployeeSearch::choose(int index)

@@ -191,7 +191,7 @@ TEST_F(MainPageTest, SupervisorFindsANurseByThreeLettersAndLandsOnHerRecord)
     driver_->post("cmdFind:click", {}, {{"edtFind", typed}});
     const int position = positionOf(nurse);
     ASSERT_GE(position, 0) << typed;
-    EXPECT_NE(driver_->lastBody().find("id=\"lstFound\""), std::string::npos);
+    EXPECT_NE(driver_->lastBody().find("data-zw-focus=\"edtFind\""), std::string::npos) << "typing goes on";
     driver_->post("lstFound:choose:" + std::to_string(position));
     EXPECT_EQ(shownStaffNo(), nurse);
     EXPECT_EQ(driver_->user().CurrentStaffNo, nurse);
