@@ -235,7 +235,8 @@
 
     function search() {
       timer = null;
-      if (box.value === sent) return;
+      // The page is being posted: its answer replaces this one.
+      if (box.value === sent || form.querySelector('button[data-zw-held]')) return;
       if (running) { running.then(search); return; }
       sent = box.value;
       var data = new FormData(form);
