@@ -176,12 +176,20 @@ std::optional<bool> isLater(const std::string& later, const std::string& earlier
     return *a > *b;
 }
 
+/// key, or "key (n)" with n one more than the highest already used.
 std::string uniqueKey(const std::string& key, const std::vector<std::string>& used)
 {
-    std::string candidate = key;
-    for (int n = 2; std::find(used.begin(), used.end(), toLower(candidate)) != used.end(); ++n)
-        candidate = key + " (" + std::to_string(n) + ")";
-    return candidate;
+    const std::string lower = toLower(key);
+    const std::string numbered = lower + " (";
+    long long highest = 0;
+    for (const std::string& u : used) {
+        if (u == lower)
+            highest = std::max(highest, 1LL);
+        else if (u.size() > numbered.size() + 1 && u.starts_with(numbered) && u.back() == ')')
+            if (auto n = parseWholeNumber(std::string_view(u).substr(numbered.size(), u.size() - numbered.size() - 1)))
+                highest = std::max(highest, *n);
+    }
+    return highest == 0 ? key : key + " (" + std::to_string(highest + 1) + ")";
 }
 
 /// Appends "key = value" to section at the end of the file: to the last
@@ -301,10 +309,13 @@ public:
     }
 
 private:
+    /// Drops the errors whose minute has passed and that were not repeated,
+    /// at most once a second, and only once the limit is reached.
     void forgetOld(long long now)
     {
-        if (followed_.size() < kMaxFollowedErrors)
+        if (followed_.size() < kMaxFollowedErrors || now == lastForget_)
             return;
+        lastForget_ = now;
         for (auto it = followed_.begin(); it != followed_.end();)
             it = it->second.unwritten == 0 && now - it->second.writtenAt >= kRepeatWindowSeconds
                      ? followed_.erase(it)
@@ -318,6 +329,7 @@ private:
     };
     std::mutex mutex_;
     std::map<std::tuple<std::string, std::string, std::string>, Followed> followed_;
+    long long lastForget_ = 0;
 };
 
 Repeats& repeats()

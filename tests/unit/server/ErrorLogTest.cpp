@@ -8,6 +8,8 @@
 #include "common/ProgramFolder.h"
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zorv {
 namespace {
@@ -150,6 +152,30 @@ TEST(ErrorLogTest, ReferencesForUsersTellApartTwoErrorsOfOneSecond)
         EXPECT_EQ(id.size(), 6u);
         EXPECT_NE(log.find("deadlock [ref " + id + "]"), std::string::npos) << log;
     }
+}
+
+TEST(ErrorLogTest, TwoProcessesWritingAtOnceLoseNoEntry)
+{
+    TestFolder folder;
+    std::string path = folder.file("ZorvError.ini");
+    constexpr int kEach = 100;
+    auto writeSome = [&](const char* who) {
+        for (int i = 0; i < kEach; ++i)
+            logError(path, kWhen, who, std::to_string(i));
+    };
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeSome("child");
+        ::_exit(0);
+    }
+    writeSome("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(Ini(path).keys("05/03/2024 09:07:03").size(), 2u * kEach);
 }
 
 } // namespace
