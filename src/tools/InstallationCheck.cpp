@@ -4,6 +4,7 @@
 #include "data/Aliases.h"
 #include "data/Tdmdata.h"
 #include "data/db/Connection.h"
+#include "signin/PasswordColumn.h"
 #include "tools/InstallationDatabase.h"
 
 #include <unistd.h>
@@ -91,6 +92,18 @@ public:
             result.problem = "the folder cannot be written";
     }
 
+    /// Checks that the web database can store password hashes.
+    void passwordColumn(db::Connection& web)
+    {
+        CheckResult& result = results_.emplace_back(CheckResult{"TLOGIN.APASSWORD", web.target().path, {}});
+        try {
+            result.problem = signin::passwordColumnProblem(web);
+            result.needsChange = !result.problem.empty();
+        } catch (const std::exception& e) {
+            result.problem = "cannot be read: " + firstLine(e.what());
+        }
+    }
+
     std::vector<CheckResult> take() { return std::move(results_); }
 
 private:
@@ -110,6 +123,8 @@ std::vector<CheckResult> checkInstallation(const fs::path& home)
         std::optional<db::Connection> connection = checker.database(alias, path);
         if (connection && alias == data::alias::kLocal)
             checker.employeeDatabases(*connection);
+        if (connection && alias == data::alias::kWeb)
+            checker.passwordColumn(*connection);
     }
     const std::string& global = layout.globalSystemDirectory;
     const std::string& work = layout.workGlobalSystemDirectory;

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace zorv::db {
 
@@ -17,17 +17,28 @@ namespace {
 constexpr std::size_t kMaxIdentifierLength = 31;
 
 constexpr std::string_view kAllColumns =
-    "select trim(r.rdb$relation_name), trim(f.rdb$field_name) from rdb$relations r "
-    "left join rdb$relation_fields f on f.rdb$relation_name = r.rdb$relation_name";
+    "select trim(r.rdb$relation_name), trim(f.rdb$field_name), t.rdb$character_length from rdb$relations r "
+    "left join rdb$relation_fields f on f.rdb$relation_name = r.rdb$relation_name "
+    "left join rdb$fields t on t.rdb$field_name = f.rdb$field_source";
 /// How long a database's column sets serve before they are read again, so
 /// that a table or column added by another program is seen.
 constexpr std::chrono::seconds kMaxAge{300};
 
-/// The tables of one database with their columns, names upper-cased.
+/// The tables of one database with their columns and the characters each
+/// text column holds (0 for other types), names upper-cased.
 struct Columns {
     std::uint64_t generation = 0;
     std::chrono::steady_clock::time_point readAt;
-    std::unordered_map<std::string, std::unordered_set<std::string>> tables;
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> tables;
+
+    const int* find(std::string_view table, std::string_view column) const
+    {
+        const auto t = tables.find(toUpper(table));
+        if (t == tables.end())
+            return nullptr;
+        const auto c = t->second.find(toUpper(column));
+        return c == t->second.end() ? nullptr : &c->second;
+    }
 };
 
 /// The column sets of every database this process reads, each read in one
@@ -52,7 +63,7 @@ public:
         for (const Row& row : connection.query(kAllColumns)) {
             auto& table = columns->tables[toUpper(row[0].asString())];
             if (!row[1].isNull())
-                table.insert(toUpper(row[1].asString()));
+                table[toUpper(row[1].asString())] = row[2].isNull() ? 0 : static_cast<int>(row[2].asInt());
         }
         std::lock_guard lock(mutex_);
         if (detail::metadataGeneration() == generation) // no change of metadata while it was read
@@ -90,9 +101,16 @@ bool tableExists(Connection& connection, std::string_view table)
 
 bool fieldExists(Connection& connection, std::string_view table, std::string_view column)
 {
+    return columnsOf(connection)->find(table, column) != nullptr;
+}
+
+std::optional<int> textColumnLength(Connection& connection, std::string_view table, std::string_view column)
+{
     const auto columns = columnsOf(connection);
-    const auto found = columns->tables.find(toUpper(table));
-    return found != columns->tables.end() && found->second.contains(toUpper(column));
+    const int* length = columns->find(table, column);
+    if (!length || *length == 0)
+        return std::nullopt;
+    return *length;
 }
 
 bool isValidIdentifier(std::string_view name)

@@ -2,6 +2,7 @@
 
 #include "data/db/Connection.h"
 
+#include <optional>
 #include <string_view>
 
 namespace zorv::db {
@@ -16,6 +17,10 @@ namespace zorv::db {
 
 bool tableExists(Connection& connection, std::string_view table);
 bool fieldExists(Connection& connection, std::string_view table, std::string_view column);
+
+/// The characters a text column (CHAR, VARCHAR) holds; nothing for a column
+/// of another type or one that does not exist.
+std::optional<int> textColumnLength(Connection& connection, std::string_view table, std::string_view column);
 
 /// An identifier that is safe to compose into SQL unquoted, in both dialects:
 /// a letter, then letters, digits, '_' or '$', 31 characters at most.

@@ -197,5 +197,34 @@ TEST_F(LoginCommands, PasswdRevokesTheLiveTokensOfThatLoginOnly)
     EXPECT_EQ(admin->login, "admin");
 }
 
+TEST_F(LoginCommands, PasswdAndCheckSayWhenThePasswordColumnCannotHoldAHash)
+{
+    {
+        db::Connection web = openDatabase(home(), "data/web.fdb");
+        web.execute("alter table TLOGIN alter APASSWORD to APASSWORD_WIDE");
+        web.execute("alter table TLOGIN add APASSWORD varchar(20)");
+        web.execute("update TLOGIN set APASSWORD = substring(APASSWORD_WIDE from 1 for 20)");
+    }
+    struct Widen {
+        ~Widen()
+        {
+            db::Connection web = openDatabase(home(), "data/web.fdb");
+            web.execute("alter table TLOGIN drop APASSWORD");
+            web.execute("alter table TLOGIN alter APASSWORD_WIDE to APASSWORD");
+        }
+    } widen;
+    const std::string why = "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes";
+
+    const test::CommandRun set = passwd({"ann"}, "new-pw");
+    EXPECT_EQ(set.code, ExitCode::Unfit);
+    EXPECT_NE(set.err.find(why), std::string::npos) << set.err;
+    EXPECT_EQ(passwordsAsked, 0);
+
+    const test::CommandRun check = runCommand(runCheck, {"--home", home().string()});
+    EXPECT_EQ(check.code, ExitCode::Unfit) << check.out;
+    EXPECT_NE(check.out.find("TLOGIN.APASSWORD"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(why), std::string::npos) << check.out;
+}
+
 } // namespace
 } // namespace zorv::admin
