@@ -1,5 +1,6 @@
 #include "InstallationTestSupport.h"
 #include "TestFolder.h"
+#include "common/Ini.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "tools/InstallCommands.h"
@@ -224,6 +225,27 @@ TEST_F(LoginCommands, PasswdAndCheckSayWhenThePasswordColumnCannotHoldAHash)
     EXPECT_EQ(check.code, ExitCode::Unfit) << check.out;
     EXPECT_NE(check.out.find("TLOGIN.APASSWORD"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find(why), std::string::npos) << check.out;
+}
+
+TEST_F(LoginCommands, CheckListsTheGrantsALoginWithoutRightsNeeds)
+{
+    Ini settings((home() / "zorvweb.ini").string());
+    settings.writeString("Database", "User", "CLERKUSER");
+    struct Restore {
+        Ini& settings;
+        ~Restore() { settings.deleteKey("Database", "User"); }
+    } restore{settings};
+    openDatabase(home(), "data/web.fdb").execute("grant all on TLOGIN to user CLERKUSER");
+    openDatabase(home(), "data/web.fdb").execute("grant select, update on LOGIP to user CLERKUSER");
+    openDatabase(home(), "data/dblist/tables.fdb").execute("grant select on DBLIST to user CLERKUSER");
+
+    const test::CommandRun check = runCommand(runCheck, {"--home", home().string()});
+
+    EXPECT_EQ(check.code, ExitCode::Unfit) << check.out;
+    EXPECT_NE(check.out.find("GRANT SELECT, INSERT, UPDATE, DELETE ON MASTER TO USER CLERKUSER;"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("GRANT INSERT, DELETE ON LOGIP TO USER CLERKUSER;"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find(" ON TLOGIN "), std::string::npos) << check.out;
 }
 
 } // namespace
