@@ -13,6 +13,7 @@
 #include "session/ServerConfig.h"
 #include "session/TUserSession.h"
 #include "signin/LogonThrottle.h"
+#include "signin/PasswordColumn.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
@@ -231,7 +232,8 @@ LogonOutcome LogonCheck::passwordLogon(const LogonAttempt& attempt, const Rules&
         const PasswordCheck check = verifyPassword(row.password, attempt.password);
         if (!check.ok)
             continue;
-        if (check.needsUpgrade) {
+        // A plain password stays as it is where the column cannot hold a hash.
+        if (check.needsUpgrade && passwordColumnHoldsHashes(web)) {
             try {
                 web.execute("update TLOGIN set APASSWORD = ? where AUSER = ? and ASTAFFNO = ?",
                             {hashPassword(attempt.password), row.user, row.staffNo});

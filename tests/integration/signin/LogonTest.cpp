@@ -7,6 +7,7 @@
 #include "TestInstallation.h"
 
 #include "common/Ini.h"
+#include "common/Posix.h"
 #include "common/ProgramFolder.h"
 #include "data/Tdmdata.h"
 #include "records/TfrmMainDetails.h"
@@ -15,6 +16,7 @@
 #include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/LogonThrottle.h"
+#include "signin/PasswordColumn.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
@@ -248,6 +250,36 @@ TEST_F(LogonTest, LegacyPasswordIsReplacedByAHashThatStillIgnoresCase)
     newSession();
     press("legacy", "101", "abc");
     EXPECT_TRUE(onMainPage());
+}
+
+TEST_F(LogonTest, APasswordColumnTooNarrowForAHashKeepsThePlainPasswordAndSaysSoOnce)
+{
+    // As many customers' databases have it; a column cannot be narrowed in place.
+    auto w = web();
+    w.execute("alter table TLOGIN drop APASSWORD");
+    w.execute("alter table TLOGIN add APASSWORD varchar(20)");
+    struct Widen {
+        db::Connection& w;
+        ~Widen()
+        {
+            w.execute("alter table TLOGIN drop APASSWORD");
+            w.execute("alter table TLOGIN add APASSWORD varchar(128)");
+        }
+    } widen{w};
+    w.execute("update TLOGIN set APASSWORD = 'AbC' where AUSER = 'Legacy'");
+
+    for (int logon = 0; logon < 2; ++logon) {
+        newSession();
+        press("Legacy", "101", "abc");
+        EXPECT_TRUE(onMainPage());
+    }
+
+    EXPECT_EQ(storedPassword("Legacy"), "AbC");
+    EXPECT_EQ(signin::passwordColumnProblem(w), "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes");
+    const std::string log = readFileIfExists((home() / "ZorvError.ini").string()).value_or("");
+    const std::size_t first = log.find("Warning-PasswordColumn = TLOGIN.APASSWORD is VARCHAR(20)");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning-PasswordColumn", first + 1), std::string::npos) << "once per process";
 }
 
 TEST_F(LogonTest, ADeniedLastDatabaseGivesWayToTheFirstAllowedOne)
