@@ -130,8 +130,8 @@ std::optional<data::BoundSql> bindMarkers(std::string_view text, const std::stri
 
 Date addMonths(const Date& date, long long months)
 {
-    const long long index = date.year * 12LL + (date.month - 1) + months;
-    Date result{static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, 1};
+    const long long index = date.year * static_cast<long long>(kMonthsPerYear) + (date.month - 1) + months;
+    Date result{static_cast<int>(index / kMonthsPerYear), static_cast<int>(index % kMonthsPerYear) + 1, 1};
     const int lastDay = result.addDays(31).addDays(-result.addDays(31).day).day;
     result.day = std::min(date.day, lastDay);
     return result;

@@ -159,6 +159,8 @@ void TformMain::oneOffCustomerSetUp()
         zorvweb.writeBool("Program", "ShowallEmployee", true);
     }
     auto& web = user->dmMain->connection(data::alias::kWeb);
+    // The priority field of the emergency contacts screen, placed as the customer's layout has it.
+    // NOLINTBEGIN(readability-magic-numbers)
     if (web.query("select ITAG from TUSRSCR where ITAG = ? and upper(AFIELDNAME) = upper(?)", {580, "iPriority"})
             .empty())
         web.execute("insert into TUSRSCR (ITAG, AFIELDNAME, ILABELLEFT, ILABELTOP, ILABELHEIGHT, ILABELWIDTH, "
@@ -169,6 +171,7 @@ void TformMain::oneOffCustomerSetUp()
                     {580, "iPriority", 20, 260, 21, 100, 20, 280, 21, 100, "Edit Box", "True", db::Value(),
                      "Priority", db::Value(), "Tahoma", "$00FF6666", "true", 10, "Tahoma", db::Value(), "false", 10,
                      "TRUE"});
+    // NOLINTEND(readability-magic-numbers)
     update.writeBool("Update", "Council", false);
 }
 

@@ -79,7 +79,7 @@ struct Reply {
 
 struct HttpFixture : ::testing::Test {
     static constexpr std::uint64_t kPostLimit = 4096;
-    static constexpr std::uint64_t kUploadLimit = 64 * 1024;
+    static constexpr std::uint64_t kUploadLimit = std::uint64_t{64} * 1024;
     fs::path dir = fs::temp_directory_path() / ("zorv-http-" + std::to_string(::getpid()));
     App app;
     SessionManager sessions{app, {}};
