@@ -63,7 +63,7 @@ const char* pageOf(HeaderTool tool)
 }
 
 /// The [MainButton] key that shows tool; the VIEW SELF ONLY group has keys
-/// of its own. Nullptr for a tab without one.
+/// of its own. Empty for a tab without one.
 const char* mainButtonKey(HeaderTool tool, bool selfOnly)
 {
     switch (tool) {
@@ -71,7 +71,7 @@ const char* mainButtonKey(HeaderTool tool, bool selfOnly)
     case HeaderTool::Maintenance: return selfOnly ? "ViewMaint" : "Maint";
     case HeaderTool::Holidays: return selfOnly ? "ViewHoliday" : "Holiday";
     case HeaderTool::Training: return selfOnly ? "ViewTraining" : "Training";
-    default: return nullptr;
+    default: return "";
     }
 }
 
