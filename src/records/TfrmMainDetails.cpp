@@ -63,6 +63,30 @@ const char* pageOf(HeaderTool tool)
     return nullptr; // acts on this page
 }
 
+/// The [MainButton] key that shows tool; the VIEW SELF ONLY group has keys
+/// of its own. Empty for a tab without one.
+const char* mainButtonKey(HeaderTool tool, bool selfOnly)
+{
+    switch (tool) {
+    case HeaderTool::Browse: return selfOnly ? "ViewList" : "List";
+    case HeaderTool::Maintenance: return selfOnly ? "ViewMaint" : "Maint";
+    case HeaderTool::Holidays: return selfOnly ? "ViewHoliday" : "Holiday";
+    case HeaderTool::Training: return selfOnly ? "ViewTraining" : "Training";
+    default: return "";
+    }
+}
+
+bool mainButtonOn(const Ini& ini, HeaderTool tool, bool selfOnly)
+{
+    return ini.readBool("MainButton", mainButtonKey(tool, selfOnly), tool != HeaderTool::Training);
+}
+
+/// The screen's own switch that hides the browse tab.
+bool listHiddenOn(const Ini& ini, int tag, bool selfOnly)
+{
+    return ini.readBool(std::to_string(tag), selfOnly ? "ListSelf" : "List", false);
+}
+
 } // namespace
 
 TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, std::string(pagekit::kMainPage))
@@ -95,31 +119,63 @@ void TfrmMainDetails::buildHeader()
                           HeaderTool::Training, HeaderTool::Administration, HeaderTool::FlexiTime,
                           HeaderTool::PrintHolidays, HeaderTool::SignOff},
                          pagekit::HeaderHome::None);
-    header_->onClick(HeaderTool::Details, [this] {
+    // Every tab is shown by a rule; its click checks the rule again, so a
+    // click on a tab the user was not offered is refused.
+    auto onOffered = [this](HeaderTool tool, std::function<void()> handler) {
+        header_->onClick(tool, [this, tool, handler = std::move(handler)] {
+            if (tabOffered(tool))
+                handler();
+            else
+                refuse("Main Screen: refused tab " + header_->image(tool).id());
+        });
+    };
+    onOffered(HeaderTool::Details, [this] {
         if (!refuseWhileEditing())
             Redisplay();
     });
     for (HeaderTool tool : {HeaderTool::Browse, HeaderTool::Maintenance, HeaderTool::Training}) {
-        header_->onClick(tool, [this, tool] {
+        onOffered(tool, [this, tool] {
             if (!refuseWhileEditing())
                 openNamedPage(pageOf(tool));
         });
     }
-    header_->onClick(HeaderTool::Holidays, [this] {
+    onOffered(HeaderTool::Holidays, [this] {
         if (refuseWhileEditing())
             return;
         user().CurrentScreenTag = kDetailsScreen;
         openNamedPage(kHolidayRequestPage);
     });
-    header_->onClick(HeaderTool::Administration, [this] {
-        // The tab shows for administrators only; a forged click is refused.
-        if (!refuseWhileEditing() && allowed(session::ActionRight::administrator()))
+    onOffered(HeaderTool::Administration, [this] {
+        if (!refuseWhileEditing())
             openNamedPage(pageOf(HeaderTool::Administration));
     });
-    header_->onClick(HeaderTool::FlexiTime, [this] { openNamedPage(pageOf(HeaderTool::FlexiTime), false); });
-    header_->onClick(HeaderTool::PrintHolidays, [this] { imgCalClick(); });
-    header_->onClick(HeaderTool::SignOff, [this] { imgSignOffClick(); });
+    onOffered(HeaderTool::FlexiTime, [this] { openNamedPage(pageOf(HeaderTool::FlexiTime), false); });
+    onOffered(HeaderTool::PrintHolidays, [this] { imgCalClick(); });
+    onOffered(HeaderTool::SignOff, [this] { imgSignOffClick(); });
     header_->onLogout = [this] { cmdLogoutClick(); };
+}
+
+bool TfrmMainDetails::tabOffered(HeaderTool tool)
+{
+    const char* page = pageOf(tool);
+    if (page && !hasPage(page))
+        return false;
+    const Ini ini(zorvwebIniPath());
+    const bool selfOnly = data::isViewSelfOnlyGroup(user().Group);
+    const bool screenDenied = screen_ && screen_->denied();
+    switch (tool) {
+    case HeaderTool::Details: return !screenDenied;
+    case HeaderTool::Browse:
+        return !screenDenied && mainButtonOn(ini, tool, selfOnly) && !listHiddenOn(ini, screenTag_, selfOnly);
+    case HeaderTool::Maintenance:
+    case HeaderTool::Holidays:
+    case HeaderTool::Training: return mainButtonOn(ini, tool, selfOnly);
+    case HeaderTool::Administration: return session::holds(user(), session::ActionRight::administrator());
+    case HeaderTool::FlexiTime: return screenTag_ == kDetailsScreen && ini.readInteger("Program", "zorvtime", 0) == 1;
+    case HeaderTool::PrintHolidays: return screenTag_ == kAbsenceScreen;
+    case HeaderTool::SignOff: return signOffOffered();
+    }
+    return false;
 }
 
 void TfrmMainDetails::buildRecordRegion(web::Region& work)
@@ -264,12 +320,11 @@ void TfrmMainDetails::readSettings()
 
     const bool selfOnly = data::isViewSelfOnlyGroup(u.Group);
     regFind_->setVisible(!selfOnly); // one employee: nothing to search
-    const bool list = ini.readBool("MainButton", selfOnly ? "ViewList" : "List", true);
+    const bool list = mainButtonOn(ini, HeaderTool::Browse, selfOnly);
     showTab(HeaderTool::Browse, list);
     browseSuppressed_ = !list;
-    showTab(HeaderTool::Maintenance, ini.readBool("MainButton", selfOnly ? "ViewMaint" : "Maint", true));
-    showTab(HeaderTool::Holidays, ini.readBool("MainButton", selfOnly ? "ViewHoliday" : "Holiday", true));
-    showTab(HeaderTool::Training, ini.readBool("MainButton", selfOnly ? "ViewTraining" : "Training", false));
+    for (HeaderTool tool : {HeaderTool::Maintenance, HeaderTool::Holidays, HeaderTool::Training})
+        showTab(tool, mainButtonOn(ini, tool, selfOnly));
 
     u.WorkModuleOn = ini.readBool("Program", "zorvWorkOn", false);
     u.NchdModuleOn = u.WorkModuleOn && ini.readBool("Program", "zorvNCHD", false);
@@ -453,8 +508,7 @@ void TfrmMainDetails::applyScreenSwitches(int tag)
             button->setTag(kTagSuppressed);
     if (browseSuppressed_)
         return;
-    const bool hide = ini.readBool(section, data::isViewSelfOnlyGroup(user().Group) ? "ListSelf" : "List", false);
-    showTab(HeaderTool::Browse, !hide);
+    showTab(HeaderTool::Browse, !listHiddenOn(ini, tag, data::isViewSelfOnlyGroup(user().Group)));
 }
 
 void TfrmMainDetails::fillHolidaySchemes()
@@ -597,6 +651,11 @@ void TfrmMainDetails::OutMainItemClick(int panel, int item)
     if (refuseWhileEditing())
         return;
     const web::OutlookItem& clicked = OutMain_->item(panel, item);
+    // The rights that put the item on the bar may have been withdrawn since.
+    if (!MainBar::stillGranted(u, clicked.tag)) {
+        refuseItem(panel, item);
+        return;
+    }
     u.RecordKeyField.clear();
     u.RecordKeyValue.clear();
     if (employees().active() && !employees().isEmpty())
@@ -671,10 +730,7 @@ void TfrmMainDetails::showSignOffImage(int tag)
 
 void TfrmMainDetails::imgCalClick()
 {
-    if (screenTag_ != kAbsenceScreen) {
-        refuse("Main Screen: refused holiday print");
-        return;
-    }
+    // Its tab checked that the absence screen is shown.
     user().HolidayPrintFromMain = true;
     openNamedPage(pageOf(HeaderTool::PrintHolidays));
 }

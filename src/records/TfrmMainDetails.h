@@ -104,6 +104,9 @@ private:
 
     // Tabs and the pages they open.
     void showTab(pagekit::HeaderTool tool, bool wanted);
+    /// Whether the rules that show tool hold now (its page on this server,
+    /// the [MainButton] keys, rights, the screen shown).
+    bool tabOffered(pagekit::HeaderTool tool);
     bool refuseWhileEditing();
     void openItem(int tag);
     bool openFixedPage(int tag);

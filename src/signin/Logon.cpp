@@ -34,6 +34,13 @@ using zorv::data::alias::kGlobal;
 using zorv::data::alias::kLocal;
 
 constexpr const char* kFailedToLogin = "Failed to login. ";
+/// The answer while the throttle refuses attempts; the wait is the
+/// throttle's lock time.
+std::string throttledMessage()
+{
+    return "Too many failed attempts. Please wait " + std::to_string(LogonThrottle::kLockDuration.count()) +
+           " minutes and try again.";
+}
 constexpr const char* kNoProfile = "Unable to locate user profile please contact your system administrator ";
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
 constexpr const char* kPasswordSent = "A password has been sent to your registered e-mail address";
@@ -188,7 +195,7 @@ LogonOutcome LogonCheck::run(const LogonAttempt& attempt, LogonButton button)
     const Rules rules = Rules::read();
     auto& throttle = logonThrottle();
     if (rules.throttle && !throttle.allowed(attempt.login, web_.clientAddress(), LogonThrottle::Clock::now()))
-        return refuse("Failed Logon - Throttled", attempt, kFailedToLogin);
+        return refuse("Failed Logon - Throttled", attempt, throttledMessage());
 
     try {
         user_.dmMain->connection(kWeb).query("select first 1 AUSER from TLOGIN");
@@ -206,8 +213,13 @@ LogonOutcome LogonCheck::run(const LogonAttempt& attempt, LogonButton button)
     if (rules.throttle) {
         if (outcome == LogonOutcome::SignedIn)
             throttle.succeeded(attempt.login);
-        else if (outcome == LogonOutcome::Refused && failedAuthentication_)
-            throttle.failed(attempt.login, web_.clientAddress(), LogonThrottle::Clock::now());
+        else if (outcome == LogonOutcome::Refused && failedAuthentication_) {
+            const auto now = LogonThrottle::Clock::now();
+            throttle.failed(attempt.login, web_.clientAddress(), now);
+            // The attempt that trips the throttle says so at once.
+            if (!throttle.allowed(attempt.login, web_.clientAddress(), now))
+                web_.showMessage(throttledMessage());
+        }
     }
     return outcome;
 }

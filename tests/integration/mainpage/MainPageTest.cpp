@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -460,6 +461,88 @@ TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr);
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
+}
+
+TEST_F(MainPageTest, TabsCheckTheirRuleAgainWhenClicked)
+{
+    // Each tab is offered when the user signs in; then its rule stops holding
+    // (the site's settings, the user's rights) before the click arrives.
+    struct Setting {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        const char* tab;
+        const char* page;
+        std::vector<Setting> offered;
+        std::vector<Setting> withdrawn; ///< empty: the user loses the administrator flag
+    };
+    const Case cases[] = {
+        {"browse, switched off for the screen",
+         "imgBrowse",
+         "TfrmList",
+         {{"590", "List", "0"}},
+         {{"590", "List", "1"}}},
+        {"maintenance, switched off", "imgMaint", "TfrmMaint", {}, {{"MainButton", "Maint", "0"}}},
+        {"holidays, switched off", "imgHoliday", "TfrmHolReq", {}, {{"MainButton", "Holiday", "0"}}},
+        {"training, switched off",
+         "imgTrnReq",
+         "TfrmTrnReq",
+         {{"MainButton", "Training", "1"}},
+         {{"MainButton", "Training", "0"}}},
+        {"flexi time, switched off",
+         "imgWorkTime",
+         "TfrmFlexi",
+         {{"Program", "zorvtime", "1"}},
+         {{"Program", "zorvtime", "0"}}},
+        {"administration, no longer an administrator", "cmdAdmin", "TfrmAdmin", {}, {}},
+    };
+    Ini ini((home() / "zorvweb.ini").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerStandIns({c.page});
+        // The demo's own values come back after the case.
+        std::vector<std::pair<Setting, std::optional<std::string>>> saved;
+        for (const Setting& s : c.withdrawn)
+            saved.push_back({s, ini.valueExists(s.section, s.key) ? std::optional(ini.readString(s.section, s.key))
+                                                                  : std::nullopt});
+        for (const Setting& s : c.offered)
+            ini.writeString(s.section, s.key, s.value);
+        ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+        ASSERT_TRUE(mainPage().find(c.tab)->visible());
+        for (const Setting& s : c.withdrawn)
+            ini.writeString(s.section, s.key, s.value);
+        if (c.withdrawn.empty())
+            driver_->user().IsAdministrator = false;
+        driver_->post(std::string(c.tab) + ":click");
+        EXPECT_EQ(currentPage(), "TfrmMainDetails");
+        EXPECT_NE(driver_->lastBody().find("You do not have rights for this action."), std::string::npos);
+        for (const auto& [s, value] : saved) {
+            if (value)
+                ini.writeString(s.section, s.key, *value);
+            else
+                ini.deleteKey(s.section, s.key);
+        }
+    }
+}
+
+TEST_F(MainPageTest, ATimeItemWhoseRightWasWithdrawnIsRefused)
+{
+    registerStandIns({"TfrmStatus"});
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const auto [panel, item] = itemTagged(-2);
+    ASSERT_GE(panel, 0);
+    auto web = database("data/web.fdb");
+    const std::string right =
+        web.query("select ARIGHTS from TUSERSEC where AUSER = 'admin' and ASCREEN = 'Status'").first()[0].asString();
+    web.execute("update TUSERSEC set ARIGHTS = 'No Access' where AUSER = 'admin' and ASCREEN = 'Status'");
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
+    web.execute("update TUSERSEC set ARIGHTS = ? where AUSER = 'admin' and ASCREEN = 'Status'", {right});
+    EXPECT_EQ(currentPage(), "TfrmMainDetails");
+    EXPECT_NE(driver_->lastBody().find("You do not have rights for this action."), std::string::npos);
 }
 
 TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
