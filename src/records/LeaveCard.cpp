@@ -8,7 +8,8 @@
 #include "log/ErrorLog.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iomanip>
+#include <sstream>
 
 namespace zorv::records {
 
@@ -44,9 +45,9 @@ std::string leaveFigureText(double figure)
     double rounded = std::round(figure * kHundredths) / kHundredths;
     if (rounded == 0)
         rounded = 0; // no "-0"
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", rounded);
-    std::string result(text);
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << rounded;
+    std::string result = text.str();
     while (result.back() == '0')
         result.pop_back();
     if (result.back() == '.')

@@ -74,7 +74,7 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, st
     buildHeader();
 
     auto* body = add<Region>("regBody");
-    body->setCssClass("zw-main");
+    body->setCssClass("zw-work");
     OutMain_ = header_->navigation().add<OutlookBar>("OutMain");
     bar_ = std::make_unique<MainBar>(*OutMain_, [](std::string_view page) { return hasPage(page); });
     OutMain_->onItemClick = [this](int panel, int item) { OutMainItemClick(panel, item); };

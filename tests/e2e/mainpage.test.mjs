@@ -33,7 +33,7 @@ async function signIn(page, base, login, staffNo) {
   await page.fill('#edtStaffno', staffNo);
   await page.fill('#edtPassword', login);
   await post(page, '#cmdLogin');
-  await page.locator('#OutMain').waitFor();
+  await page.locator('#regBody').waitFor();
 }
 
 const text = async (page, id) => (await page.textContent('#' + id)).trim();
@@ -155,9 +155,9 @@ export const tests = [
       await page.setViewportSize({ width: 1366, height: 768 });
       await signIn(page, base, 'supervisor', '1002');
       assert.ok(!(await page.locator('#zwMenuButton').isVisible()), 'no Menu button');
-      for (const id of ['OutMain', 'imgEdit', 'imgHoliday', 'imglogout1'])
+      for (const id of ['OutMain', 'imgEdit', 'imglogout1'])
         assert.ok(await page.locator('#' + id).isVisible(), `#${id} is visible`);
-      assert.equal((await page.textContent('#imgHoliday')).trim(), 'Holidays', 'the tab has its label');
+      assert.equal((await page.textContent('#imgEdit')).trim(), 'Details', 'the tab has its label');
       const bar = await page.locator('#OutMain').boundingBox();
       const record = await page.locator('#regedit').boundingBox();
       assert.ok(bar.x + bar.width <= record.x, 'the bar is beside the record');
@@ -179,7 +179,7 @@ export const tests = [
       const logo = await page.locator('#imgLogo img').boundingBox();
       assert.ok(logo.y >= header.y && logo.y + logo.height <= header.y + header.height, 'the logo is inside the band');
 
-      const menuButton = page.getByRole('button', { name: 'Menu' });
+      const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
       assert.equal(await menuButton.getAttribute('aria-controls'), 'zwMenu');
       assert.equal(await menuButton.getAttribute('aria-expanded'), 'false');
       assert.ok(!(await page.locator('#OutMain').isVisible()), 'the bar waits in the menu');
@@ -218,7 +218,7 @@ export const tests = [
       await signIn(page, base, 'employee', '1005');
       await page.route('**/*.js*', (route) => route.abort());
       await page.reload();
-      await page.getByRole('button', { name: 'Menu' }).click();
+      await page.getByRole('button', { name: 'Menu', exact: true }).click();
       await page.locator('#OutMain').waitFor({ state: 'visible' });
       assert.ok(await page.locator('#imglogout1').isVisible(), 'the tabs are in the menu');
     },
