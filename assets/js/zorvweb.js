@@ -172,6 +172,14 @@
     var menu = document.getElementById('zwMenu');
     if (!menu || !window.bootstrap || !window.bootstrap.Offcanvas) return;
     var toggles = document.querySelectorAll('[aria-controls="zwMenu"]');
+    // The menu's links act as buttons: the space bar presses them too.
+    document.querySelectorAll('a[role=button][data-bs-target="#zwMenu"]').forEach(function (link) {
+      link.addEventListener('keydown', function (e) {
+        if (e.key !== ' ') return;
+        e.preventDefault();
+        link.click();
+      });
+    });
     function expanded(open) {
       toggles.forEach(function (t) { t.setAttribute('aria-expanded', open ? 'true' : 'false'); });
     }

@@ -59,8 +59,7 @@ web::SummaryCard leaveCard(const leave::LeaveBalance& balance, bool inHours)
 {
     web::SummaryCard card;
     card.caption = "Leave";
-    card.figure = balance.remaining < 0 ? quantity(-balance.remaining, inHours) + " over"
-                                        : quantity(balance.remaining, inHours) + " left";
+    card.figure = quantity(balance.remaining, inHours) + " left";
     card.detail = "of " + leaveFigureText(balance.allowance) + " · " + leaveFigureText(balance.taken) + " taken";
     if (leaveFigureText(balance.carried) != "0")
         card.detail += " · " + leaveFigureText(balance.carried) + " carried over";

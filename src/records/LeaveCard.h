@@ -21,9 +21,9 @@ inline constexpr const char* kLeaveCardKey = "leave";
 /// trailing zeros ("9.5", "16", "0.25").
 std::string leaveFigureText(double figure);
 
-/// The card of a balance: caption "Leave", figure "9.5 days left" (or "2 days
-/// over" past the allowance; hours when inHours), detail "of 20.5 · 16 taken",
-/// with " · 5 carried over" when the employee carried leave into the year.
+/// The card of a balance: caption "Leave", figure "9.5 days left" (hours when
+/// inHours; below zero past the allowance), detail "of 20.5 · 16 taken", with
+/// " · 5 carried over" when the employee carried leave into the year.
 web::SummaryCard leaveCard(const leave::LeaveBalance& balance, bool inHours);
 
 /// Whose record the main page shows, and to whom.

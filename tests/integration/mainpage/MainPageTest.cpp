@@ -10,6 +10,7 @@
 #include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "leave/LeaveBalance.h"
 #include "leave/LeaveLookups.h"
 #include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
@@ -520,6 +521,31 @@ TEST_F(MainPageTest, LogoutStoresTheDatabaseAndReturnsToTheLoginPage)
     EXPECT_TRUE(driver_->user().UserName.empty());
     auto web = database("data/web.fdb");
     EXPECT_EQ(web.query("select LASTDB from TLOGIN where AUSER = 'hr'").first()[0].asString(), "Hospital");
+}
+
+TEST(LeaveCard, ReadsAsPeopleSayTheFigures)
+{
+    struct Case {
+        const char* name;
+        leave::LeaveBalance balance; // taken, remaining, allowance, carried
+        bool inHours;
+        const char* figure;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"days, with carried leave", {16, 9.5, 20.5, 5, {}}, false, "9.5 days left", "of 20.5 · 16 taken · 5 carried over"},
+        {"one hour", {149, 1, 150, 0, {}}, true, "1 hour left", "of 150 · 149 taken"},
+        {"past the allowance", {23, -2.5, 20.5, 0, {}}, false, "-2.5 days left", "of 20.5 · 23 taken"},
+        {"cents are the limit", {1.005, 19.3333, 20.3333, 0.001, {}}, false, "19.33 days left",
+         "of 20.33 · 1 taken"},
+        {"a rounding of nothing has no sign", {20, -0.001, 20, 0, {}}, false, "0 days left", "of 20 · 20 taken"},
+    };
+    for (const Case& c : cases) {
+        const web::SummaryCard card = leaveCard(c.balance, c.inHours);
+        EXPECT_EQ(card.caption + " | " + card.figure + " | " + card.detail,
+                  std::string("Leave | ") + c.figure + " | " + c.detail)
+            << c.name;
+    }
 }
 
 TEST_F(MainPageTest, DemoEmployeesHaveBelievableLeaveFigures)
