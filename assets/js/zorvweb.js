@@ -163,6 +163,51 @@
     });
   }
 
+  // The menu panel of a narrow window (the framework's off-canvas): its button
+  // says whether it is open, the open panel is a dialog named by its title,
+  // and a click on a caption of the bar, which reloads the page to open that
+  // part of the bar, finds the panel open again.
+  var kMenuOpenKey = 'zwMenuOpen';
+  function setUpMenu(form) {
+    var menu = document.getElementById('zwMenu');
+    if (!menu || !window.bootstrap || !window.bootstrap.Offcanvas) return;
+    var toggles = document.querySelectorAll('[aria-controls="zwMenu"]');
+    // The menu's links act as buttons: the space bar presses them too.
+    document.querySelectorAll('a[role=button][data-bs-target="#zwMenu"]').forEach(function (link) {
+      link.addEventListener('keydown', function (e) {
+        if (e.key !== ' ') return;
+        e.preventDefault();
+        link.click();
+      });
+    });
+    function expanded(open) {
+      toggles.forEach(function (t) { t.setAttribute('aria-expanded', open ? 'true' : 'false'); });
+    }
+    menu.addEventListener('show.bs.offcanvas', function () {
+      menu.setAttribute('aria-labelledby', 'zwMenuTitle');
+      expanded(true);
+    });
+    menu.addEventListener('hidden.bs.offcanvas', function () {
+      menu.removeAttribute('aria-labelledby');
+      expanded(false);
+    });
+    if (form) {
+      form.addEventListener('submit', function (e) {
+        var submitter = e.submitter;
+        var keepOpen = submitter && menu.classList.contains('show') && menu.contains(submitter) &&
+          /:panel:\d+$/.test(submitter.value || '');
+        try { if (keepOpen) sessionStorage.setItem(kMenuOpenKey, '1'); } catch (err) { /* storage off */ }
+      });
+    }
+    var reopen = false;
+    try {
+      reopen = sessionStorage.getItem(kMenuOpenKey) === '1';
+      sessionStorage.removeItem(kMenuOpenKey);
+    } catch (err) { /* storage off */ }
+    if (reopen && getComputedStyle(menu).position === 'fixed')
+      window.bootstrap.Offcanvas.getOrCreateInstance(menu).show();
+  }
+
   // After an action: the message box has the focus; else the control the
   // handler named; else the first box to type in.
   function focusAfterLoad(form) {
@@ -185,6 +230,7 @@
     startDownloads();
     tickClocks();
     attachCalendars();
+    setUpMenu(form);
     focusAfterLoad(form);
   });
 })();

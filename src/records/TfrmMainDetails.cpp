@@ -15,6 +15,7 @@
 #include "pagekit/EmployeePicker.h"
 #include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
+#include "records/LeaveCard.h"
 #include "records/MainBar.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
@@ -30,6 +31,7 @@
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 #include "web/controls/Region.h"
+#include "web/controls/SummaryCards.h"
 
 
 namespace zorv::records {
@@ -96,17 +98,14 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, st
     buildHeader();
 
     auto* body = add<Region>("regBody");
-    body->setCssClass("zw-main row g-3 p-3");
-    auto* nav = body->add<Region>("regNav");
-    nav->setCssClass("col-12 col-md-3 col-xl-2");
-    OutMain_ = nav->add<OutlookBar>("OutMain");
+    body->setCssClass("zw-work");
+    OutMain_ = header_->navigation().add<OutlookBar>("OutMain");
     bar_ = std::make_unique<MainBar>(*OutMain_, [](std::string_view page) { return hasPage(page); });
     OutMain_->onItemClick = [this](int panel, int item) { OutMainItemClick(panel, item); };
     // Only what the bar shows can be opened: anything else is a forged post.
     OutMain_->onRefusedItem = [this](int panel, int item) { refuseItem(panel, item); };
 
     auto* work = body->add<Region>("regWork");
-    work->setCssClass("col-12 col-md-9 col-xl-10");
     buildRecordRegion(*work);
     regSignoff_ = work->add<AbsenceSignOff>();
     regSignoff_->onClosed = [this] { regedit_->setVisible(true); };
@@ -181,6 +180,9 @@ bool TfrmMainDetails::tabOffered(HeaderTool tool)
 void TfrmMainDetails::buildRecordRegion(web::Region& work)
 {
     using namespace web;
+    regCards_ = work.add<SummaryCards>("regCards");
+    // The leave card leads to the holiday requests, as the Holidays tab does.
+    regCards_->onCardClick = [this](const std::string&) { header_->image(HeaderTool::Holidays).onClick(); };
     regedit_ = work.add<Region>("regedit");
     regedit_->setCssClass("zw-record card card-body");
     // Only employees the user may see are reachable.
@@ -556,8 +558,11 @@ void TfrmMainDetails::Redisplay()
     if (set.active() && !set.isEmpty()) {
         u.CurrentStaffNo = set.fieldText("STAFFNO");
         // Writes only when the figures changed; the shown row is then read again.
-        if (leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo).outcome == leave::BalanceOutcome::Updated)
+        const leave::BalanceResult balance = leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo);
+        if (balance.outcome == leave::BalanceOutcome::Updated)
             set.close();
+        showOwnLeaveCard(*regCards_, *u.dmMain, {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)},
+                         balance);
     }
     showRecord();
 }

@@ -19,6 +19,7 @@ class ComboBox;
 class Label;
 class OutlookBar;
 class Region;
+class SummaryCards;
 class Rule;
 } // namespace zorv::web
 
@@ -123,6 +124,7 @@ private:
 
     // The record region.
     web::Region* regedit_;
+    web::SummaryCards* regCards_;
     pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
     pagekit::EmployeeSearch* regFind_; // edtFind, cmdFind, lstFound
     web::Button* cmdAdd_;

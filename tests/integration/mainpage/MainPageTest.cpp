@@ -10,8 +10,11 @@
 #include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "leave/LeaveBalance.h"
+#include "leave/LeaveLookups.h"
 #include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
+#include "records/LeaveCard.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
@@ -19,6 +22,7 @@
 #include "web/controls/Grid.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
+#include "web/controls/SummaryCards.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,12 @@ protected:
         return *page;
     }
     std::string shownStaffNo() { return mainPage().findAs<web::Label>("lblStaffno")->caption(); }
+    /// The leave card as it reads; "" when the page shows none.
+    std::string leaveCardText()
+    {
+        const web::SummaryCard* card = mainPage().findAs<web::SummaryCards>("regCards")->find(kLeaveCardKey);
+        return card ? card->caption + ": " + card->figure + " " + card->detail : std::string();
+    }
 
     /// Every staff number reached with cmdNext from the first, in order.
     std::vector<std::string> stepThroughAll()
@@ -594,6 +604,99 @@ TEST_F(MainPageTest, LogoutStoresTheDatabaseAndReturnsToTheLoginPage)
     EXPECT_TRUE(driver_->user().UserName.empty());
     auto web = database("data/web.fdb");
     EXPECT_EQ(web.query("select LASTDB from TLOGIN where AUSER = 'hr'").first()[0].asString(), "Hospital");
+}
+
+TEST(LeaveCard, ReadsAsPeopleSayTheFigures)
+{
+    struct Case {
+        const char* name;
+        leave::LeaveBalance balance; // taken, remaining, allowance, carried
+        bool inHours;
+        const char* figure;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"days, with carried leave", {16, 9.5, 20.5, 5, {}}, false, "9.5 days left", "of 20.5 · 16 taken · 5 carried over"},
+        {"one hour", {149, 1, 150, 0, {}}, true, "1 hour left", "of 150 · 149 taken"},
+        {"past the allowance", {23, -2.5, 20.5, 0, {}}, false, "-2.5 days left", "of 20.5 · 23 taken"},
+        {"cents are the limit", {1.005, 19.3333, 20.3333, 0.001, {}}, false, "19.33 days left",
+         "of 20.33 · 1 taken"},
+        {"a rounding of nothing has no sign", {20, -0.001, 20, 0, {}}, false, "0 days left", "of 20 · 20 taken"},
+    };
+    for (const Case& c : cases) {
+        const web::SummaryCard card = leaveCard(c.balance, c.inHours);
+        EXPECT_EQ(card.caption + " | " + card.figure + " | " + card.detail,
+                  std::string("Leave | ") + c.figure + " | " + c.detail)
+            << c.name;
+    }
+}
+
+TEST_F(MainPageTest, DemoEmployeesHaveBelievableLeaveFigures)
+{
+    for (const char* login : {"employee", "doctor"}) {
+        SCOPED_TRACE(login);
+        const std::string staffNo = login == std::string("employee") ? "1005" : "1007";
+        ASSERT_TRUE(driver_->signIn(login, staffNo, login));
+        auto hospital = database("data/hospital.fdb");
+        const auto row =
+            hospital.query("select LEAVEALLOWANCE, LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
+        const double allowance = row.first()[0].asDouble();
+        const double taken = row.first()[1].asDouble();
+        const double remaining = row.first()[2].asDouble();
+        EXPECT_GE(allowance, 15);
+        EXPECT_GT(taken, 0) << "leave taken before June";
+        EXPECT_GT(remaining, 0);
+        EXPECT_TRUE(leaveCardText().starts_with("Leave: " + leaveFigureText(remaining) + " days left of "))
+            << leaveCardText();
+    }
+}
+
+TEST_F(MainPageTest, LeaveCardShowsTheOwnRecordsFiguresOnly)
+{
+    // Known figures for the employee: 20.5 allowed, 5 carried over, and one
+    // annual leave of this leave year counted as 16 days, the others as none.
+    auto hospital = database("data/hospital.fdb");
+    auto global = database("data/global.fdb");
+    const leave::LeaveYear year = leave::GetLeaveYear(global);
+    hospital.execute("update MASTER set LEAVEALLOWANCE = 20.5, LEAVECF = 5 where STAFFNO = '1005'");
+    hospital.execute("update ABSENCE set DAYSLOST = 0 where STAFFNO = '1005'");
+    ASSERT_EQ(hospital.execute("update ABSENCE set DAYSLOST = 16 where STAFFNO = '1005' and IKEY = "
+                               "(select first 1 IKEY from ABSENCE where STAFFNO = '1005' and STARTDATE >= ? "
+                               "and ENDDATE <= ? and upper(ISANNUALLEAVE) = 'TRUE' and upper(LACTIVE) = 'TRUE')",
+                               {year.start, year.end}),
+              1U);
+    const int scheme = static_cast<int>(
+        hospital.query("select ISCHEMEID from MASTER where STAFFNO = '1005'").first()[0].asInt());
+
+    struct UnitCase {
+        const char* schemeType;
+        const char* expected;
+    };
+    for (const UnitCase& c : {UnitCase{"Days", "Leave: 9.5 days left of 20.5 · 16 taken · 5 carried over"},
+                              UnitCase{"Hours", "Leave: 9.5 hours left of 20.5 · 16 taken · 5 carried over"}}) {
+        SCOPED_TRACE(c.schemeType);
+        for (const char* file : {"data/global.fdb", "data/globalwork.fdb"})
+            database(file).execute("update TCMPHSCH set ATYPE = ? where ISCHEMEID = ?", {c.schemeType, scheme});
+        data::ReferenceCache::instance().clear();
+        ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+        EXPECT_EQ(leaveCardText(), c.expected);
+    }
+
+    // The card leads to the holiday requests.
+    registerStandIns({"TfrmHolReq"});
+    ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+    driver_->post("regCards:card:0");
+    EXPECT_EQ(currentPage(), "TfrmHolReq");
+
+    // A supervisor sees the card on the own record, never on another's.
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::vector<std::string> seen = stepThroughAll(); // ends on the last one
+    for (auto staffNo = seen.rbegin(); staffNo != seen.rend(); ++staffNo) {
+        if (staffNo != seen.rbegin())
+            driver_->post("cmdPrev:click");
+        ASSERT_EQ(shownStaffNo(), *staffNo);
+        EXPECT_EQ(leaveCardText().empty(), *staffNo != "1002") << *staffNo << ": " << leaveCardText();
+    }
 }
 
 } // namespace
