@@ -8,6 +8,8 @@
 #include "data/RightsAccess.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
+#include "data/db/DatabaseError.h"
+#include "data/db/Transaction.h"
 #include "log/ErrorLog.h"
 #include "pagekit/AppPage.h"
 #include "session/ServerConfig.h"
@@ -45,6 +47,8 @@ constexpr const char* kNoProfile = "Unable to locate user profile please contact
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
 constexpr const char* kPasswordSent = "A password has been sent to your registered e-mail address";
 constexpr const char* kDefaultWelcome = "Welcome to Quennel. Please note your password is ";
+/// How long a logout waits for another logout of the same login that is writing its last database.
+constexpr int kLastDatabaseWaitSeconds = 1;
 
 /// A row of tLogin.
 struct LoginRow {
@@ -474,12 +478,24 @@ void SaveLastDatabase(session::TUserSession& user, const std::string& databaseNa
 {
     user.ReloadMainModule = true;
     user.dmMain->UnlockAllForUser();
-    try {
-        user.dmMain->connection(kWeb).execute(
+    const auto store = [&](int lockTimeoutSeconds) {
+        db::Transaction transaction(user.dmMain->connection(kWeb), {.lockTimeoutSeconds = lockTimeoutSeconds});
+        transaction.execute(
             "update TLOGIN set LASTDB = ? where upper(AUSER) = upper(?) and upper(ASTAFFNO) = upper(?)",
             {databaseName, user.UserName, user.StaffNo});
+        transaction.commit();
+    };
+    try {
+        try {
+            store(0);
+        } catch (const db::DatabaseError& e) {
+            if (!e.isLockConflict())
+                throw;
+            // Another logout of the same login is writing the row: wait for it once.
+            store(kLastDatabaseWaitSeconds);
+        }
     } catch (const std::exception& e) {
-        logError("Error", e.what());
+        logError("Error-SaveLastDatabase", e.what());
     }
     if (auto* web = web::WebSession::current()) {
         const std::string token = web->requestCookies().get(kRememberCookie);

@@ -10,6 +10,7 @@
 #include "common/Posix.h"
 #include "common/ProgramFolder.h"
 #include "data/Tdmdata.h"
+#include "data/db/Transaction.h"
 #include "records/TfrmMainDetails.h"
 #include "session/ServerConfig.h"
 #include "server/TIWServerController.h"
@@ -282,6 +283,23 @@ TEST_F(LogonTest, APasswordColumnTooNarrowForAHashKeepsThePlainPasswordAndSaysSo
     const std::size_t first = log.find("Warning-PasswordColumn = TLOGIN.APASSWORD is VARCHAR(20)");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("Warning-PasswordColumn", first + 1), std::string::npos) << "once per process";
+}
+
+TEST_F(LogonTest, ALastDatabaseThatCannotBeWrittenForALockIsLoggedUnderItsOwnKey)
+{
+    press("mary", "100", "Secret");
+    ASSERT_TRUE(onMainPage());
+    // Another logout of the login is writing the row and does not finish.
+    auto other = web();
+    db::Transaction writing(other);
+    writing.execute("update TLOGIN set LASTDB = 'Council' where AUSER = 'mary'");
+
+    SaveLastDatabase(user(), "Hospital");
+    writing.rollback();
+
+    const std::string log = readFileIfExists((home() / "ZorvError.ini").string()).value_or("");
+    EXPECT_NE(log.find("Error-SaveLastDatabase = "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nError = "), std::string::npos) << log;
 }
 
 TEST_F(LogonTest, ADeniedLastDatabaseGivesWayToTheFirstAllowedOne)
