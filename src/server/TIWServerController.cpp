@@ -85,6 +85,7 @@ void TIWServerController::IWServerControllerBaseCreate()
     web::SessionManager::Settings sessionSettings;
     sessionSettings.timeout = std::chrono::minutes(config.timeoutMinutes);
     sessionSettings.maxSessions = static_cast<size_t>(config.maxSessions);
+    sessionSettings.maxAnonymous = static_cast<size_t>(config.maxAnonymousSessions);
     sessions_ = std::make_unique<web::SessionManager>(*this, sessionSettings);
 
     web::HttpSettings http;

@@ -45,6 +45,7 @@ ServerConfig ServerConfig::read(const Ini& ini) {
     c.systemName = ini.readString("web", "System", c.systemName);
     c.createUserSec = ini.readBool("web", "CreateUserSec", c.createUserSec);
     c.maxSessions = readPositive(ini, "web", "MaxSessions", c.maxSessions);
+    c.maxAnonymousSessions = readPositive(ini, "web", "MaxAnonymousSessions", c.maxAnonymousSessions);
     c.maxUploadMB = readPositive(ini, "web", "MaxUploadMB", c.maxUploadMB);
     c.maxPostKB = readPositive(ini, "web", "MaxPostKB", c.maxPostKB);
     c.connectionThreads = readPositive(ini, "web", "ConnectionThreads", c.connectionThreads);

@@ -23,6 +23,7 @@ struct ServerConfig {
     std::string systemName = "ZorvWork";
     bool createUserSec = true;
     int maxSessions = 20000;        ///< Below 1 reads as the default.
+    int maxAnonymousSessions = 5000; ///< Sessions not signed in; below 1 reads as the default.
     int maxUploadMB = 64;           ///< Below 1 reads as the default.
     int maxPostKB = 1024;           ///< Below 1 reads as the default.
     /// Open connections served at once, idle keep-alive ones included. Below 1 reads as the default.

@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "data/SessionModules.h"
 #include "data/Tdmdata.h"
+#include "web/WebSession.h"
 
 namespace zorv::session {
 
@@ -66,6 +67,9 @@ void TUserSession::FreeDataModules()
 
 void TUserSession::ClearIdentity()
 {
+    // The browser's session becomes anonymous again (see web::SessionManager).
+    if (auto* web = web::WebSession::current())
+        web->setSignedIn(false);
     Profile.clear();
     UserName.clear();
     StaffNo.clear();

@@ -391,6 +391,8 @@ private:
             if (!browserAuthenticated(request))
                 return askForCredentials(response);
             session = ctx_.sessions.create(&webRequest);
+            if (!session)
+                return serviceUnavailable(response);
         }
         if (download_)
             return sendDownload(request, response, *session);
@@ -401,6 +403,7 @@ private:
             WorkerPermit permit(ctx_.workers);
             out = session->handle(webRequest);
         }
+        ctx_.sessions.refile(session);
         // The marker of an ended session has been seen by the page it was meant for.
         if (webRequest.cookies.has(kSessionEndedCookie))
             out.cookies.push_back(SetCookie{kSessionEndedCookie, "", 0});
@@ -485,6 +488,14 @@ private:
     {
         response.set("WWW-Authenticate", "Basic realm=\"ZorvWeb\", charset=\"UTF-8\"");
         sendStatus(response, HTTPResponse::HTTP_UNAUTHORIZED, "Authentication required.");
+    }
+
+    /// Every session slot is held by a signed-in user: come back later.
+    void serviceUnavailable(HTTPServerResponse& response)
+    {
+        response.set("Retry-After", "60");
+        sendStatus(response, HTTPResponse::HTTP_SERVICE_UNAVAILABLE,
+                   "The server is serving as many users as it can. Please try again in a minute.");
     }
 
     void redirectExpired(HTTPServerResponse& response, bool clearCookie)

@@ -2,9 +2,19 @@
 
 #include "web/WebApplication.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zorv::web {
+
+namespace {
+
+std::chrono::steady_clock::rep stampOf(const WebSession& session)
+{
+    return session.lastAccess().time_since_epoch().count();
+}
+
+} // namespace
 
 SessionManager::SessionManager(WebApplication& app, Settings settings) : app_(app), settings_(settings) {}
 
@@ -13,48 +23,93 @@ SessionManager::~SessionManager() { closeAll(); }
 std::shared_ptr<WebSession> SessionManager::find(const std::string& id)
 {
     std::lock_guard lock(mutex_);
-    auto it = sessions_.find(id);
-    return it == sessions_.end() ? nullptr : it->second;
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : sessions_.at(it->second).session;
 }
 
-std::shared_ptr<WebSession> SessionManager::longestIdle() const
+void SessionManager::file(Filed& entry)
 {
-    std::shared_ptr<WebSession> oldest;
-    for (const auto& [id, s] : sessions_)
-        if (!oldest || s->lastAccess() < oldest->lastAccess())
-            oldest = s;
-    return oldest;
+    entry.anonymous = !entry.session->signedIn();
+    entry.stamp = stampOf(*entry.session);
+    (entry.anonymous ? anonymous_ : signedIn_).emplace(entry.stamp, entry.session.get());
+}
+
+void SessionManager::unfile(const Filed& entry)
+{
+    (entry.anonymous ? anonymous_ : signedIn_).erase({entry.stamp, entry.session.get()});
+}
+
+std::shared_ptr<WebSession> SessionManager::takeLongestIdle(bool anonymous, std::optional<Stamp> before)
+{
+    IdleOrder& order = anonymous ? anonymous_ : signedIn_;
+    while (!order.empty()) {
+        const auto [stamp, raw] = *order.begin();
+        if (before && stamp >= *before)
+            return nullptr;
+        Filed& entry = sessions_.at(raw);
+        // Filed under an older access or as the other kind: file it as it is now.
+        if (stampOf(*raw) != entry.stamp || raw->signedIn() == entry.anonymous) {
+            unfile(entry);
+            file(entry);
+            continue;
+        }
+        std::shared_ptr<WebSession> session = entry.session;
+        unfile(entry);
+        ids_.erase(session->id());
+        sessions_.erase(raw);
+        return session;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<WebSession> SessionManager::create(const WebRequest* firstRequest)
 {
-    std::shared_ptr<WebSession> evicted;
+    std::vector<std::shared_ptr<WebSession>> evicted;
     auto session = std::make_shared<WebSession>(randomToken(), app_);
+    session->touch();
     {
         std::lock_guard lock(mutex_);
+        if (settings_.maxAnonymous > 0 && anonymous_.size() >= settings_.maxAnonymous)
+            if (auto gone = takeLongestIdle(true))
+                evicted.push_back(std::move(gone));
         if (settings_.maxSessions > 0 && sessions_.size() >= settings_.maxSessions) {
-            evicted = longestIdle();
-            if (evicted)
-                sessions_.erase(evicted->id());
+            auto gone = takeLongestIdle(true);
+            if (!gone)
+                return nullptr; // every session is signed in: none is closed for a newcomer
+            evicted.push_back(std::move(gone));
         }
-        sessions_.emplace(session->id(), session);
+        Filed& entry = sessions_[session.get()];
+        entry.session = session;
+        file(entry);
+        ids_.emplace(session->id(), session.get());
     }
-    if (evicted)
-        closeLocked(evicted);
+    for (auto& gone : evicted)
+        closeLocked(gone);
     std::lock_guard sessionLock(session->mutex());
     CurrentSessionScope scope(session.get(), firstRequest);
     app_.sessionStarted(*session);
     return session;
 }
 
+void SessionManager::refile(const std::shared_ptr<WebSession>& session)
+{
+    std::lock_guard lock(mutex_);
+    auto it = sessions_.find(session.get());
+    if (it == sessions_.end())
+        return;
+    unfile(it->second);
+    file(it->second);
+}
+
 void SessionManager::renewId(const std::shared_ptr<WebSession>& session)
 {
     std::lock_guard lock(mutex_);
-    auto it = sessions_.find(session->id());
-    if (it != sessions_.end() && it->second == session)
-        sessions_.erase(it);
+    auto it = ids_.find(session->id());
+    if (it == ids_.end() || it->second != session.get())
+        return;
+    ids_.erase(it);
     session->assignId(randomToken());
-    sessions_.emplace(session->id(), session);
+    ids_.emplace(session->id(), session.get());
 }
 
 void SessionManager::closeLocked(const std::shared_ptr<WebSession>& session)
@@ -72,9 +127,11 @@ void SessionManager::close(const std::shared_ptr<WebSession>& session)
 {
     {
         std::lock_guard lock(mutex_);
-        auto it = sessions_.find(session->id());
-        if (it == sessions_.end() || it->second != session)
+        auto it = sessions_.find(session.get());
+        if (it == sessions_.end())
             return;
+        unfile(it->second);
+        ids_.erase(session->id());
         sessions_.erase(it);
     }
     closeLocked(session);
@@ -82,18 +139,17 @@ void SessionManager::close(const std::shared_ptr<WebSession>& session)
 
 size_t SessionManager::sweep()
 {
-    const auto deadline = std::chrono::steady_clock::now() - settings_.timeout;
+    const auto now = std::chrono::steady_clock::now();
+    const Stamp anonymousDeadline =
+        (now - std::min(settings_.anonymousTimeout, settings_.timeout)).time_since_epoch().count();
+    const Stamp deadline = (now - settings_.timeout).time_since_epoch().count();
     std::vector<std::shared_ptr<WebSession>> expired;
     {
         std::lock_guard lock(mutex_);
-        for (auto it = sessions_.begin(); it != sessions_.end();) {
-            if (it->second->lastAccess() < deadline) {
-                expired.push_back(it->second);
-                it = sessions_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        while (auto gone = takeLongestIdle(true, anonymousDeadline))
+            expired.push_back(std::move(gone));
+        while (auto gone = takeLongestIdle(false, deadline))
+            expired.push_back(std::move(gone));
     }
     for (auto& s : expired)
         closeLocked(s);
@@ -102,12 +158,17 @@ size_t SessionManager::sweep()
 
 void SessionManager::closeAll()
 {
-    std::unordered_map<std::string, std::shared_ptr<WebSession>> all;
+    std::vector<std::shared_ptr<WebSession>> all;
     {
         std::lock_guard lock(mutex_);
-        all.swap(sessions_);
+        for (auto& [raw, entry] : sessions_)
+            all.push_back(std::move(entry.session));
+        sessions_.clear();
+        ids_.clear();
+        anonymous_.clear();
+        signedIn_.clear();
     }
-    for (auto& [id, s] : all)
+    for (auto& s : all)
         closeLocked(s);
 }
 
@@ -115,6 +176,12 @@ size_t SessionManager::size() const
 {
     std::lock_guard lock(mutex_);
     return sessions_.size();
+}
+
+size_t SessionManager::anonymousCount() const
+{
+    std::lock_guard lock(mutex_);
+    return anonymous_.size();
 }
 
 } // namespace zorv::web

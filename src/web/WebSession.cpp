@@ -101,6 +101,7 @@ WebSession::~WebSession()
 void WebSession::renewIdAfterRequest()
 {
     renewId_ = true;
+    signedIn_ = true;
     csrf_ = randomToken();
 }
 

@@ -122,7 +122,7 @@ public:
     void setCookie(SetCookie cookie) { outCookies_.push_back(std::move(cookie)); }
     /// Asks for a fresh session id after this request, and gives the session
     /// a fresh CSRF token at once (the page this request renders carries it);
-    /// call on every successful login.
+    /// call on every successful login. Marks the session signed in.
     void renewIdAfterRequest();
     bool idRenewalRequested() const { return renewId_; }
     void assignId(std::string id);
@@ -149,6 +149,11 @@ public:
         return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastAccess_.load()));
     }
     void touch() { lastAccess_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+    /// Whether someone is signed in on this session: set by a successful
+    /// login (renewIdAfterRequest), cleared by the application at logout.
+    /// Read by the session manager without the session lock.
+    bool signedIn() const { return signedIn_.load(); }
+    void setSignedIn(bool on) { signedIn_ = on; }
 
 private:
     friend class CurrentSessionScope;
@@ -185,6 +190,7 @@ private:
     size_t lastRenderSize_ = 0;
     bool renewId_ = false;
     std::atomic<std::chrono::steady_clock::rep> lastAccess_{0};
+    std::atomic<bool> signedIn_{false};
     static inline const CookieJar noCookies_{};
     static inline const std::string noAddress_{};
 };

@@ -10,7 +10,7 @@ namespace {
 TEST(SessionManagerTest, CapEvictsTheLongestIdleSession)
 {
     TestApp app;
-    SessionManager sessions(app, {std::chrono::seconds(600), 3});
+    SessionManager sessions(app, {.timeout = std::chrono::seconds(600), .maxSessions = 3});
     auto a = sessions.create();
     auto b = sessions.create();
     auto c = sessions.create();
@@ -44,12 +44,69 @@ TEST(SessionManagerTest, RenewedIdReplacesTheOldOne)
 TEST(SessionManagerTest, SweepClosesIdleSessionsOnly)
 {
     TestApp app;
-    SessionManager sessions(app, {std::chrono::seconds(0), 100});
+    SessionManager sessions(app, {.timeout = std::chrono::seconds(0), .maxSessions = 100});
     auto idle = sessions.create();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sessions.sweep(), 1u);
     EXPECT_EQ(sessions.size(), 0u);
     EXPECT_EQ(app.closed, 1);
+}
+
+/// Creates a session a moment after the one before, so that idleness orders them.
+std::shared_ptr<WebSession> later(SessionManager& sessions)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return sessions.create();
+}
+
+TEST(SessionManagerTest, NewcomersEndOnlyAnonymousSessions)
+{
+    TestApp app;
+    SessionManager::Settings settings;
+    settings.maxSessions = 4;
+    settings.maxAnonymous = 2;
+    SessionManager sessions(app, settings);
+    auto signedInFirst = later(sessions);
+    auto anonymousFirst = later(sessions);
+    signedInFirst->renewIdAfterRequest(); // signs in after it was filed as anonymous
+
+    auto a = later(sessions);
+    auto b = later(sessions); // over the anonymous budget: the longest-idle anonymous one has gone
+    EXPECT_EQ(sessions.find(anonymousFirst->id()), nullptr);
+    EXPECT_EQ(sessions.find(signedInFirst->id()), signedInFirst);
+    EXPECT_EQ(sessions.anonymousCount(), 2u);
+
+    a->renewIdAfterRequest();
+    b->renewIdAfterRequest();
+    auto c = later(sessions);
+    EXPECT_EQ(sessions.size(), 4u);
+    auto d = later(sessions); // at the cap: the anonymous c goes, never a signed-in one
+    EXPECT_EQ(sessions.find(c->id()), nullptr);
+    d->renewIdAfterRequest();
+    EXPECT_EQ(later(sessions), nullptr) << "every session is signed in";
+    EXPECT_EQ(sessions.size(), 4u);
+    EXPECT_EQ(app.closed, 2);
+
+    // Logging out makes a session anonymous again, and so the one to go.
+    d->setSignedIn(false);
+    sessions.refile(d); // as at the end of the logout's request
+    EXPECT_NE(later(sessions), nullptr);
+    EXPECT_EQ(sessions.find(d->id()), nullptr);
+}
+
+TEST(SessionManagerTest, AnonymousSessionsHaveTheShorterIdleLimit)
+{
+    TestApp app;
+    SessionManager::Settings settings;
+    settings.anonymousTimeout = std::chrono::seconds(0);
+    SessionManager sessions(app, settings);
+    auto anonymous = sessions.create();
+    auto signedIn = sessions.create();
+    signedIn->renewIdAfterRequest();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(sessions.sweep(), 1u);
+    EXPECT_EQ(sessions.find(anonymous->id()), nullptr);
+    EXPECT_EQ(sessions.find(signedIn->id()), signedIn);
 }
 
 } // namespace
