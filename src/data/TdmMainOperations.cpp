@@ -309,10 +309,14 @@ bool TdmMain::UnlockAllForUser()
 void TdmMain::WriteLogonAudit(const std::string& address, const std::string& reason, const std::string& staffNo,
                               const std::string& userName)
 {
+    // What was typed may hold characters the columns cannot: they are kept as '?'.
+    const auto storable = [](const std::string& text, std::size_t length) {
+        return firstCharacters(cp1252ToUtf8(utf8ToCp1252(text)), length);
+    };
     connection(kWeb).execute(
         "insert into LOGIP (IPADDRESS, DLOGGED, AREASON, AUsername, Astaffno) values (?, ?, ?, ?, ?)",
-        {firstCharacters(address, kAddressLength), clock_(), firstCharacters(reason, kReasonLength),
-         firstCharacters(userName, kNameLength), firstCharacters(staffNo, kNameLength)});
+        {storable(address, kAddressLength), clock_(), storable(reason, kReasonLength), storable(userName, kNameLength),
+         storable(staffNo, kNameLength)});
 }
 
 } // namespace zorv::data

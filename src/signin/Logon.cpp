@@ -7,6 +7,7 @@
 #include "data/RightTexts.h"
 #include "data/RightsAccess.h"
 #include "data/TdmMain.h"
+#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 #include "data/db/DatabaseError.h"
 #include "data/db/Transaction.h"
@@ -36,12 +37,27 @@ using zorv::data::alias::kGlobal;
 using zorv::data::alias::kLocal;
 
 constexpr const char* kFailedToLogin = "Failed to login. ";
-/// The answer while the throttle refuses attempts; the wait is the
-/// throttle's lock time.
-std::string throttledMessage()
+/// The answer while the throttle refuses attempts: a lock's fifteen
+/// minutes, or the seconds a slowed-down login still has to wait.
+std::string throttledMessage(const LogonThrottle::Decision& decision = {LogonThrottle::Verdict::Locked})
 {
+    if (decision.verdict == LogonThrottle::Verdict::Slowed) {
+        const auto seconds = decision.wait.count();
+        return "Too many failed attempts. Please wait " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + " and try again.";
+    }
     return "Too many failed attempts. Please wait " + std::to_string(LogonThrottle::kLockDuration.count()) +
            " minutes and try again.";
+}
+
+/// Whether a login name can be one of TLOGIN: every character in
+/// Windows-1252 and no longer than the column (when its width is known).
+bool isStorableLogin(db::Connection& web, std::string_view login)
+{
+    if (cp1252ToUtf8(utf8ToCp1252(login)) != login)
+        return false;
+    const std::optional<int> width = db::textColumnLength(web, "TLOGIN", "AUSER");
+    return !width || utf8ToCp1252(login).size() <= static_cast<std::size_t>(*width);
 }
 constexpr const char* kNoProfile = "Unable to locate user profile please contact your system administrator ";
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
@@ -183,7 +199,8 @@ LogonCheck::LogonCheck(session::TUserSession& user, web::WebSession& web) : user
 
 void LogonCheck::audit(const std::string& reason, const LogonAttempt& attempt)
 {
-    user_.dmMain->WriteLogonAudit(web_.clientAddress(), reason, attempt.staffNo, attempt.login);
+    user_.dmMain->WriteLogonAudit(web_.clientAddress(), reason, attempt.staffNo,
+                                  auditLogin_.empty() ? attempt.login : auditLogin_);
 }
 
 LogonOutcome LogonCheck::refuse(const std::string& reason, const LogonAttempt& attempt, const std::string& message)
@@ -193,36 +210,49 @@ LogonOutcome LogonCheck::refuse(const std::string& reason, const LogonAttempt& a
     return LogonOutcome::Refused;
 }
 
-LogonOutcome LogonCheck::run(const LogonAttempt& attempt, LogonButton button)
+LogonOutcome LogonCheck::run(const LogonAttempt& typed, LogonButton button)
 {
     user_.ClearIdentity();
     const Rules rules = Rules::read();
+    const LogonAttempt attempt{std::string(trimView(typed.login)), typed.staffNo, typed.password};
+    const std::optional<std::string> name = normalisedLogin(attempt.login);
+    auditLogin_ = name.value_or(attempt.login);
+    const std::string& key = auditLogin_;
     auto& throttle = logonThrottle();
-    if (rules.throttle && !throttle.allowed(attempt.login, web_.clientAddress(), LogonThrottle::Clock::now()))
-        return refuse("Failed Logon - Throttled", attempt, throttledMessage());
+    if (rules.throttle) {
+        const LogonThrottle::Decision decision = throttle.check(key, web_.clientAddress(), LogonThrottle::Clock::now());
+        if (decision.verdict != LogonThrottle::Verdict::Allowed)
+            return refuse("Failed Logon - Throttled", attempt, throttledMessage(decision));
+    }
 
+    LogonOutcome outcome = LogonOutcome::Refused;
     try {
-        user_.dmMain->connection(kWeb).query("select first 1 AUSER from TLOGIN");
+        auto& web = user_.dmMain->connection(kWeb);
+        web.query("select first 1 AUSER from TLOGIN");
+        if (!name || !isStorableLogin(web, attempt.login))
+            outcome = failAuthentication("Failed Logon - Incorrect Password", attempt, kFailedToLogin);
     } catch (const std::exception& e) {
         logError("Error-outlookBar", e.what());
         return LogonOutcome::DatabaseDown;
     }
 
-    // The login button lets a site exempt single users from the directory.
-    bool directory = rules.directoryConfigured;
-    if (directory && button == LogonButton::Login)
-        directory = Ini(debugIniPath()).readBool("bypass", "allow" + attempt.login, true);
-
-    LogonOutcome outcome = directory ? directoryLogon(attempt, button, rules) : passwordLogon(attempt, rules);
+    if (!failedAuthentication_) {
+        // The login button lets a site exempt single users from the directory.
+        bool directory = rules.directoryConfigured;
+        if (directory && button == LogonButton::Login)
+            directory = Ini(debugIniPath()).readBool("bypass", "allow" + attempt.login, true);
+        outcome = directory ? directoryLogon(attempt, button, rules) : passwordLogon(attempt, rules);
+    }
     if (rules.throttle) {
         if (outcome == LogonOutcome::SignedIn)
-            throttle.succeeded(attempt.login);
+            throttle.succeeded(key, web_.clientAddress());
         else if (outcome == LogonOutcome::Refused && failedAuthentication_) {
             const auto now = LogonThrottle::Clock::now();
-            throttle.failed(attempt.login, web_.clientAddress(), now);
-            // The attempt that trips the throttle says so at once.
-            if (!throttle.allowed(attempt.login, web_.clientAddress(), now))
-                web_.showMessage(throttledMessage());
+            throttle.failed(key, web_.clientAddress(), now);
+            // The attempt that locks the throttle says so at once.
+            const LogonThrottle::Decision after = throttle.check(key, web_.clientAddress(), now);
+            if (after.verdict == LogonThrottle::Verdict::Locked)
+                web_.showMessage(throttledMessage(after));
         }
     }
     return outcome;
@@ -407,11 +437,14 @@ bool LogonCheck::OpenUserProfile(const std::string& login, const std::string& st
             audit("Failed Logon - unknown Profile", attempt);
             return false;
         }
-        const std::string database = allowedDatabase(row.staffNo, login, row.lastDb);
+        // From here on the login is the one stored, whatever its spelling when typed.
+        const std::string stored = trim(row.user);
+        const std::string database = allowedDatabase(row.staffNo, stored, row.lastDb);
+        auditLogin_ = stored;
         audit("Login successful", attempt);
         const auto& profile = profiles.first();
         auto rights = user_.dmMain->connection(kWeb).query(
-            "select ARIGHTS from tuserSec where upper(AUSER) = upper(?) and upper(ASCREEN) = 'SUPERVISED'", {login});
+            "select ARIGHTS from tuserSec where upper(AUSER) = upper(?) and upper(ASCREEN) = 'SUPERVISED'", {stored});
         user_.SecurityCode = profile["ASECURITYCODE"].asString();
         user_.UserCode = profile["CUSERCODE"].asString();
         user_.Profile = row.profile;
@@ -419,7 +452,7 @@ bool LogonCheck::OpenUserProfile(const std::string& login, const std::string& st
         user_.IsAdministrator = iequals(trim(profile["LADMINISTRATOR"].asString()), "TRUE");
         user_.StaffNo = row.staffNo;
         user_.DatabaseName = database;
-        user_.UserName = login;
+        user_.UserName = stored;
         user_.Language = languageOf(row.language);
         user_.Group = row.group;
         return true;

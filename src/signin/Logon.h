@@ -84,6 +84,8 @@ private:
     session::TUserSession& user_;
     web::WebSession& web_;
     bool failedAuthentication_ = false;
+    /// The login name that failed attempts are audited under (normalisedLogin).
+    std::string auditLogin_;
 };
 
 /// The text shown to a user whose login the directory logon just created:

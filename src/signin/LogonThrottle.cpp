@@ -14,27 +14,68 @@ bool isWindowOver(TimePoint firstFailure, TimePoint now)
     return now - firstFailure >= LogonThrottle::kFailureWindow;
 }
 
+std::string loginKey(std::string_view login)
+{
+    return normalisedLogin(login).value_or(std::string(login));
+}
+
+std::string pairKey(std::string_view login, std::string_view address)
+{
+    return loginKey(login) + '\n' + std::string(address);
+}
+
+/// The wait after the n-th failure of a login: 1 s after the limit, doubling.
+std::chrono::seconds loginDelay(int failures)
+{
+    const int doublings = failures - LogonThrottle::kMaxFailuresPerLogin;
+    if (doublings < 0)
+        return std::chrono::seconds(0);
+    if (doublings >= 6)
+        return LogonThrottle::kMaxLoginDelay;
+    return std::min(std::chrono::seconds(1 << doublings), LogonThrottle::kMaxLoginDelay);
+}
+
 } // namespace
+
+std::optional<std::string> normalisedLogin(std::string_view typed)
+{
+    const std::string_view trimmed = trimView(typed);
+    for (char c : trimmed)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return std::nullopt;
+    return toUpperCp1252(trimmed);
+}
 
 LogonThrottle::LogonThrottle(std::size_t maxEntries) : maxEntries_(std::max<std::size_t>(maxEntries, 1)) {}
 
-bool LogonThrottle::allowed(std::string_view login, std::string_view address, Clock::time_point now) const
+LogonThrottle::Decision LogonThrottle::check(std::string_view login, std::string_view address,
+                                              Clock::time_point now) const
 {
     const std::lock_guard lock(mutex_);
-    return !isLocked(logins_, toLower(login), now) && !isLocked(addresses_, std::string(address), now);
+    if (isLocked(pairs_, pairKey(login, address), now) || isLocked(addresses_, std::string(address), now))
+        return {Verdict::Locked, std::chrono::duration_cast<std::chrono::seconds>(kLockDuration)};
+    const auto found = logins_.find(loginKey(login));
+    if (found == logins_.end() || isWindowOver(found->second.firstFailure, now))
+        return {};
+    const Clock::time_point next = found->second.lastFailure + loginDelay(found->second.count);
+    if (now >= next)
+        return {};
+    return {Verdict::Slowed, std::chrono::ceil<std::chrono::seconds>(next - now)};
 }
 
 void LogonThrottle::failed(std::string_view login, std::string_view address, Clock::time_point now)
 {
     const std::lock_guard lock(mutex_);
-    countFailure(logins_, toLower(login), kMaxFailuresPerLogin, now);
+    countFailure(pairs_, pairKey(login, address), kMaxFailuresPerLogin, now);
+    countFailure(logins_, loginKey(login), 0, now);
     countFailure(addresses_, std::string(address), kMaxFailuresPerAddress, now);
 }
 
-void LogonThrottle::succeeded(std::string_view login)
+void LogonThrottle::succeeded(std::string_view login, std::string_view address)
 {
     const std::lock_guard lock(mutex_);
-    logins_.erase(toLower(login));
+    pairs_.erase(pairKey(login, address));
+    logins_.erase(loginKey(login));
 }
 
 std::size_t LogonThrottle::loginEntries() const
@@ -66,7 +107,7 @@ void LogonThrottle::countFailure(Table& table, const std::string& key, int limit
         entry = Failures{0, now, now, {}};
     ++entry.count;
     entry.lastFailure = now;
-    if (entry.count >= limit)
+    if (limit > 0 && entry.count >= limit)
         entry.lockedUntil = now + kLockDuration;
 }
 

@@ -3,15 +3,30 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace zorv::signin {
 
-/// Refuses logon attempts after too many failures, per login name (without
-/// regard to case) and per client address. In memory, shared by all sessions
-/// and safe to call from any thread. Time is passed in by the caller.
+/// The form of a typed login name that logons are counted, looked up and
+/// audited under: without outer blanks, every Windows-1252 letter upper-cased
+/// as the database compares names. Nothing when the name holds a control
+/// character (after trimming).
+std::optional<std::string> normalisedLogin(std::string_view typed);
+
+/// Holds back logon attempts after too many failures. In memory, shared by
+/// all sessions and safe to call from any thread. Time is passed in by the
+/// caller; logins are compared in their normalisedLogin() form.
+///
+/// - A login from one address: five failures lock that pair for fifteen
+///   minutes.
+/// - An address: twenty failures (any logins) lock it for fifteen minutes.
+/// - A login from anywhere: after five failures each further attempt must
+///   wait 1, 2, 4 … seconds (at most a minute) after the last failure. The
+///   login is slowed down, never locked, so failures elsewhere (behind a
+///   shared proxy, by someone else) cannot lock its owner out.
 class LogonThrottle {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,20 +37,36 @@ public:
     static constexpr std::chrono::minutes kFailureWindow{15};
     /// How long attempts stay refused once a limit is reached.
     static constexpr std::chrono::minutes kLockDuration{15};
-    /// Most names (and, separately, addresses) remembered at once; when full,
-    /// expired entries go first, then the least recently failed one.
+    static constexpr std::chrono::seconds kMaxLoginDelay{60};
+    /// Most entries remembered at once per kind; when full, expired entries
+    /// go first, then the least recently failed one.
     static constexpr std::size_t kDefaultMaxEntries = 10000;
+
+    enum class Verdict {
+        Allowed,
+        Locked, ///< the pair or the address: kLockDuration
+        Slowed, ///< the login: wait() more
+    };
+    struct Decision {
+        Verdict verdict = Verdict::Allowed;
+        std::chrono::seconds wait{0};
+    };
 
     explicit LogonThrottle(std::size_t maxEntries = kDefaultMaxEntries);
 
-    /// False while login or address is locked out; the attempt must then be
-    /// refused without checking the password.
-    bool allowed(std::string_view login, std::string_view address, Clock::time_point now) const;
-    /// Counts a failed attempt that allowed() let through.
+    /// Whether an attempt may check its password now; a refused attempt
+    /// is not counted.
+    Decision check(std::string_view login, std::string_view address, Clock::time_point now) const;
+    bool allowed(std::string_view login, std::string_view address, Clock::time_point now) const
+    {
+        return check(login, address, now).verdict == Verdict::Allowed;
+    }
+    /// Counts a failed attempt that check() let through.
     void failed(std::string_view login, std::string_view address, Clock::time_point now);
-    /// Forgets the login's failures. The address keeps its count, so one
-    /// known password cannot reset the count of guesses at other names.
-    void succeeded(std::string_view login);
+    /// Forgets the login's failures, from that address and from anywhere.
+    /// The address keeps its count, so one known password cannot reset the
+    /// count of guesses at other names.
+    void succeeded(std::string_view login, std::string_view address);
 
     /// Entries held (for tests of the bound).
     std::size_t loginEntries() const;
@@ -56,6 +87,7 @@ private:
 
     const std::size_t maxEntries_;
     mutable std::mutex mutex_;
+    Table pairs_;
     Table logins_;
     Table addresses_;
 };

@@ -223,13 +223,36 @@ TEST_F(LogonTest, PasswordLogonMatrix)
             EXPECT_NE(lastBody_.find(c.message), std::string::npos);
         }
     }
-    // The audit row keeps what was typed, byte for byte; the page escapes it.
+    // The audit row keeps the name as logons are counted (trimmed, capitals);
+    // the page escapes it.
     auto rows = web().query("select AUSERNAME, ASTAFFNO, IPADDRESS from LOGIP");
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows.first()[0].asString(), "a\"b'--<x>");
+    EXPECT_EQ(rows.first()[0].asString(), "A\"B'--<X>");
     EXPECT_EQ(rows.first()[1].asString(), "1' or '1'='1");
     EXPECT_EQ(rows.first()[2].asString(), "10.1.2.3");
     EXPECT_EQ(lastBody_.find("<x>"), std::string::npos);
+}
+
+TEST_F(LogonTest, ASignedInSessionCarriesTheStoredLoginNotItsTypedSpelling)
+{
+    press(" MARY\t", "100", "Secret");
+    ASSERT_TRUE(onMainPage());
+    EXPECT_EQ(user().UserName, "mary");
+    auto rows = web().query("select AUSERNAME from LOGIP where AREASON = 'Login successful'");
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows.first()[0].asString(), "mary");
+
+    // Names no login can have are ordinary failures, counted as such.
+    for (const std::string& name : {std::string("ma\try"), std::string("\xCE\xA9mega"), std::string(31, 'm')}) {
+        newSession();
+        press(name, "100", "Secret");
+        EXPECT_FALSE(onMainPage()) << name;
+        EXPECT_NE(lastBody_.find("Failed to login."), std::string::npos) << name;
+    }
+    EXPECT_EQ(web().query("select count(*) from LOGIP where AREASON = 'Failed Logon - Incorrect Password'")
+                  .first()[0]
+                  .asInt(),
+              3);
 }
 
 TEST_F(LogonTest, SignedInSessionHoldsTheProfile)
