@@ -92,6 +92,7 @@ void TIWServerController::IWServerControllerBaseCreate()
     http.address = options_.addressOverride.value_or(config.address);
     http.port = options_.portOverride.value_or(config.port);
     http.compression = config.compression;
+    http.trustedProxies = config.trustedProxies;
     http.connectionThreads = config.connectionThreads;
     http.requestWorkers = config.requestWorkers;
     http.redirect = config.redirect;

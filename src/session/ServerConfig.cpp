@@ -2,6 +2,7 @@
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
+#include "common/Text.h"
 #include "log/DebugTrace.h"
 
 #include <atomic>
@@ -46,6 +47,9 @@ ServerConfig ServerConfig::read(const Ini& ini) {
     c.createUserSec = ini.readBool("web", "CreateUserSec", c.createUserSec);
     c.maxSessions = readPositive(ini, "web", "MaxSessions", c.maxSessions);
     c.maxAnonymousSessions = readPositive(ini, "web", "MaxAnonymousSessions", c.maxAnonymousSessions);
+    for (const std::string& proxy : split(ini.readString("web", "TrustedProxies"), ','))
+        if (!trim(proxy).empty())
+            c.trustedProxies.push_back(trim(proxy));
     c.maxUploadMB = readPositive(ini, "web", "MaxUploadMB", c.maxUploadMB);
     c.maxPostKB = readPositive(ini, "web", "MaxPostKB", c.maxPostKB);
     c.connectionThreads = readPositive(ini, "web", "ConnectionThreads", c.connectionThreads);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zorv {
 class Ini;
@@ -24,6 +25,7 @@ struct ServerConfig {
     bool createUserSec = true;
     int maxSessions = 20000;        ///< Below 1 reads as the default.
     int maxAnonymousSessions = 5000; ///< Sessions not signed in; below 1 reads as the default.
+    std::vector<std::string> trustedProxies; ///< [web] TrustedProxies, comma-separated addresses
     int maxUploadMB = 64;           ///< Below 1 reads as the default.
     int maxPostKB = 1024;           ///< Below 1 reads as the default.
     /// Open connections served at once, idle keep-alive ones included. Below 1 reads as the default.

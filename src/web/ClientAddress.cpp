@@ -1,5 +1,7 @@
 #include "web/ClientAddress.h"
 
+#include "common/Text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -20,6 +22,34 @@ std::string plainClientAddress(std::string_view address)
     if (inet_ntop(AF_INET, ipv6.s6_addr + kMappedIpv4Offset, ipv4, sizeof ipv4) == nullptr)
         return text;
     return ipv4;
+}
+
+} // namespace zorv::web
+
+namespace zorv::web {
+
+std::string clientAddressBehind(std::string_view peer, std::string_view forwardedFor,
+                                const std::vector<std::string>& trustedProxies)
+{
+    const auto trusted = [&](const std::string& address) {
+        for (const std::string& proxy : trustedProxies)
+            if (plainClientAddress(trimView(proxy)) == address)
+                return true;
+        return false;
+    };
+    std::string client = plainClientAddress(peer);
+    if (!trusted(client))
+        return client;
+    std::vector<std::string> hops;
+    for (const std::string& hop : split(forwardedFor, ','))
+        if (const std::string address = plainClientAddress(trimView(hop)); !address.empty())
+            hops.push_back(address);
+    for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+        client = *hop;
+        if (!trusted(client))
+            break;
+    }
+    return client;
 }
 
 } // namespace zorv::web

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv::web {
 
@@ -10,5 +11,14 @@ namespace zorv::web {
 /// a.b.c.d, so that a client reaching a dual-stack listener is counted under
 /// one address. Any other text, valid or not, comes back unchanged.
 std::string plainClientAddress(std::string_view address);
+
+/// The browser's address for a request that reached us from peer with the
+/// X-Forwarded-For header forwardedFor: the peer itself unless it is one of
+/// the trusted proxies; then the last address of the header that is not a
+/// trusted proxy (each proxy appends the address it was reached from, so
+/// anything further left may be made up by the client), or the first one
+/// when all are trusted. Addresses compare in their plain form.
+std::string clientAddressBehind(std::string_view peer, std::string_view forwardedFor,
+                                const std::vector<std::string>& trustedProxies);
 
 } // namespace zorv::web

@@ -378,7 +378,8 @@ private:
         WebRequest webRequest;
         webRequest.isPost = isPost;
         webRequest.cookies = readCookies(request);
-        webRequest.clientAddress = plainClientAddress(request.clientAddress().host().toString());
+        webRequest.clientAddress = clientAddressBehind(request.clientAddress().host().toString(),
+                                                       request.get("X-Forwarded-For", ""), ctx_.settings.trustedProxies);
         if (isPost && !readBody(request, response, webRequest.form))
             return;
 

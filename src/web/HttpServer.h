@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <thread>
 
@@ -32,6 +33,8 @@ struct HttpSettings {
     std::filesystem::path mediaDir;          ///< the logo files served under /media
     bool compression = false;                ///< gzip pages for browsers that accept it
     std::string redirect = "/";              ///< where a timed-out session is sent
+    /// Reverse proxies whose X-Forwarded-For is believed (see clientAddressBehind).
+    std::vector<std::string> trustedProxies;
     /// When set, a browser must pass HTTP basic authentication, checked by
     /// this function, before it gets a new session.
     std::function<bool(const std::string& user, const std::string& password)> authenticate;

@@ -36,5 +36,25 @@ TEST(ClientAddressTest, MappedIpv4AddressesBecomePlainAndOthersStayAsTheyAre)
     }
 }
 
+TEST(ClientAddressTest, OnlyATrustedProxyIsBelievedAboutTheBrowsersAddress)
+{
+    const std::vector<std::string> proxies = {"10.0.0.1", " 10.0.0.2 "};
+    const struct {
+        const char* peer;
+        const char* forwardedFor;
+        const char* expected;
+    } cases[] = {
+        {"203.0.113.9", "198.51.100.1", "203.0.113.9"},         // not a proxy: its header means nothing
+        {"10.0.0.1", "198.51.100.1", "198.51.100.1"},           // the proxy's word
+        {"::ffff:10.0.0.1", "198.51.100.1", "198.51.100.1"},    // in any spelling
+        {"10.0.0.1", "6.6.6.6, 198.51.100.1", "198.51.100.1"},  // the client may make up the left part
+        {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"}, // two proxies in a row
+        {"10.0.0.1", "10.0.0.2", "10.0.0.2"},                   // all trusted: the first
+        {"10.0.0.1", "", "10.0.0.1"},                           // no header
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clientAddressBehind(c.peer, c.forwardedFor, proxies), c.expected) << c.peer << " / " << c.forwardedFor;
+}
+
 } // namespace
 } // namespace zorv::web
