@@ -14,6 +14,7 @@ enum class ErrorCategory {
     NotFound,   ///< a record or file that is not there
     Conflict,   ///< someone else holds or changed the same data: retrying may succeed
     Database,   ///< the database refused or failed the work
+    Unavailable, ///< the database cannot be reached (down, restarting): retrying later may succeed
     Internal,   ///< anything else: a fault of the system or of a service it uses
 };
 

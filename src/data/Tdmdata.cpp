@@ -131,10 +131,33 @@ bool Tdmdata::aliasExists(const std::string& alias) const { return pools_.contai
 
 void Tdmdata::probe(const std::string& alias, const std::string& sql)
 {
-    // A connection of its own: the probe must not disturb the pools.
-    db::ConnectionTarget target = pools_.pool(alias)->target();
-    db::Connection connection = db::Connection::attach(target);
-    connection.query(sql);
+    // A connection of its own, so that the probe sees the database as a new request would.
+    const std::shared_ptr<db::ConnectionPool> pool = pools_.pool(alias);
+    bool up = false;
+    try {
+        db::Connection connection = db::Connection::attach(pool->target());
+        connection.query(sql);
+        up = true;
+    } catch (...) {
+        noteProbe(alias, *pool, false);
+        throw;
+    }
+    noteProbe(alias, *pool, up);
+}
+
+void Tdmdata::noteProbe(const std::string& alias, db::ConnectionPool& pool, bool up)
+{
+    bool changed = false;
+    {
+        std::lock_guard lock(probeMutex_);
+        auto [state, added] = databaseDown_.try_emplace(toUpper(alias), !up);
+        changed = !added && state->second == up;
+        state->second = !up;
+    }
+    // The idle connections of a database that went down, or that came back
+    // (they were made before it stopped), are lost: the next request attaches afresh.
+    if (changed || !up)
+        pool.dropIdle();
 }
 
 void Tdmdata::ReconnectDatabases()

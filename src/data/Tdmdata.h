@@ -3,6 +3,7 @@
 #include "data/db/Pools.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -52,7 +53,9 @@ public:
     /// Names of every database alias (application and "dbZorv…" databases).
     virtual std::vector<std::string> aliasNames() const;
     virtual bool aliasExists(const std::string& alias) const;
-    /// Runs sql on the database of alias with a connection of its own; throws on failure.
+    /// Runs sql on the database of alias with a connection of its own; throws
+    /// on failure. When the database fails, or answers again after failing,
+    /// the idle connections of its pool are closed.
     virtual void probe(const std::string& alias, const std::string& sql);
     /// Closes idle connections of every database and lets busy ones close when
     /// they are given back; a database that fails is logged and skipped.
@@ -84,6 +87,9 @@ private:
     DatabaseLayout layout_;
     db::Pools pools_;
     std::mutex employeeMutex_;
+    void noteProbe(const std::string& alias, db::ConnectionPool& pool, bool up);
+    std::mutex probeMutex_;
+    std::map<std::string, bool> databaseDown_; // upper-cased alias → the last probe failed
     std::set<std::string> employeeAliases_; // upper-cased
 };
 

@@ -205,11 +205,22 @@ void TIWServerController::sessionException(web::WebSession& session, const std::
 void TIWServerController::IWServerControllerBaseException(web::WebSession& session, const std::exception& error,
                                                          bool& handled)
 {
+    handled = true;
+    if (categoryOf(error) == ErrorCategory::Unavailable) {
+        // The database is down or restarting: the user stays signed in on
+        // the page, and the next click after it is back carries on.
+        logError("Error-Database", error.what());
+        guarded([&] {
+            if (auto* user = dynamic_cast<session::TUserSession*>(session.data()))
+                user->DropPendingChanges();
+        });
+        session.showMessage(std::string(categoryMessage(ErrorCategory::Unavailable)));
+        return;
+    }
     // The log keeps the whole message; the page shows the fixed text of its
     // category and a reference to the log entry, since the message may carry
     // SQL or what the user typed.
     const std::string reference = logErrorForUser("Error", error.what());
-    handled = true;
     guarded([&] {
         if (auto* user = dynamic_cast<session::TUserSession*>(session.data())) {
             user->DropPendingChanges();

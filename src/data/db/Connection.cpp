@@ -1,5 +1,7 @@
 #include "data/db/Connection.h"
 
+#include <optional>
+
 #include "data/db/Attachment.h"
 #include "data/db/FbClient.h"
 #include "data/db/FirebirdRoot.h"
@@ -79,6 +81,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     target_ = std::move(other.target_);
     attachment_ = std::move(other.attachment_);
     reading_ = std::move(other.reading_);
+    reattachments_ = other.reattachments_;
     return *this;
 }
 
@@ -92,7 +95,7 @@ bool Connection::isOpen() const
     return attachment_ && attachment_->isOpen();
 }
 
-ResultSet Connection::query(std::string_view sql, const Params& params)
+ResultSet Connection::readOnce(std::string_view sql, const Params& params)
 {
     if (!reading_ || !reading_->isActive()) {
         TransactionOptions options;
@@ -103,12 +106,43 @@ ResultSet Connection::query(std::string_view sql, const Params& params)
     return reading_->query(sql, params);
 }
 
+ResultSet Connection::query(std::string_view sql, const Params& params)
+{
+    try {
+        return readOnce(sql, params);
+    } catch (const DatabaseError& e) {
+        // A read changes nothing: after a lost connection it runs once more on a new one.
+        if (!e.isConnectionLost())
+            throw;
+        reattach();
+        return readOnce(sql, params);
+    }
+}
+
 std::uint64_t Connection::execute(std::string_view sql, const Params& params)
 {
-    Transaction transaction(*this);
-    const std::uint64_t count = transaction.execute(sql, params);
-    transaction.commit();
+    std::optional<Transaction> transaction;
+    try {
+        transaction.emplace(*this);
+    } catch (const DatabaseError& e) {
+        // Nothing was written yet: a lost connection is replaced once.
+        if (!e.isConnectionLost())
+            throw;
+        reattach();
+        transaction.emplace(*this);
+    }
+    const std::uint64_t count = transaction->execute(sql, params);
+    transaction->commit();
     return count;
+}
+
+void Connection::reattach()
+{
+    reading_.reset();
+    if (attachment_)
+        attachment_->close();
+    attachment_ = attach(target_).attachment_;
+    ++reattachments_;
 }
 
 void Connection::rollbackOpenTransactions()

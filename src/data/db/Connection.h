@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string_view>
 
 namespace zorv::db {
@@ -49,11 +50,16 @@ public:
     /// rows. The transaction is started by the first query and serves the
     /// following ones until rollbackOpenTransactions() or close() ends it;
     /// every query still sees what was committed before it ran. Statements are kept
-    /// prepared on the connection for the next run of the same text.
+    /// prepared on the connection for the next run of the same text. When
+    /// the connection turns out lost (the server restarted), the connection
+    /// attaches afresh and the query runs once more.
     ResultSet query(std::string_view sql, const Params& params = {});
     /// Runs sql in a transaction of its own, commits, and returns the rows
-    /// it inserted, updated or deleted.
+    /// it inserted, updated or deleted. A connection found lost when the
+    /// transaction starts is replaced once; one lost later fails the call.
     std::uint64_t execute(std::string_view sql, const Params& params = {});
+    /// Whether the connection had to attach afresh since the last call.
+    bool takeReattached() { return std::exchange(reattachments_, 0) > 0; }
 
     /// Rolls back every transaction still open; throws DatabaseError when one
     /// fails (the connection should then be closed, not reused).
@@ -74,9 +80,14 @@ private:
     /// Throws DatabaseError once closed.
     const std::shared_ptr<detail::Attachment>& attachment() const;
 
+    ResultSet readOnce(std::string_view sql, const Params& params);
+    /// Replaces a lost attachment by a new one to the same database.
+    void reattach();
+
     ConnectionTarget target_;
     std::shared_ptr<detail::Attachment> attachment_;
     std::unique_ptr<Transaction> reading_; // the transaction of query()
+    int reattachments_ = 0;
 };
 
 /// Creates the database file (or, for a server path, asks the server to) with

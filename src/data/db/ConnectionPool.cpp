@@ -32,6 +32,11 @@ void ConnectionPool::recycle()
     state_->recycle();
 }
 
+void ConnectionPool::dropIdle()
+{
+    state_->dropIdle();
+}
+
 std::size_t ConnectionPool::idleCount() const
 {
     return state_->idleCount();

@@ -37,6 +37,9 @@ public:
     /// they come back, so every later borrow attaches afresh (the daily
     /// reconnection).
     void recycle();
+    /// Closes the idle connections, as when the database went down or came
+    /// back: the next borrow attaches afresh.
+    void dropIdle();
     std::size_t idleCount() const;
 
 private:

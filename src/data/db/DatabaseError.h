@@ -10,7 +10,8 @@ namespace zorv::db {
 /// Every failure of the database layer: an error Firebird reports (what() is
 /// its full status text, one message a line) or one the layer finds itself
 /// (a value that does not convert, an unknown column, an unknown alias).
-/// Its category is Conflict for a lock conflict, else Database.
+/// Its category is Conflict for a lock conflict, Unavailable for a lost
+/// connection, else Database.
 class DatabaseError : public Error {
 public:
     /// An error found by the layer: no SQLCODE, no GDS code.
@@ -29,6 +30,10 @@ public:
     /// A lock conflict, an update conflict, a deadlock or a lock time-out:
     /// the same work may succeed when it is retried in a new transaction.
     bool isLockConflict() const;
+    /// The connection to the database is gone or cannot be made (a network
+    /// error, a server stopped or restarting, a database shut down): its
+    /// category is Unavailable.
+    bool isConnectionLost() const;
 
 private:
     int sqlCode_ = 0;

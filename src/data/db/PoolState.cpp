@@ -39,6 +39,16 @@ void PoolState::recycle()
     stale.clear();
 }
 
+void PoolState::dropIdle()
+{
+    std::vector<Connection> lost;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        lost.swap(idle_);
+    }
+    lost.clear(); // outside the lock: detaching may wait for the server
+}
+
 void PoolState::shutDown()
 {
     {

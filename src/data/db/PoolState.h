@@ -29,6 +29,8 @@ public:
     void giveBack(Connection connection, std::uint64_t generation);
     /// Starts a new generation and closes the idle connections.
     void recycle();
+    /// Closes the idle connections (found lost); the borrowed ones stay.
+    void dropIdle();
     /// Closes the idle connections and keeps none from now on.
     void shutDown();
     std::size_t idleCount() const;

@@ -40,6 +40,9 @@ void PooledConnection::giveBack() noexcept
     } catch (const std::exception&) {
         connection_->close(); // a connection that cannot roll back is not lent again
     }
+    // It found its attachment lost: the idle ones, as old, are likely lost too.
+    if (connection_->takeReattached())
+        pool_->dropIdle();
     pool_->giveBack(std::move(*connection_), generation_);
     connection_.reset();
 }

@@ -1,3 +1,4 @@
+#include "FirebirdServer.h"
 #include "TestDatabases.h"
 #include "data/db/ConnectionPool.h"
 #include "data/db/DatabaseError.h"
@@ -109,6 +110,39 @@ TEST_P(PoolTest, ServesManyThreadsWhileRecycling)
 }
 
 ZORV_INSTANTIATE_FOR_BACKENDS(PoolTest);
+
+TEST(ServerRestartTest, LostConnectionsAreReplacedBeforeAnythingIsWritten)
+{
+    std::string whyNot;
+    test::FirebirdServer* server = test::FirebirdServer::shared(whyNot);
+    if (!server)
+        GTEST_SKIP() << whyNot;
+    test::TestDatabases databases(test::Backend::Server);
+    databases.create("restart").execute("create table T (A integer)");
+    ConnectionPool pool(databases.target("restart"));
+    {
+        auto first = pool.borrow();
+        auto second = pool.borrow();
+        first->execute("insert into T values (1)");
+        second->query("select count(*) from T");
+    }
+    ASSERT_EQ(pool.idleCount(), 2u);
+
+    server->restart();
+
+    {
+        auto reader = pool.borrow();
+        EXPECT_EQ(reader->query("select count(*) from T").first()[0].asInt(), 1) << "read again on a new attachment";
+    }
+    EXPECT_EQ(pool.idleCount(), 1u) << "the other idle connection, lost as well, was closed";
+    server->restart();
+    {
+        auto writer = pool.borrow();
+        EXPECT_EQ(writer->execute("insert into T values (2)"), 1u) << "nothing was written before the loss";
+        EXPECT_EQ(writer->query("select count(*) from T").first()[0].asInt(), 2);
+    }
+}
+
 
 TEST(PoolsTest, FindsPoolsByAliasWhateverTheCase)
 {

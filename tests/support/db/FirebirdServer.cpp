@@ -167,4 +167,10 @@ void FirebirdServer::waitUntilListening()
 
 void FirebirdServer::stop() { stopChild(pid_, kStopTimeout); }
 
+void FirebirdServer::restart()
+{
+    stop();
+    start();
+}
+
 } // namespace zorv::test

@@ -31,6 +31,9 @@ public:
     std::string remotePath(const std::filesystem::path& file) const;
     /// Gives a folder to user firebird, so the server can create files in it.
     void handOver(const std::filesystem::path& folder) const;
+    /// Stops the server (every connection to it is lost) and starts it again
+    /// on the same port, as an operator restarting the database server.
+    void restart();
 
 private:
     FirebirdServer(uid_t uid, gid_t gid);

@@ -170,6 +170,28 @@ TEST_F(ControllerFixture, TheLoginPageNamesTheErrorsCategoryAndNeverItsDetail)
     }
 }
 
+TEST_F(ControllerFixture, ALostDatabaseKeepsTheUserSignedInOnThePageWithAMessage)
+{
+    user().UserName = "ann";
+    user().StaffNo = "1001";
+    session->releaseAllPages();
+    auto& page = session->open<FailingPage>();
+    // 335544721: "Unable to complete network request to host".
+    page.fail = [] { throw db::DatabaseError("Unable to complete network request to host", -902, {335544721L}); };
+
+    for (int click = 0; click < 3; ++click) {
+        auto r = this->click("cmdFail");
+        EXPECT_EQ(session->currentPage(), &page);
+        EXPECT_EQ(user().UserName, "ann");
+        EXPECT_NE(r.body.find("The database is not available at the moment. Please try again in a minute."),
+                  std::string::npos);
+    }
+    // Three failures in a minute: one entry, the others counted.
+    const Ini errors(errorIniPath());
+    ASSERT_EQ(errors.sections().size(), 1u);
+    EXPECT_EQ(errors.keys(errors.sections()[0]).size(), 1u);
+}
+
 TEST_F(ControllerFixture, SessionEndFreesEveryDataModule)
 {
     controller->IWServerControllerBaseCloseSession(*session);
