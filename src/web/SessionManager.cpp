@@ -39,6 +39,16 @@ void SessionManager::unfile(const Filed& entry)
     (entry.anonymous ? anonymous_ : signedIn_).erase({entry.stamp, entry.session.get()});
 }
 
+std::shared_ptr<WebSession> SessionManager::forget(WebSession* raw)
+{
+    auto it = sessions_.find(raw);
+    std::shared_ptr<WebSession> session = std::move(it->second.session);
+    unfile({session, it->second.anonymous, it->second.stamp});
+    ids_.erase(session->id());
+    sessions_.erase(it);
+    return session;
+}
+
 std::shared_ptr<WebSession> SessionManager::takeLongestIdle(bool anonymous, std::optional<Stamp> before)
 {
     IdleOrder& order = anonymous ? anonymous_ : signedIn_;
@@ -53,11 +63,7 @@ std::shared_ptr<WebSession> SessionManager::takeLongestIdle(bool anonymous, std:
             file(entry);
             continue;
         }
-        std::shared_ptr<WebSession> session = entry.session;
-        unfile(entry);
-        ids_.erase(session->id());
-        sessions_.erase(raw);
-        return session;
+        return forget(raw);
     }
     return nullptr;
 }
@@ -127,12 +133,9 @@ void SessionManager::close(const std::shared_ptr<WebSession>& session)
 {
     {
         std::lock_guard lock(mutex_);
-        auto it = sessions_.find(session.get());
-        if (it == sessions_.end())
+        if (!sessions_.contains(session.get()))
             return;
-        unfile(it->second);
-        ids_.erase(session->id());
-        sessions_.erase(it);
+        forget(session.get());
     }
     closeLocked(session);
 }

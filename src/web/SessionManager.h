@@ -74,6 +74,8 @@ private:
     void closeLocked(const std::shared_ptr<WebSession>& session);
     void file(Filed& entry);
     void unfile(const Filed& entry);
+    /// Takes a live session out of the manager (the lock held).
+    std::shared_ptr<WebSession> forget(WebSession* raw);
     /// Takes the longest-idle session of a kind idle since before `before`
     /// (any, when nothing is given) out of the manager; nothing if none.
     std::shared_ptr<WebSession> takeLongestIdle(bool anonymous, std::optional<Stamp> before = std::nullopt);
