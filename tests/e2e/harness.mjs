@@ -126,3 +126,114 @@ function parseResponse(buf) {
   const contentLength = headers['content-length'] !== undefined ? Number(headers['content-length']) : null;
   return { status, headers, setCookies, contentLength, body: buf.subarray(end + 4) };
 }
+
+// --- accessibility check of every page a test opens ----------------------------------------
+
+const kAxeScript = path.join(repoRoot, 'node_modules/axe-core/axe.min.js');
+/// The windows every page is checked in: a desktop and a phone.
+export const kAxeWindows = [
+  { name: 'desktop', width: 1366, height: 768 },
+  { name: 'phone', width: 390, height: 844 },
+];
+const kBlockingImpacts = new Set(['critical', 'serious']);
+
+/// Runs axe-core on the page as it is and returns its critical and serious
+/// violations, each as "rule (impact): target, target".
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object')))
+    await page.addScriptTag({ path: kAxeScript });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({
+      id: v.id, impact: v.impact, targets: v.nodes.map((n) => n.target.join(' ')),
+    }));
+  });
+  return violations.filter((v) => kBlockingImpacts.has(v.impact))
+    .map((v) => `${v.id} (${v.impact}): ${v.targets.join(', ')}`);
+}
+
+/// Checks every page the watched tabs load with axe-core, in both windows,
+/// without touching those tabs: each document the server answers is loaded
+/// again, from the copy received, in a tab of the checker's own where only
+/// the static files reach the server (a page's GET could otherwise race the
+/// test's posts, and a download would be fetched twice). Pages that
+/// differ only in their figures (serial numbers, dates, staff numbers) are
+/// checked once.
+export class AxeChecker {
+  constructor(context) {
+    this.context = context;
+    this.seen = new Set();
+    this.queue = Promise.resolve();
+    this.findings = [];
+  }
+
+  /// Opens the checker's own tab (before the tests, so that none of them
+  /// sees a tab open while it runs).
+  async open() { await this.tab(); return this; }
+
+  /// Checks each page tab loads from now on.
+  watch(tab) {
+    tab.on('response', (response) => {
+      const request = response.request();
+      if (!request.isNavigationRequest() || response.frame() !== tab.mainFrame()) return;
+      const headers = response.headers();
+      if (response.status() !== 200 || !/^text\/html/.test(headers['content-type'] ?? '')) return;
+      if (headers['content-disposition']) return; // a download, not a page
+      const body = response.text();
+      this.queue = this.queue.then(async () => {
+        let html;
+        try {
+          html = await body;
+        } catch (e) {
+          this.findings.push(`${response.url()}: the page's HTML could not be read for the check (${e.message})`);
+          return;
+        }
+        const key = html.replace(/\d+/g, '0');
+        if (this.seen.has(key)) return;
+        this.seen.add(key);
+        await this.check(response.url(), html);
+      });
+    });
+  }
+
+  async check(url, html) {
+    // The copy starts no downloads of its own.
+    this.current = { url, html: html.replace(/\sdata-zw-download\b/g, ' data-zw-download-off') };
+    try {
+      const tab = await this.tab();
+      await tab.goto(url, { waitUntil: 'load' });
+      for (const win of kAxeWindows) {
+        await tab.setViewportSize({ width: win.width, height: win.height });
+        for (const v of await axeViolations(tab))
+          this.findings.push(`${new URL(url).pathname} at ${win.name} ${win.width}×${win.height}: ${v}`);
+      }
+    } catch (e) {
+      this.findings.push(`${url}: the check failed (${e.message})`);
+    }
+  }
+
+  async tab() {
+    if (this.checkerTab && !this.checkerTab.isClosed()) return this.checkerTab;
+    this.checkerTab = await this.context.newPage();
+    await this.checkerTab.route('**/*', (route) => {
+      const request = route.request();
+      if (request.isNavigationRequest() && this.current && request.url() === this.current.url)
+        return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: this.current.html });
+      const { pathname } = new URL(request.url());
+      if (request.method() === 'GET' && /^\/(assets|media)\//.test(pathname)) return route.continue();
+      return route.abort();
+    });
+    return this.checkerTab;
+  }
+
+  /// Waits for the checks of the pages loaded so far; throws one error that
+  /// lists every critical or serious violation found since the last call.
+  async settle() {
+    await this.queue;
+    const findings = this.findings.splice(0);
+    if (findings.length)
+      throw new Error(`accessibility (axe-core), critical or serious:\n${findings.join('\n')}`);
+  }
+
+  async close() { await this.checkerTab?.close().catch(() => {}); }
+}

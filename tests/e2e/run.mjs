@@ -4,13 +4,15 @@
 // Starts one server per start page (login page or a test page of the test
 // build), runs the tests of each suite against it in Chromium or with plain
 // HTTP, stops the servers and prints "N passed, N failed" as the last line.
+// Every page a test opens in Chromium is checked with axe-core at a desktop
+// and a phone size; a critical or serious violation fails that test.
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
-import { Server } from './harness.mjs';
+import { AxeChecker, Server } from './harness.mjs';
 import * as datesSuite from './dates.test.mjs';
 import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
@@ -63,6 +65,7 @@ function withTimeout(promise, ms, what) {
 const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'zorvweb-chromium-'));
 let context;
 const servers = [];
+let axe;
 try {
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
@@ -71,6 +74,8 @@ try {
     acceptDownloads: true,
   });
   context.setDefaultTimeout(15_000);
+  // Every page a test opens is checked for accessibility as part of that test.
+  axe = await new AxeChecker(context).open();
 
   // One server per start page, shared by the suites that need it.
   const byStartPage = new Map();
@@ -96,13 +101,18 @@ try {
         server,
         base: server.base,
         port: server.port,
-        newPage: async () => { const p = await context.newPage(); pages.push(p); return p; },
+        newPage: async () => { const p = await context.newPage(); axe.watch(p); pages.push(p); return p; },
       };
       let error = null;
       try {
         await withTimeout(t.fn(ctx), kTestTimeoutMs, t.name);
       } catch (e) {
         error = e;
+      }
+      try {
+        await withTimeout(axe.settle(), kTestTimeoutMs, `${t.name}: accessibility check`);
+      } catch (e) {
+        error ??= e;
       }
       for (const p of pages) await p.close().catch(() => {});
       report(`${server.label}: ${t.name}`, error);
@@ -115,6 +125,7 @@ try {
   report('test run', e);
 } finally {
   for (const s of servers) s.kill();
+  await axe?.close();
   await context?.close().catch(() => {});
   await rm(userDataDir, { recursive: true, force: true });
 }
