@@ -63,6 +63,7 @@ PageHeader::PageHeader(std::vector<HeaderTool> tools, HeaderHome home) : Region(
     imgHeader_->setVisible(false);
     lblForm_ = add<web::Label>("lblForm");
     lblForm_->setCssClass("zw-form-caption h5 mb-0 me-auto");
+    lblForm_->setHeadingLevel(1); // the page's one h1
 
     for (HeaderTool tool : tools) {
         const ToolLook& look = lookOf(tool);

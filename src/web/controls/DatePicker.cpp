@@ -85,10 +85,7 @@ void DatePicker::setYearRange(int minYear, int maxYear)
 
 void DatePicker::renderPlain(HtmlWriter& w) const
 {
-    w.open("span");
-    // Plain text is named by the label beside it: a name on a bare span is not allowed.
-    writeCommonAttributes(w, "zw-readonly zw-date-text");
-    w.end().text(text()).close("span");
+    renderReadOnlyText(w, text(), "zw-readonly zw-date-text");
 }
 
 void DatePicker::render(HtmlWriter& w) const
