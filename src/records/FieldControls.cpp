@@ -117,22 +117,12 @@ db::Value columnValue(const db::ColumnInfo& column, const std::string& field, co
 void setEditable(const FieldControl& field, bool editable)
 {
     switch (field.kind) {
-    case FieldKind::Edit:
-        static_cast<web::Edit*>(field.control)->setReadOnly(!editable);
-        return;
-    case FieldKind::Memo:
-        static_cast<web::Memo*>(field.control)->setReadOnly(!editable);
-        return;
-    case FieldKind::CheckBox:
-        static_cast<web::CheckBox*>(field.control)->setReadOnly(!editable);
-        return;
-    case FieldKind::Date:
-        static_cast<web::DatePicker*>(field.control)->setReadOnly(!editable);
-        return;
+    case FieldKind::Edit: static_cast<web::Edit*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::Memo: static_cast<web::Memo*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::CheckBox: static_cast<web::CheckBox*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::Date: static_cast<web::DatePicker*>(field.control)->setReadOnly(!editable); return;
     case FieldKind::Lookup:
-    case FieldKind::Priority:
-        static_cast<web::ComboBox*>(field.control)->setReadOnly(!editable);
-        return;
+    case FieldKind::Priority: static_cast<web::ComboBox*>(field.control)->setReadOnly(!editable); return;
     }
 }
 
@@ -145,17 +135,12 @@ void nameField(const FieldControl& field, const std::string& labelId, const std:
             control->setAccessibleName(caption);
     };
     switch (field.kind) {
-    case FieldKind::Edit:
-        return name(static_cast<web::Edit*>(field.control));
-    case FieldKind::Memo:
-        return name(static_cast<web::Memo*>(field.control));
-    case FieldKind::CheckBox:
-        return name(static_cast<web::CheckBox*>(field.control));
-    case FieldKind::Date:
-        return name(static_cast<web::DatePicker*>(field.control));
+    case FieldKind::Edit: return name(static_cast<web::Edit*>(field.control));
+    case FieldKind::Memo: return name(static_cast<web::Memo*>(field.control));
+    case FieldKind::CheckBox: return name(static_cast<web::CheckBox*>(field.control));
+    case FieldKind::Date: return name(static_cast<web::DatePicker*>(field.control));
     case FieldKind::Lookup:
-    case FieldKind::Priority:
-        return name(static_cast<web::ComboBox*>(field.control));
+    case FieldKind::Priority: return name(static_cast<web::ComboBox*>(field.control));
     }
 }
 

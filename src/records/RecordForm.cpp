@@ -259,7 +259,8 @@ void RecordForm::render(web::HtmlWriter& w) const
     std::vector<PartPlace> places;
     for (const Part& part : parts_) {
         positions.push_back(part.position);
-        places.push_back({part.position, part.role, part.role == PartRole::Field ? part.controls.back()->tabOrder() : -1});
+        places.push_back(
+            {part.position, part.role, part.role == PartRole::Field ? part.controls.back()->tabOrder() : -1});
     }
     const DesignGrid grid = designGrid(positions);
     std::vector<int> captions;
@@ -288,7 +289,7 @@ void RecordForm::render(web::HtmlWriter& w) const
             continue;
         const DesignGrid::Cell& cell = grid.cells[i];
         const bool pairedValue = captions[i] >= 0 && pairedCaptions.contains(static_cast<size_t>(captions[i]));
-        const char* classes = pairedValue                ? "zw-record-part zw-record-value"
+        const char* classes = pairedValue                  ? "zw-record-part zw-record-value"
                               : pairedCaptions.contains(i) ? "zw-record-part zw-record-caption"
                                                            : "zw-record-part";
         w.open("div").cls(classes).beginAttr("style");

@@ -211,9 +211,9 @@ void RecordScreen::layoutRectangles(int tag)
         applyColour(*box, row, "ALABELCOLOUR");
         if (std::string fill = web::colourToCss(columnText(row, "ARECCOLOUR")); !fill.empty())
             box->setBackgroundColor(std::move(fill));
-        form_->place({columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")},
-                     {box}, {rowFont(row, "LABEL")},
-                     startsWithNoCase(caption, kCaptionMarker) ? PartRole::Computed : PartRole::Text);
+        form_->place(
+            {columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")}, {box},
+            {rowFont(row, "LABEL")}, startsWithNoCase(caption, kCaptionMarker) ? PartRole::Computed : PartRole::Text);
     }
 }
 
@@ -269,7 +269,8 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
         label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.view.language()));
         applyColour(*label, row, "ALABELCOLOUR");
     }
-    const DesignPosition at{columnNumber(row, "IDATALEFT"), columnNumber(row, "IDATATOP"), columnNumber(row, "IDATAWIDTH")};
+    const DesignPosition at{columnNumber(row, "IDATALEFT"), columnNumber(row, "IDATATOP"),
+                            columnNumber(row, "IDATAWIDTH")};
     if (iequals(name, kSchemeField)) {
         schemeLabel_ = form_->add<web::Label>(kSchemePrefix + name);
         schemeLabel_->setWordWrap(false);
@@ -286,8 +287,9 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
     const std::optional<FieldKind> kind = kindOf(name, row);
     if (!kind) {
         if (label)
-            form_->place({columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")},
-                         {label}, {labelFont});
+            form_->place(
+                {columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")},
+                {label}, {labelFont});
         return;
     }
     FieldControl field{name, *kind};

@@ -1,20 +1,20 @@
 // The table and field rights of a record screen (part of RecordScreen).
 
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/Dataset.h"
 #include "data/MainCatalogue.h"
 #include "data/ReferenceCache.h"
+#include "data/RightTexts.h"
+#include "data/SessionView.h"
 #include "data/TdmMain.h"
 #include "data/db/Catalogue.h"
-#include "data/Aliases.h"
-#include "data/RightTexts.h"
+#include "log/ErrorLog.h"
 #include "records/FieldControls.h"
 #include "records/FieldRights.h"
 #include "records/RecordForm.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
-#include "log/ErrorLog.h"
-#include "data/SessionView.h"
 #include "web/controls/Label.h"
 
 #include <stdexcept>

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-
 namespace zorv::web {
 
 /// A check box with its caption. A browser posts nothing for an unticked box,

@@ -83,10 +83,7 @@ void DatePicker::setYearRange(int minYear, int maxYear)
     maxYear_ = std::max(minYear, maxYear);
 }
 
-void DatePicker::renderPlain(HtmlWriter& w) const
-{
-    renderReadOnlyText(w, text(), "zw-readonly zw-date-text");
-}
+void DatePicker::renderPlain(HtmlWriter& w) const { renderReadOnlyText(w, text(), "zw-readonly zw-date-text"); }
 
 void DatePicker::render(HtmlWriter& w) const
 {

@@ -177,7 +177,7 @@ TEST_F(RecordLayoutTest, WritesColumnByColumnPlacesOnTheDesignGridAndEscapesEver
     const std::string html = renderScreen();
     auto at = [&](const std::string& id) { return html.find("id=\"" + id + "\""); };
     // Column by column (the label of KNOWNAS at 10, the fields at 160, then at 400), top to bottom.
-    const char* order[] = {"RMVLBLKNOWNAS", "RMVEDTSURNAME", "RMVEDTADDRESS1", "RMVEDTDOB",
+    const char* order[] = {"RMVLBLKNOWNAS", "RMVEDTSURNAME",   "RMVEDTADDRESS1", "RMVEDTDOB",
                            "RMVEDTGENDER",  "RMVEDTFORENAMES", "RMVEDTREENGAGE"};
     for (size_t i = 1; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i]);

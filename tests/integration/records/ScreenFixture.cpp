@@ -32,7 +32,7 @@ ScreenTest::ScreenTest()
     user.SecurityCode = "clerk";
     user.dmMain->ConnectEmployeeDatabase("Hospital");
     page = &session.open<ScreenPage>();
-    records::ScreenHost host{*page->regScreen, page->regedit,  page->cmdAdd,    page->cmdEdit, page->cmdDelete,
+    records::ScreenHost host{*page->regScreen, page->regedit,   page->cmdAdd,    page->cmdEdit, page->cmdDelete,
                              page->cmdSave,    page->cmdCancel, page->imgBrowse, page->imgEdit};
     screen = std::make_unique<records::RecordScreen>(
         host, records::ScreenUser{[this]() -> data::TdmMain& { return *user.dmMain; },
