@@ -137,6 +137,57 @@ DesignGrid designGrid(const std::vector<DesignPosition>& positions)
     return grid;
 }
 
+namespace {
+
+/// The parts column by column, top to bottom; the fields among them in their tab order.
+std::vector<size_t> fieldsInTabOrder(const std::vector<PartPlace>& parts, const std::vector<size_t>& columnOf)
+{
+    std::vector<size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const DesignPosition& pa = parts[a].position;
+        const DesignPosition& pb = parts[b].position;
+        if (columnOf[a] != columnOf[b])
+            return columnOf[a] < columnOf[b];
+        return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
+    });
+    // The fields take the places of fields in their tab order.
+    std::vector<size_t> fields;
+    for (size_t i : order)
+        if (parts[i].role == PartRole::Field)
+            fields.push_back(i);
+    auto tab = [&](size_t i) { return parts[i].tabPosition < 0 ? INT_MAX : parts[i].tabPosition; };
+    std::stable_sort(fields.begin(), fields.end(), [&](size_t a, size_t b) { return tab(a) < tab(b); });
+    auto nextField = fields.begin();
+    for (size_t& slot : order)
+        if (parts[slot].role == PartRole::Field)
+            slot = *nextField++;
+    return order;
+}
+
+/// The caption of computed value v: the nearest text left of it on its row
+/// with no field between them, else the text right before it in order when
+/// that is in its column; -1 when there is none.
+int captionOf(size_t v, const std::vector<PartPlace>& parts, const std::vector<size_t>& row,
+              const std::vector<size_t>& order, const std::vector<size_t>& columnOf)
+{
+    int found = -1;
+    for (size_t i : row) {
+        if (i == v || parts[i].position.left >= parts[v].position.left)
+            break;
+        found = parts[i].role == PartRole::Text ? static_cast<int>(i) : -1;
+    }
+    if (found >= 0)
+        return found;
+    const auto at = std::find(order.begin(), order.end(), v);
+    if (at == order.begin())
+        return -1;
+    const size_t before = *(at - 1);
+    return parts[before].role == PartRole::Text && columnOf[before] == columnOf[v] ? static_cast<int>(before) : -1;
+}
+
+} // namespace
+
 std::vector<size_t> readingOrder(const std::vector<PartPlace>& parts, std::vector<int>* caption)
 {
     std::vector<DesignPosition> positions;
@@ -144,36 +195,8 @@ std::vector<size_t> readingOrder(const std::vector<PartPlace>& parts, std::vecto
         positions.push_back(part.position);
     std::vector<size_t> columnOf;
     columnStarts(positions, columnOf);
+    std::vector<size_t> order = fieldsInTabOrder(parts, columnOf);
 
-    // Column by column, top to bottom.
-    std::vector<size_t> order(parts.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    auto geometric = [&](size_t a, size_t b) {
-        const DesignPosition& pa = positions[a];
-        const DesignPosition& pb = positions[b];
-        if (columnOf[a] != columnOf[b])
-            return columnOf[a] < columnOf[b];
-        return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
-    };
-    std::stable_sort(order.begin(), order.end(), geometric);
-
-    // The fields take the places of fields in their tab order.
-    std::vector<size_t> fields;
-    for (size_t i : order)
-        if (parts[i].role == PartRole::Field)
-            fields.push_back(i);
-    std::stable_sort(fields.begin(), fields.end(), [&](size_t a, size_t b) {
-        const int ta = parts[a].tabPosition < 0 ? INT_MAX : parts[a].tabPosition;
-        const int tb = parts[b].tabPosition < 0 ? INT_MAX : parts[b].tabPosition;
-        return ta < tb;
-    });
-    auto nextField = fields.begin();
-    for (size_t& slot : order)
-        if (parts[slot].role == PartRole::Field)
-            slot = *nextField++;
-
-    // A computed value follows its caption: the nearest text left of it on its
-    // row with no field between them, else the text right above it in its column.
     const auto rows = designRows(positions);
     std::vector<size_t> rowOf(parts.size());
     for (size_t r = 0; r < rows.size(); ++r)
@@ -183,20 +206,7 @@ std::vector<size_t> readingOrder(const std::vector<PartPlace>& parts, std::vecto
     for (size_t v = 0; v < parts.size(); ++v) {
         if (parts[v].role != PartRole::Computed)
             continue;
-        int found = -1;
-        for (size_t i : rows[rowOf[v]]) {
-            if (i == v || positions[i].left >= positions[v].left)
-                break;
-            found = parts[i].role == PartRole::Text ? static_cast<int>(i) : -1;
-        }
-        if (found < 0) {
-            const auto at = std::find(order.begin(), order.end(), v);
-            if (at != order.begin()) {
-                const size_t above = *(at - 1);
-                if (parts[above].role == PartRole::Text && columnOf[above] == columnOf[v])
-                    found = static_cast<int>(above);
-            }
-        }
+        const int found = captionOf(v, parts, rows[rowOf[v]], order, columnOf);
         if (found < 0)
             continue;
         captions[v] = found;
@@ -265,19 +275,7 @@ void RecordForm::render(web::HtmlWriter& w) const
     const DesignGrid grid = designGrid(positions);
     std::vector<int> captions;
     const std::vector<size_t> order = readingOrder(places, &captions);
-
-    // Rows without anything shown take no room.
-    std::map<int, int> shownRows;
-    for (size_t i = 0; i < parts_.size(); ++i)
-        if (shown(parts_[i]))
-            shownRows.emplace(grid.cells[i].row, 0);
-    int number = 0;
-    for (auto& [row, shownRow] : shownRows)
-        shownRow = ++number;
-    std::set<size_t> pairedCaptions;
-    for (size_t i = 0; i < captions.size(); ++i)
-        if (captions[i] >= 0 && shown(parts_[i]) && shown(parts_[static_cast<size_t>(captions[i])]))
-            pairedCaptions.insert(static_cast<size_t>(captions[i]));
+    const std::map<int, int> rows = shownRows(grid);
 
     w.open("div").cls("zw-record-grid").beginAttr("style").attrText("--zw-columns:");
     for (size_t c = 0; c < grid.columnWidths.size(); ++c)
@@ -288,12 +286,8 @@ void RecordForm::render(web::HtmlWriter& w) const
         if (!shown(part))
             continue;
         const DesignGrid::Cell& cell = grid.cells[i];
-        const bool pairedValue = captions[i] >= 0 && pairedCaptions.contains(static_cast<size_t>(captions[i]));
-        const char* classes = pairedValue                  ? "zw-record-part zw-record-value"
-                              : pairedCaptions.contains(i) ? "zw-record-part zw-record-caption"
-                                                           : "zw-record-part";
-        w.open("div").cls(classes).beginAttr("style");
-        w.attrText("--zw-row:").attrNumber(shownRows.at(cell.row)).attrText(";--zw-col:").attrNumber(cell.column);
+        w.open("div").cls(partClasses(i, captions)).beginAttr("style");
+        w.attrText("--zw-row:").attrNumber(rows.at(cell.row)).attrText(";--zw-col:").attrNumber(cell.column);
         w.attrText(" / span ").attrNumber(cell.span).endAttr().end();
         for (const web::Control* control : part.controls)
             if (control->visible())
@@ -301,6 +295,33 @@ void RecordForm::render(web::HtmlWriter& w) const
         w.close("div");
     }
     w.close("div").close("div");
+}
+
+std::map<int, int> RecordForm::shownRows(const DesignGrid& grid) const
+{
+    // Rows without anything shown take no room.
+    std::map<int, int> rows;
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (shown(parts_[i]))
+            rows.emplace(grid.cells[i].row, 0);
+    int number = 0;
+    for (auto& [row, shownRow] : rows)
+        shownRow = ++number;
+    return rows;
+}
+
+const char* RecordForm::partClasses(size_t index, const std::vector<int>& captions) const
+{
+    // A computed value and its caption pair up when both are shown.
+    auto paired = [&](size_t value) {
+        return captions[value] >= 0 && shown(parts_[value]) && shown(parts_[static_cast<size_t>(captions[value])]);
+    };
+    if (paired(index))
+        return "zw-record-part zw-record-value";
+    for (size_t value = 0; value < captions.size(); ++value)
+        if (captions[value] == static_cast<int>(index) && paired(value))
+            return "zw-record-part zw-record-caption";
+    return "zw-record-part";
 }
 
 } // namespace zorv::records

@@ -2,6 +2,7 @@
 
 #include "web/Control.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ private:
         PartRole role;
     };
     bool shown(const Part& part) const;
+    /// The number of each grid row among the rows with a shown part.
+    std::map<int, int> shownRows(const DesignGrid& grid) const;
+    /// The classes of part index; captions as readingOrder gives them.
+    const char* partClasses(size_t index, const std::vector<int>& captions) const;
 
     std::vector<Part> parts_;
 };
