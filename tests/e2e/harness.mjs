@@ -226,6 +226,9 @@ export class AxeChecker {
     return this.checkerTab;
   }
 
+  /// How many different pages were checked so far.
+  get checkedPages() { return this.seen.size; }
+
   /// Waits for the checks of the pages loaded so far; throws one error that
   /// lists every critical or serious violation found since the last call.
   async settle() {

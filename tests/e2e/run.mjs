@@ -12,7 +12,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
-import { AxeChecker, Server } from './harness.mjs';
+import { AxeChecker, kAxeWindows, Server } from './harness.mjs';
 import * as datesSuite from './dates.test.mjs';
 import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
@@ -131,5 +131,6 @@ try {
   await rm(userDataDir, { recursive: true, force: true });
 }
 
+if (axe) console.log(`# accessibility: ${axe.checkedPages} different pages checked, each at ${kAxeWindows.map((w) => `${w.width}×${w.height}`).join(' and ')}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
