@@ -173,6 +173,7 @@ export class AxeChecker {
 
   /// Checks each page tab loads from now on.
   watch(tab) {
+    this.watchedTabs = (this.watchedTabs ?? 0) + 1;
     tab.on('response', (response) => {
       const request = response.request();
       if (!request.isNavigationRequest() || response.frame() !== tab.mainFrame()) return;

@@ -131,6 +131,8 @@ try {
   await rm(userDataDir, { recursive: true, force: true });
 }
 
+// Tabs were opened but no page reached the check: the check itself is broken.
+if (axe?.watchedTabs && !axe.checkedPages) report('the accessibility check saw the pages', new Error('no page was checked'));
 if (axe) console.log(`# accessibility: ${axe.checkedPages} different pages checked, each at ${kAxeWindows.map((w) => `${w.width}×${w.height}`).join(' and ')}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
