@@ -163,6 +163,51 @@
     });
   }
 
+  // The menu panel of a narrow window (the framework's off-canvas): its button
+  // says whether it is open, the open panel is a dialog named by its title,
+  // and a click on a caption of the bar, which reloads the page to open that
+  // part of the bar, finds the panel open again.
+  var kMenuOpenKey = 'zwMenuOpen';
+  function setUpMenu(form) {
+    var menu = document.getElementById('zwMenu');
+    if (!menu || !window.bootstrap || !window.bootstrap.Offcanvas) return;
+    var toggles = document.querySelectorAll('[aria-controls="zwMenu"]');
+    // The menu's links act as buttons: the space bar presses them too.
+    document.querySelectorAll('a[role=button][data-bs-target="#zwMenu"]').forEach(function (link) {
+      link.addEventListener('keydown', function (e) {
+        if (e.key !== ' ') return;
+        e.preventDefault();
+        link.click();
+      });
+    });
+    function expanded(open) {
+      toggles.forEach(function (t) { t.setAttribute('aria-expanded', open ? 'true' : 'false'); });
+    }
+    menu.addEventListener('show.bs.offcanvas', function () {
+      menu.setAttribute('aria-labelledby', 'zwMenuTitle');
+      expanded(true);
+    });
+    menu.addEventListener('hidden.bs.offcanvas', function () {
+      menu.removeAttribute('aria-labelledby');
+      expanded(false);
+    });
+    if (form) {
+      form.addEventListener('submit', function (e) {
+        var submitter = e.submitter;
+        var keepOpen = submitter && menu.classList.contains('show') && menu.contains(submitter) &&
+          /:panel:\d+$/.test(submitter.value || '');
+        try { if (keepOpen) sessionStorage.setItem(kMenuOpenKey, '1'); } catch (err) { /* storage off */ }
+      });
+    }
+    var reopen = false;
+    try {
+      reopen = sessionStorage.getItem(kMenuOpenKey) === '1';
+      sessionStorage.removeItem(kMenuOpenKey);
+    } catch (err) { /* storage off */ }
+    if (reopen && getComputedStyle(menu).position === 'fixed')
+      window.bootstrap.Offcanvas.getOrCreateInstance(menu).show();
+  }
+
   // After an action: the message box has the focus; else the control the
   // handler named; else the page's heading (reached by script only), so that
   // the keyboard and a screen reader start at the top of the content; a page
@@ -191,6 +236,98 @@
     startDownloads();
     tickClocks();
     attachCalendars();
+    setUpMenu(form);
     focusAfterLoad(form);
+  });
+})();
+
+// Employee search: while the user types, the search box's own button is
+// posted in the background (after a pause of kFindDelayMs) and only the
+// results are redrawn from the page the server answers with. Enter clicks the
+// button (a normal post). Without script the button does the same.
+(function () {
+  'use strict';
+
+  var kFindDelayMs = 250;
+
+  function attachFind(box) {
+    var form = box.form;
+    var buttonId = box.getAttribute('data-zw-find');
+    var resultsId = box.getAttribute('data-zw-found');
+    var timer = null;
+    var sent = box.value;
+    var running = null; // the background post in flight
+
+    function takeFormFields(doc) {
+      ['__serial', '__csrf'].forEach(function (name) {
+        var fresh = doc.querySelector('input[name="' + name + '"]');
+        var field = form.querySelector('input[name="' + name + '"]');
+        if (fresh && field) field.value = fresh.value;
+      });
+    }
+
+    function redraw(response) {
+      return response.text().then(function (html) {
+        var doc = new DOMParser().parseFromString(html, 'text/html');
+        var freshForm = doc.getElementById('zwForm');
+        var fresh = doc.getElementById(resultsId);
+        var results = document.getElementById(resultsId);
+        // Another page, or a message for the user: show what the server answered.
+        if (!freshForm || freshForm.getAttribute('action') !== form.getAttribute('action') || !fresh || !results ||
+            doc.getElementById('zwMessages')) {
+          window.location.replace(response.url);
+          return;
+        }
+        takeFormFields(doc);
+        results.replaceChildren.apply(results, Array.prototype.slice.call(fresh.childNodes).map(function (n) {
+          return document.adoptNode(n);
+        }));
+      });
+    }
+
+    function search() {
+      timer = null;
+      // The page is being posted: its answer replaces this one.
+      if (box.value === sent || form.querySelector('button[data-zw-held]')) return;
+      if (running) { running.then(search); return; }
+      sent = box.value;
+      var data = new FormData(form);
+      data.set('__event', buttonId + ':click');
+      var body = form.enctype === 'multipart/form-data' ? data : new URLSearchParams(data);
+      running = fetch(form.action, { method: 'POST', body: body, credentials: 'same-origin' })
+        .then(redraw)
+        .catch(function () { /* the Find button still works */ })
+        .then(function () { running = null; });
+    }
+
+    box.addEventListener('input', function () {
+      if (timer) clearTimeout(timer);
+      timer = setTimeout(search, kFindDelayMs);
+    });
+    box.addEventListener('keydown', function (e) {
+      if (e.key !== 'Enter' || e.isComposing) return;
+      e.preventDefault();
+      e.stopPropagation();
+      var button = document.getElementById(buttonId);
+      if (button) button.click();
+    });
+    // A post of the page waits for the background post, whose answer carries the serial it needs.
+    form.addEventListener('submit', function (e) {
+      if (timer) { clearTimeout(timer); timer = null; }
+      if (!running) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      var submitter = e.submitter;
+      running.then(function () {
+        if (!submitter) form.requestSubmit();
+        else if (submitter.isConnected) form.requestSubmit(submitter);
+      });
+    }, true);
+  }
+
+  document.addEventListener('DOMContentLoaded', function () {
+    document.querySelectorAll('input[data-zw-find]').forEach(function (box) {
+      if (box.form && window.fetch && window.DOMParser) attachFind(box);
+    });
   });
 })();

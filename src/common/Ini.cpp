@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,13 +32,94 @@ using IniDocument = CSimpleIniA;
 
 constexpr mode_t kNewIniFileMode = 0640;
 
-std::unique_ptr<IniDocument> load(const std::string& path)
+std::unique_ptr<IniDocument> parse(const std::string& path, const std::optional<std::string>& text)
 {
     auto doc = std::make_unique<IniDocument>();
-    std::optional<std::string> text = readFileIfExists(path);
     if (text && doc->LoadData(*text) < 0)
         throw std::runtime_error("cannot parse " + path);
     return doc;
+}
+
+std::unique_ptr<IniDocument> load(const std::string& path)
+{
+    return parse(path, readFileIfExists(path));
+}
+
+/// What identifies one version of a file: a write by rename gives a new
+/// inode, an edit in place a new size or modification time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+/// A file changed this recently may change again within the same tick of
+/// the file system's clock without a new stamp, so it is not kept.
+constexpr time_t kSettledSeconds = 2;
+/// Parsed files kept at most; beyond it the cache starts afresh.
+constexpr size_t kMaxKeptFiles = 256;
+
+/// The parsed files of this process, each with the stamp of the version it
+/// was parsed from. Reading a file that has not changed costs one stat().
+class ParsedFiles {
+public:
+    std::shared_ptr<const IniDocument> get(const std::string& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return emptyDocument();
+            throwErrno("cannot read " + path);
+        }
+        const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+        {
+            std::lock_guard lock(mutex_);
+            auto kept = files_.find(path);
+            if (kept != files_.end() && kept->second.stamp == stamp)
+                return kept->second.document;
+        }
+        std::shared_ptr<const IniDocument> doc = load(path);
+        if (::time(nullptr) - stamp.modified.tv_sec < kSettledSeconds)
+            return doc;
+        // The file may have been replaced while it was read: keep what was
+        // read only under the stamp it still has.
+        if (::stat(path.c_str(), &info) != 0 ||
+            !(FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim} == stamp))
+            return doc;
+        std::lock_guard lock(mutex_);
+        if (files_.size() >= kMaxKeptFiles)
+            files_.clear();
+        files_[path] = Kept{stamp, doc};
+        return doc;
+    }
+
+private:
+    static std::shared_ptr<const IniDocument> emptyDocument()
+    {
+        static const auto empty = std::make_shared<const IniDocument>();
+        return empty;
+    }
+
+    struct Kept {
+        FileStamp stamp;
+        std::shared_ptr<const IniDocument> document;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Kept> files_;
+};
+
+/// The parsed content of the file at path for reading.
+std::shared_ptr<const IniDocument> read(const std::string& path)
+{
+    static ParsedFiles files;
+    return files.get(path);
 }
 
 /// A value is one line in the file: line breaks inside it would start new
@@ -160,7 +243,7 @@ Ini::Ini(std::string path) : path_(std::move(path)) {}
 std::string Ini::readString(const std::string& section, const std::string& key,
                             const std::string& def) const
 {
-    auto doc = load(path_);
+    auto doc = read(path_);
     const char* value = doc->GetValue(section.c_str(), key.c_str(), nullptr);
     return value ? std::string(value) : def;
 }
@@ -186,17 +269,17 @@ double Ini::readFloat(const std::string& section, const std::string& key, double
 
 bool Ini::valueExists(const std::string& section, const std::string& key) const
 {
-    return load(path_)->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+    return read(path_)->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
 }
 
 bool Ini::sectionExists(const std::string& section) const
 {
-    return load(path_)->GetSectionSize(section.c_str()) >= 0;
+    return read(path_)->GetSectionSize(section.c_str()) >= 0;
 }
 
 std::vector<std::string> Ini::sections() const
 {
-    auto doc = load(path_);
+    auto doc = read(path_);
     IniDocument::TNamesDepend names;
     doc->GetAllSections(names);
     return namesInFileOrder(std::move(names));
@@ -204,7 +287,7 @@ std::vector<std::string> Ini::sections() const
 
 std::vector<std::string> Ini::keys(const std::string& section) const
 {
-    auto doc = load(path_);
+    auto doc = read(path_);
     IniDocument::TNamesDepend names;
     doc->GetAllKeys(section.c_str(), names);
     return namesInFileOrder(std::move(names));

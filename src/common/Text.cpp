@@ -238,6 +238,41 @@ std::string cp1252ToUtf8(std::string_view cp1252)
     return out;
 }
 
+namespace {
+
+/// The capital of a letter of Windows-1252, as the database's upper() gives it.
+char32_t upperCp1252Letter(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= U'\u00E0' && c <= U'\u00FE' && c != U'\u00F7'))
+        return c - 0x20;
+    switch (c) {
+    case U'\u00FF': return U'\u0178'; // ÿ
+    case U'\u0161': return U'\u0160'; // š
+    case U'\u0153': return U'\u0152'; // œ
+    case U'\u017E': return U'\u017D'; // ž
+    default: return c;
+    }
+}
+
+} // namespace
+
+std::string toUpperCp1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        Decoded d = decodeUtf8(utf8);
+        if (d.length == 0) {
+            out += utf8.front();
+            utf8.remove_prefix(1);
+            continue;
+        }
+        appendUtf8(out, upperCp1252Letter(d.codePoint));
+        utf8.remove_prefix(d.length);
+    }
+    return out;
+}
+
 bool isTrueText(std::string_view text)
 {
     const std::string_view t = !text.empty() && text.front() != ' ' ? text : trimView(text);

@@ -11,6 +11,10 @@ namespace zorv {
 /// text passes through unharmed.
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
+/// UTF-8 text with every letter Windows-1252 has in both cases made
+/// capital (é → É, ÿ → Ÿ, œ → Œ), as the database's upper() folds WIN1252
+/// text; other characters and malformed bytes stay as they are.
+std::string toUpperCp1252(std::string_view utf8);
 
 /// Without leading and trailing spaces, tabs, CR and LF.
 std::string_view trimView(std::string_view text);

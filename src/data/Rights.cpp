@@ -156,8 +156,12 @@ BoundSql RestrictEmployeeSql(const std::string& sql, const RightsUser& user, con
 
 std::string ScreenRights(db::Connection& web, const std::string& user, const std::string& screen)
 {
-    const db::ResultSet rows = web.query(
-        "select ARIGHTS from TUSERSEC where upper(AUSER) = upper(?) and ASCREEN = ? order by IKEY", {user, screen});
+    // Tables made by the desktop products may lack the key column.
+    const db::ResultSet rows =
+        web.query(db::columnExists(web, "TUSERSEC", "IKEY")
+                      ? "select ARIGHTS from TUSERSEC where upper(AUSER) = upper(?) and ASCREEN = ? order by IKEY"
+                      : "select ARIGHTS from TUSERSEC where upper(AUSER) = upper(?) and ASCREEN = ?",
+                  {user, screen});
     return rows.empty() ? std::string() : rows[0][0].asString();
 }
 

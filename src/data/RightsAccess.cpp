@@ -2,6 +2,7 @@
 
 #include "common/Ini.h"
 #include "data/UniqueKeys.h"
+#include "data/db/Catalogue.h"
 #include "data/db/Transaction.h"
 
 namespace zorv::data {
@@ -31,6 +32,22 @@ void SetScreenRight(db::Connection& web, db::Connection& keys, const std::string
                     const std::string& rights)
 {
     db::Transaction transaction(web);
+    if (!db::columnExists(web, "TUSERSEC", "IKEY")) {
+        // A table made by the desktop products without the key column: the
+        // user's rows for the screen are the row.
+        const db::ResultSet present = transaction.query(
+            "select first 1 ARIGHTS from TUSERSEC where upper(AUSER) = upper(?) and upper(ASCREEN) = upper(?)",
+            {user, screen});
+        if (present.empty())
+            transaction.execute("insert into TUSERSEC (AUSER, ASCREEN, ARIGHTS) values (?, ?, ?)",
+                                {user, screen, rights});
+        else
+            transaction.execute("update TUSERSEC set AUSER = ?, ASCREEN = ?, ARIGHTS = ? "
+                                "where upper(AUSER) = upper(?) and upper(ASCREEN) = upper(?)",
+                                {user, screen, rights, user, screen});
+        transaction.commit();
+        return;
+    }
     const db::ResultSet located = transaction.query(
         "select first 1 IKEY from TUSERSEC where upper(AUSER) = upper(?) and upper(ASCREEN) = upper(?) order by IKEY",
         {user, screen});

@@ -26,8 +26,10 @@ void SetDatabaseAllowed(const std::filesystem::path& home, const std::string& se
 /// Sets the right of user for screen in tuserSec, in one transaction: the
 /// first row of the user (case ignored) for the screen (case ignored) by
 /// IKEY is updated, else a row is added with the next unique key of keys
-/// (the GlobalQuennel database). Throws DatabaseError, also for a value
-/// longer than the columns.
+/// (the GlobalQuennel database). A table without IKEY (as the desktop
+/// products may make it) has the user's rows for the screen updated, or one
+/// added without a key. Throws DatabaseError, also for a value longer than
+/// the columns.
 void SetScreenRight(db::Connection& web, db::Connection& keys, const std::string& user, const std::string& screen,
                     const std::string& rights);
 

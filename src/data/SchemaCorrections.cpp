@@ -2,13 +2,18 @@
 #include "data/Aliases.h"
 
 #include "common/Ini.h"
+#include "common/Text.h"
 #include "data/Tdmdata.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
+#include "data/db/DatabaseError.h"
 #include "data/db/Transaction.h"
 #include "log/ErrorLog.h"
 
+#include <algorithm>
 #include <array>
+#include <mutex>
+#include <set>
 
 namespace zorv::data {
 
@@ -22,48 +27,126 @@ constexpr const char* kTmeSheetColumns[] = {
     "ThuLunchEnd", "ThuEnd",     "FriStart",      "FriLunchStart", "FriLunchEnd", "FriEnd", "SatStart",
     "SatLunchStart", "SatLunchEnd", "SatEnd",    "SunStart",      "SunLunchStart", "SunLunchEnd", "SunEnd",
 };
+/// The GDS codes of "no permission for … access" and of "There is no
+/// privilege for this operation" (a CREATE without the right to create).
+constexpr long kNoPermission = 335544352L;
+constexpr long kNoPrivilegeForOperation = 335545094L;
+
+bool lacksRights(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const db::DatabaseError*>(&e);
+    return error && (error->hasGdsCode(kNoPermission) || error->hasGdsCode(kNoPrivilegeForOperation));
+}
+
+/// The corrections that failed in this process, by alias and statement.
+class FailedCorrections {
+public:
+    bool contains(const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        return failed_.contains(key);
+    }
+    void add(std::string key)
+    {
+        std::lock_guard lock(mutex_);
+        failed_.insert(std::move(key));
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> failed_;
+};
+
+FailedCorrections& failedCorrections()
+{
+    static FailedCorrections failed;
+    return failed;
+}
+
+using Outcome = SchemaCorrections::Outcome;
+
+/// Runs one correction (what names it in the log and among the failed ones).
+template <class Work>
+Outcome attempt(const std::string& alias, const std::string& what, Work work)
+{
+    const std::string key = toUpper(alias) + '\n' + what;
+    if (failedCorrections().contains(key))
+        return Outcome::Failed;
+    try {
+        work();
+        return Outcome::Done;
+    } catch (const std::exception& e) {
+        failedCorrections().add(key);
+        const bool refused = lacksRights(e);
+        logError("Error-Schema", alias + ": " + (refused ? "not made, the login lacks the rights: " : "") + what +
+                                     ": " + e.what());
+        return refused ? Outcome::Refused : Outcome::Failed;
+    }
+}
+
+Outcome worst(Outcome a, Outcome b)
+{
+    return std::max(a, b);
+}
+
 } // namespace
 
-bool SchemaCorrections::run(const std::string& alias, const std::string& sql)
+Outcome SchemaCorrections::run(const std::string& alias, const std::string& sql)
 {
-    try {
-        auto connection = data_.pools().borrow(alias);
-        connection->execute(sql);
-        return true;
-    } catch (const std::exception& e) {
-        logError("Error-Schema", alias + ": " + e.what());
-        return false;
-    }
+    return attempt(alias, sql, [&] { data_.pools().borrow(alias)->execute(sql); });
 }
 
-bool SchemaCorrections::createTableIfMissing(const std::string& alias, const std::string& table,
-                                             const std::string& ddl)
+Outcome SchemaCorrections::createTableIfMissing(const std::string& alias, const std::string& table,
+                                                const std::string& ddl)
 {
-    try {
-        if (data_.TableExists(table, alias))
-            return true;
-    } catch (const std::exception& e) {
-        logError("Error-Schema", alias + ": " + e.what());
-        return false;
-    }
-    return run(alias, ddl);
+    bool exists = false;
+    if (Outcome checked = attempt(alias, "table " + table, [&] { exists = data_.TableExists(table, alias); });
+        checked != Outcome::Done)
+        return checked;
+    return exists ? Outcome::Done : run(alias, ddl);
 }
 
-bool SchemaCorrections::createIndexIfMissing(const std::string& alias, const std::string& table,
-                                             const std::string& column, const std::string& ddl)
+Outcome SchemaCorrections::addColumnIfMissing(const std::string& alias, const std::string& table,
+                                              const std::string& type, const std::string& column)
 {
-    try {
-        auto connection = data_.pools().borrow(alias);
-        const db::ResultSet found = connection->query(
-            "select 1 from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-            "where i.RDB$RELATION_NAME = ? and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0",
-            {table, column});
-        if (!found.empty())
-            return true;
-    } catch (const std::exception& e) {
-        logError("Error-Schema", alias + ": " + e.what());
-        return false;
+    bool exists = false;
+    if (Outcome checked =
+            attempt(alias, "column " + table + "." + column, [&] { exists = data_.FieldExists(alias, table, column); });
+        checked != Outcome::Done)
+        return checked;
+    if (exists)
+        return Outcome::Done;
+    if (!db::isValidIdentifier(table) || !db::isValidIdentifier(column)) {
+        logError("Error-Schema", "not a column name: " + table + "." + column);
+        return Outcome::Failed;
     }
+    return run(alias, "alter table " + table + " add " + column + " " + type);
+}
+
+Outcome SchemaCorrections::createIndexIfMissing(const std::string& alias, const std::string& table,
+                                                const std::string& column, const std::string& ddl)
+{
+    bool wanted = false;
+    const Outcome checked = attempt(alias, "index of " + table, [&] {
+        auto connection = data_.pools().borrow(alias);
+        const bool indexed =
+            !connection
+                 ->query("select 1 from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = "
+                         "i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? and s.RDB$FIELD_NAME = ? and "
+                         "s.RDB$FIELD_POSITION = 0",
+                         {table, column})
+                 .empty();
+        // Only the table's owner (or the administrator) may add an index to it.
+        const bool owner = !connection
+                                ->query("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ? and "
+                                        "(RDB$OWNER_NAME = CURRENT_USER or CURRENT_USER = 'SYSDBA' or "
+                                        "CURRENT_ROLE = 'RDB$ADMIN')",
+                                        {table})
+                                .empty();
+        wanted = !indexed && owner;
+    });
+    if (checked != Outcome::Done || !wanted)
+        return checked;
     return run(alias, ddl);
 }
 
@@ -73,7 +156,7 @@ void SchemaCorrections::oneOff(Ini& ini, const std::string& section, const std::
 {
     if (ini.readBool(section, key, def) == flagAfter)
         return;
-    if (step())
+    if (step() != Outcome::Failed)
         ini.writeBool(section, key, flagAfter);
 }
 
@@ -88,7 +171,7 @@ void SchemaCorrections::runAtCreation()
 
     if (data_.aliasExists(kGlobalWork)) {
         oneOff(zorvweb_, "update", "VizereDivIdidContact", true, false, [&] {
-            try {
+            return attempt(kGlobalWork, "LABEL 998", [&] {
                 auto connection = data_.pools().borrow(kGlobalWork);
                 if (!connection->query("select count(*) from LABEL where AFIELD = ?", {"998"}).first()[0].asInt())
                     connection->execute("INSERT INTO LABEL (AFIELD, CAPTION, CAPTIONGA, TABLENAME, FIELDNAME, ATYPE, "
@@ -96,11 +179,7 @@ void SchemaCorrections::runAtCreation()
                                         "?, NULL)",
                                         {"998", "Priority", "Priority", "EMERGENC", "iPriority", "I", "TRUE", "False",
                                          "20"});
-                return true;
-            } catch (const std::exception& e) {
-                logError("Error-Schema", std::string(kGlobalWork) + ": " + e.what());
-                return false;
-            }
+            });
         });
         createTableIfMissing(
             kGlobalWork, "PaySign",
@@ -128,42 +207,34 @@ void SchemaCorrections::runAtCreation()
             {"lqueste", "varchar(5)"}, {"lquestf", "varchar(5)"}, {"dEFrom", "timestamp"},
             {"dETO", "timestamp"},     {"dfFrom", "timestamp"},   {"dfTO", "timestamp"},
         }};
+        Outcome outcome = Outcome::Done;
         for (const auto& [column, type] : added)
-            data_.AddColumn(kWeb, "NCHDSub", type, column);
-        return data_.FieldExists(kWeb, "NCHDSub", "dfTO");
+            outcome = worst(outcome, addColumnIfMissing(kWeb, "NCHDSub", type, column));
+        return outcome;
     });
-    oneOff(zorvweb_, "Create", "update2", true, false, [&] {
-        data_.AddColumn(kWeb, "NCHDSub", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "mApprove");
-        return data_.FieldExists(kWeb, "NCHDSub", "mApprove");
-    });
+    oneOff(zorvweb_, "Create", "update2", true, false,
+           [&] { return addColumnIfMissing(kWeb, "NCHDSub", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "mApprove"); });
     oneOff(zorvweb_, "Create", "nchdwork", true, false, [&] {
         return createTableIfMissing(kWeb, "NCHDWORK",
                                     "CREATE TABLE NCHDWORK(STAFFNO VARCHAR(20), ikey integer, DDATE TIMESTAMP, "
                                     "L5WEEK VARCHAR(5))");
     });
     for (const char* column : {"iUR", "iAL", "iannual", "iSL", "iAD", "iCallin"})
-        data_.AddColumn(kWeb, "nchdHrs", "DECIMAL(15,2)", column);
-    data_.AddColumn(kWeb, "nchdRostered", "varchar(100)", "aRatio");
+        addColumnIfMissing(kWeb, "nchdHrs", "DECIMAL(15,2)", column);
+    addColumnIfMissing(kWeb, "nchdRostered", "varchar(100)", "aRatio");
     oneOff(zorvweb_, "update", "template", true, false, [&] {
-        try {
-            auto connection = data_.pools().borrow(kWeb);
-            connection->execute("update ttagevts set atablename = ? where upper(atablename) = ?",
-                                {"templat", "TEMPLATE"});
-            return true;
-        } catch (const std::exception& e) {
-            logError("Error-Schema", std::string(kWeb) + ": " + e.what());
-            return false;
-        }
+        return attempt(kWeb, "ttagevts templat", [&] {
+            data_.pools().borrow(kWeb)->execute("update ttagevts set atablename = ? where upper(atablename) = ?",
+                                                {"templat", "TEMPLATE"});
+        });
     });
-    data_.AddColumn(kWeb, "TLOGIN", "Varchar(30)", "aLanguage");
+    addColumnIfMissing(kWeb, "TLOGIN", "Varchar(30)", "aLanguage");
 }
 
 void SchemaCorrections::runAtEmployeeConnect(const std::string& alias, const std::string& name)
 {
-    oneOff(zorvweb_, "update", alias + "EmpContact", true, false, [&] {
-        data_.AddColumn(alias, "EMERGENC", "integer", "iPriority");
-        return data_.FieldExists(alias, "EMERGENC", "iPriority");
-    });
+    oneOff(zorvweb_, "update", alias + "EmpContact", true, false,
+           [&] { return addColumnIfMissing(alias, "EMERGENC", "integer", "iPriority"); });
     (void)name;
     const std::string globalIni = data_.layout().resolve(data_.layout().globalSystemDirectory + "global.ini", false);
     Ini global(globalIni);
@@ -174,21 +245,20 @@ void SchemaCorrections::runAtEmployeeConnect(const std::string& alias, const std
         });
     }
     createIndexIfMissing(alias, "GROUPS", "STAFFNO", "create index IX_GROUPS_STAFFNO on GROUPS (STAFFNO)");
-    try {
-        if (!data_.FieldExists(alias, "TMESHEET", "MONStart"))
-            for (const char* column : kTmeSheetColumns)
-                data_.AddColumn(alias, "TMESHEET", "TimeStamp", column);
-    } catch (const std::exception& e) {
-        logError("Error-Schema", alias + ": " + e.what());
-    }
+    bool timesheetDone = true;
+    if (attempt(alias, "column TMESHEET.MONStart",
+                [&] { timesheetDone = data_.FieldExists(alias, "TMESHEET", "MONStart"); }) == Outcome::Done &&
+        !timesheetDone)
+        for (const char* column : kTmeSheetColumns)
+            if (addColumnIfMissing(alias, "TMESHEET", "TimeStamp", column) != Outcome::Done)
+                break;
 }
 
 void SchemaCorrections::runAtEveryEmployeeConnect(const std::string& alias, const std::string& requestedName)
 {
     oneOff(zorvweb_, "Updateevent", requestedName, true, false, [&] {
-        bool event = run(alias, "alter table temphrs alter aevent type varchar(100)");
-        bool eventClass = run(alias, "alter table temphrs alter AEVENTCLASS type varchar(100)");
-        return event && eventClass;
+        const Outcome event = run(alias, "alter table temphrs alter aevent type varchar(100)");
+        return worst(event, run(alias, "alter table temphrs alter AEVENTCLASS type varchar(100)"));
     });
 }
 

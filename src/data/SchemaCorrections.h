@@ -12,9 +12,12 @@ class Tdmdata;
 
 /// Brings older databases up to date. Structural checks ask the catalogue
 /// every time; one-off corrections are guarded by a flag in zorvweb.ini (or
-/// global.ini), written only when the statement succeeded or the catalogue
-/// shows the change is already there, so a transient failure is retried at
-/// the next start. Errors are logged, never raised.
+/// global.ini), written when the statement succeeded, when the catalogue
+/// shows the change is already there, or when the database refused it for
+/// lack of rights (the login has data rights only; the correction is then
+/// for the database's owner). A statement that failed is not tried again by
+/// this process: another failure is retried at the next start, not at every
+/// sign-in. Errors are logged, once each, never raised.
 class SchemaCorrections {
 public:
     SchemaCorrections(Tdmdata& data, Ini& zorvweb) : data_(data), zorvweb_(zorvweb) {}
@@ -26,15 +29,26 @@ public:
     /// At every employee database connect, keyed by the requested name.
     void runAtEveryEmployeeConnect(const std::string& alias, const std::string& requestedName);
 
+    /// How a correction ended.
+    enum class Outcome {
+        Done,    ///< made, or there already
+        Refused, ///< the login lacks the rights for it
+        Failed,  ///< any other failure, or failed earlier in this process
+    };
+
 private:
-    /// Runs sql on alias; true when it succeeded. Failures are logged.
-    bool run(const std::string& alias, const std::string& sql);
-    bool createTableIfMissing(const std::string& alias, const std::string& table, const std::string& ddl);
-    /// Creates an index when no index of table starts with column (an upper-case name).
-    bool createIndexIfMissing(const std::string& alias, const std::string& table, const std::string& column,
-                              const std::string& ddl);
-    /// A one-off correction: runs when the flag reads true (default true),
-    /// and clears the flag when done says so.
+    /// Runs sql on alias. Failures are logged; a statement that failed is
+    /// not run again by this process.
+    Outcome run(const std::string& alias, const std::string& sql);
+    Outcome createTableIfMissing(const std::string& alias, const std::string& table, const std::string& ddl);
+    Outcome addColumnIfMissing(const std::string& alias, const std::string& table, const std::string& type,
+                               const std::string& column);
+    /// Creates an index when no index of table starts with column (an
+    /// upper-case name) and the login owns the table.
+    Outcome createIndexIfMissing(const std::string& alias, const std::string& table, const std::string& column,
+                                 const std::string& ddl);
+    /// A one-off correction: runs when the flag reads other than flagAfter,
+    /// and writes flagAfter unless the step failed.
     template <class Step>
     void oneOff(Ini& ini, const std::string& section, const std::string& key, bool def, bool flagAfter, Step step);
 

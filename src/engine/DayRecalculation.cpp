@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
+#include "data/db/Catalogue.h"
 #include "data/SessionAudit.h"
 #include "data/UniqueKeys.h"
 #include "data/db/Connection.h"
@@ -107,7 +108,7 @@ private:
         try {
             std::string job;
             const std::string& column = c_.settings.payCodeColumn;
-            if (detail::columnExistsCached(c_.employee, "MASTER", column)) {
+            if (db::columnExists(c_.employee, "MASTER", column)) {
                 const db::ResultSet master =
                     detail::queryByStaff(c_.employee, "select " + column + " from master where {staff}", staffNo);
                 job = master.empty() ? std::string() : trim(master[0][0].asString());

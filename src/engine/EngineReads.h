@@ -28,9 +28,4 @@ namespace zorv::engine::detail {
 db::ResultSet queryExactFirst(db::Connection& connection, const std::string& sql, std::string_view column,
                               const std::string& value, const std::vector<db::Value>& more = {});
 
-/// db::columnExists, remembered per database file, table and column until
-/// this process next changes metadata: every recalculation asks it and the
-/// answer rarely changes.
-bool columnExistsCached(db::Connection& connection, std::string_view table, std::string_view column);
-
 } // namespace zorv::engine::detail

@@ -8,6 +8,7 @@
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
 #include "data/UniqueKeys.h"
+#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 #include "engine/EngineReads.h"
 #include "engine/StoredValues.h"
@@ -92,7 +93,7 @@ WeekSettings weekSettingsOf(EngineContext& c, const std::string& staffNo)
 /// The trimmed value of a configured master column, when the column exists.
 std::optional<std::string> masterValue(EngineContext& c, const std::string& staffNo, const std::string& column)
 {
-    if (!detail::columnExistsCached(c.employee, "MASTER", column))
+    if (!db::columnExists(c.employee, "MASTER", column))
         return std::nullopt;
     const db::ResultSet rows =
         detail::queryByStaff(c.employee, "select " + column + " from master where {staff}", staffNo);

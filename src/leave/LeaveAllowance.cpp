@@ -51,6 +51,9 @@ double annualAllowance(const LeaveScheme& scheme, const LeaveYear& year, const S
     const double wte = service.wte == 0 ? 1 : service.wte;
     const Date start = serviceStart(service);
     const Date end = leavePeriodEnd(year, service.leaving, service.contractEnd);
+    // A starter entered ahead of a later leave year has served none of this one.
+    if (start > end)
+        return 0;
     const int serviceYear = serviceYearNumber(start, end);
     const LeaveYearSplit split = splitLeaveYear(start, end, year.start);
 
@@ -61,6 +64,7 @@ double annualAllowance(const LeaveScheme& scheme, const LeaveYear& year, const S
         days = sources.gradeLeave();
     else
         days = bandedAllowance(split, sources);
+    days = std::max(0.0, days);
 
     days = scheme.rounding ? roundLeave(scheme.roundingType, days) : truncToTwoPlaces(days);
     days *= wte;

@@ -87,8 +87,11 @@ BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo)
     if (master.isEmpty())
         return {BalanceOutcome::NoEmployee, {}};
     balance.taken = annualLeaveTaken(employee, staffNo, year);
-    balance.remaining = leaveRemaining(numberOf(master, "LEAVEALLOWANCE"), numberOf(master, "NEXTRADAYS"),
-                                       balance.taken, numberOf(master, "LEAVECF"));
+    balance.allowance = numberOf(master, "LEAVEALLOWANCE") + numberOf(master, "NEXTRADAYS");
+    balance.carried = numberOf(master, "LEAVECF");
+    balance.remaining = leaveRemaining(balance.allowance, 0, balance.taken, balance.carried);
+    if (master.hasField("ISCHEMEID") && !master.field("ISCHEMEID").isNull())
+        balance.schemeId = static_cast<int>(master.field("ISCHEMEID").asInt());
     const db::Decimal taken = money(balance.taken);
     const db::Decimal remaining = money(balance.remaining);
     if (storedAs(master.field("LEAVETAKEN"), taken) && storedAs(master.field("LEAVEREMAINING"), remaining))

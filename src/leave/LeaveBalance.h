@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zorv::data {
@@ -8,10 +9,14 @@ class TdmMain;
 
 namespace zorv::leave {
 
-/// What an employee has taken of the current leave year and has left.
+/// What an employee has taken of the current leave year and has left, with
+/// the figures of the master row it was worked out from.
 struct LeaveBalance {
     double taken = 0;
     double remaining = 0;
+    double allowance = 0;         ///< LeaveAllowance + nextradays
+    double carried = 0;           ///< LeaveCF
+    std::optional<int> schemeId;  ///< ISchemeID; nothing when not set
 };
 
 /// Remaining leave: allowance + extra days − taken + carried forward.

@@ -143,6 +143,8 @@ bool AppPage::showResult(const engine::RecalculationResult& result)
 
 PageHeader& AppPage::addHeader(std::vector<HeaderTool> tools, HeaderHome home)
 {
+    // The header and its menu frame the page's other controls (zw-shell).
+    setCssClass("zw-shell");
     auto* header = add<PageHeader>(std::move(tools), home);
     header->onHome = [this] { goHome(); };
     header->onLogout = [this] { logout(); };

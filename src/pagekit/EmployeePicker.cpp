@@ -72,6 +72,13 @@ bool EmployeePicker::choose(const std::string& staffNo)
     return true;
 }
 
+std::vector<EmployeeSet::Match> EmployeePicker::search(std::string_view text)
+{
+    if (alias_.empty())
+        return {};
+    return set_.search(dataModule_(), alias_, text);
+}
+
 void EmployeePicker::step(int direction)
 {
     if (alias_.empty())

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorv::data {
 class Dataset;
@@ -51,6 +53,9 @@ public:
     /// Moves to staffNo when the user may see that employee and runs
     /// onChange; false (and nothing changes) otherwise.
     bool choose(const std::string& staffNo);
+    /// The employees of the set that text finds (EmployeeSet::search), in
+    /// the set's order; nobody before the first open().
+    std::vector<EmployeeSet::Match> search(std::string_view text);
     /// The staff number shown; empty when nobody is.
     const std::string& staffNo() const { return staffNo_; }
 

@@ -16,6 +16,18 @@ constexpr std::string_view kStaffNo = "STAFFNO";
 constexpr std::string_view kKeySelect = "select a.STAFFNO from master a";
 constexpr std::string_view kFromMaster = " from master a";
 constexpr const char* kNameSelect = "select a.STAFFNO, a.FORENAMES, a.SURNAME from master a";
+/// The limit is the first parameter.
+constexpr const char* kSearchSelect = "select first ? a.STAFFNO, a.SURNAME, a.FORENAMES from master a";
+/// Each column's upper-case text against the pattern, which is the same for all three. The
+/// pattern is cast to its own length: the engine would otherwise take the column's, which a
+/// long text with its wildcards and escapes outgrows.
+constexpr const char* kSearchCondition = "(upper(a.SURNAME) like upper(cast(? as varchar(202))) escape '\\' or "
+                                         "upper(a.FORENAMES) like upper(cast(? as varchar(202))) escape '\\' or "
+                                         "upper(a.STAFFNO) like upper(cast(? as varchar(202))) escape '\\')";
+constexpr char kLikeEscape = '\\';
+/// "%", the typed text with every character escaped, "%": the longest pattern, in characters.
+constexpr std::size_t kLongestPattern = 2 * EmployeeSet::kMaxSearchLength + 2;
+static_assert(kLongestPattern == 202, "the cast of kSearchCondition holds the longest pattern");
 
 std::string qualified(const SortKey& key) { return "a." + key.column; }
 
@@ -36,6 +48,41 @@ std::string keySelect(const std::vector<SortKey>& order)
     for (const SortKey& key : order)
         sql += ", " + qualified(key);
     return sql + std::string(kFromMaster);
+}
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+/// text without what follows its first maxChars characters (never inside a UTF-8 sequence).
+std::string_view firstChars(std::string_view text, std::size_t maxChars)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isUtf8Continuation(text[i]))
+            continue;
+        if (chars++ == maxChars)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+std::size_t charCount(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (char c : text)
+        chars += isUtf8Continuation(c) ? 0 : 1;
+    return chars;
+}
+
+/// "%text%" with the pattern characters of text taken literally.
+std::string containsPattern(std::string_view text)
+{
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == kLikeEscape)
+            pattern += kLikeEscape;
+        pattern += c;
+    }
+    return pattern + "%";
 }
 
 } // namespace
@@ -62,36 +109,50 @@ std::vector<SortKey> employeeOrder(const std::optional<std::string>& checkedSort
     return order;
 }
 
+namespace {
+
+/// Rows equal to current on the keys before `last`.
+Condition equalBefore(const std::vector<SortKey>& keys, const std::vector<db::Value>& current, std::size_t last)
+{
+    Condition equal;
+    for (std::size_t i = 0; i < last; ++i) {
+        const std::string column = qualified(keys[i]);
+        const db::Value& value = current.at(i);
+        equal.sql += (i == 0 ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
+        if (!value.isNull())
+            equal.params.push_back(value);
+    }
+    return equal;
+}
+
+/// Rows after value on key, nearest first. NULL sorts below every value:
+/// walking down, the values below come first and the NULLs last.
+std::vector<Condition> afterOn(const SortKey& key, const db::Value& value, bool backwards)
+{
+    const std::string column = qualified(key);
+    if (!walksDescending(key, backwards)) {
+        if (value.isNull())
+            return {{column + " is not null", {}}};
+        return {{column + " > ?", {value}}};
+    }
+    if (value.isNull())
+        return {};
+    std::vector<Condition> after{{column + " < ?", {value}}};
+    if (key.nullable)
+        after.push_back({column + " is null", {}});
+    return after;
+}
+
+} // namespace
+
 std::vector<Condition> rowsAfter(const std::vector<SortKey>& keys, const std::vector<db::Value>& current,
                                  bool backwards)
 {
     std::vector<Condition> nearestFirst;
     for (std::size_t last = keys.size(); last-- > 0;) {
-        // Equal on the keys before `last`…
-        Condition equal;
-        for (std::size_t i = 0; i < last; ++i) {
-            const std::string column = qualified(keys[i]);
-            const db::Value& value = current.at(i);
-            equal.sql += (i == 0 ? "" : " and ") + column + (value.isNull() ? " is null" : " = ?");
-            if (!value.isNull())
-                equal.params.push_back(value);
-        }
-        // …and after the current value on `last`. NULL sorts below every
-        // value: walking down, the values below come first and the NULLs last.
-        const std::string column = qualified(keys[last]);
-        const db::Value& value = current.at(last);
-        std::vector<Condition> after;
-        if (!walksDescending(keys[last], backwards)) {
-            if (value.isNull())
-                after.push_back({column + " is not null", {}});
-            else
-                after.push_back({column + " > ?", {value}});
-        } else if (!value.isNull()) {
-            after.push_back({column + " < ?", {value}});
-            if (keys[last].nullable)
-                after.push_back({column + " is null", {}});
-        }
-        for (Condition& tier : after) {
+        // Equal on the keys before `last` and after the current value on `last`.
+        const Condition equal = equalBefore(keys, current, last);
+        for (const Condition& tier : afterOn(keys[last], current.at(last), backwards)) {
             Condition made = equal;
             made.sql += (made.sql.empty() ? "" : " and ") + tier.sql;
             made.params.insert(made.params.end(), tier.params.begin(), tier.params.end());
@@ -222,6 +283,32 @@ std::vector<EmployeeSet::Entry> EmployeeSet::entries(data::TdmMain& dmMain, cons
     for (const db::Row& row : dmMain.connection(alias).query(sql, made->conditions.params))
         list.push_back({row[0].asString(), trim(row[1].asString() + " " + row[2].asString())});
     return list;
+}
+
+std::string EmployeeSet::searchText(std::string_view typed)
+{
+    return std::string(firstChars(trimView(typed), kMaxSearchLength));
+}
+
+bool EmployeeSet::isSearchable(std::string_view typed) { return charCount(searchText(typed)) >= kMinSearchLength; }
+
+std::vector<EmployeeSet::Match> EmployeeSet::search(data::TdmMain& dmMain, const std::string& alias,
+                                                    std::string_view text, int limit)
+{
+    std::vector<Match> found;
+    if (!isSearchable(text) || limit <= 0)
+        return found;
+    const Keys* made = keys(dmMain, alias);
+    if (!made)
+        return found;
+    const std::string pattern = containsPattern(searchText(text));
+    const data::BoundSql sql = withCondition(made->conditions, kSearchCondition, {pattern, pattern, pattern});
+    db::Params params{limit};
+    params.insert(params.end(), sql.params.begin(), sql.params.end());
+    const std::string statement = kSearchSelect + sql.sql + " order by " + walkOrder(made->order, false);
+    for (const db::Row& row : dmMain.connection(alias).query(statement, params))
+        found.push_back({row[0].asString(), row[1].asString(), row[2].asString()});
+    return found;
 }
 
 void EmployeeSet::remember(const Keys& made, const data::Dataset& employees)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv::data {
@@ -103,6 +104,27 @@ public:
     /// Every employee of the set in order. This reads the whole set: for the
     /// list form of a picker, not for stepping.
     std::vector<Entry> entries(data::TdmMain& dmMain, const std::string& alias);
+
+    /// An employee a search found.
+    struct Match {
+        std::string staffNo;
+        std::string surname;
+        std::string forenames;
+    };
+    /// Up to limit employees of the set whose surname, forenames or staff
+    /// number holds text, case ignored, in the set's order. The text is
+    /// trimmed and cut to kMaxSearchLength characters and matched as typed
+    /// ('%' and '_' are letters here, not wildcards); a text shorter than
+    /// kMinSearchLength finds nobody and reads nothing.
+    std::vector<Match> search(data::TdmMain& dmMain, const std::string& alias, std::string_view text,
+                              int limit = kSearchLimit);
+    /// The part of a typed text that search() looks for: trimmed, at most kMaxSearchLength characters.
+    static std::string searchText(std::string_view typed);
+    /// True when search() reads the database for typed.
+    static bool isSearchable(std::string_view typed);
+    static constexpr std::size_t kMinSearchLength = 2;
+    static constexpr std::size_t kMaxSearchLength = 100;
+    static constexpr int kSearchLimit = 20;
 
     /// Forgets the statements (the rights or the sort order changed).
     void reset()

@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "web/Colour.h"
 #include "web/Page.h"
+#include "web/controls/Icon.h"
 #include "web/controls/Image.h"
 #include "web/controls/Label.h"
 
@@ -18,20 +19,21 @@ struct ToolLook {
     HeaderTool tool;
     const char* id;
     const char* icon;
-    const char* text;
+    const char* text;    // what screen readers and the tooltip say
+    const char* label;   // the short label beside the icon
     const char* picture; // file in the program folder; nullptr: icon only
 };
 
 constexpr ToolLook kTools[] = {
-    {HeaderTool::Details, "imgEdit", "person-vcard", "Details", "imgEdit.jpg"},
-    {HeaderTool::Browse, "imgBrowse", "list-ul", "Browse", "imgBrowse.jpg"},
-    {HeaderTool::Maintenance, "imgMaint", "key", "Password and database", "imgMaint.jpg"},
-    {HeaderTool::Holidays, "imgHoliday", "calendar-week", "Holidays", "imgHoliday.jpg"},
-    {HeaderTool::Training, "imgTrnReq", "mortarboard", "Training requests", "imgTraining.jpg"},
-    {HeaderTool::Administration, "cmdAdmin", "gear", "Administration", "imgadmin.jpg"},
-    {HeaderTool::FlexiTime, "imgWorkTime", "stopwatch", "Flexi time", nullptr},
-    {HeaderTool::PrintHolidays, "imgCal", "printer", "Print holidays", nullptr},
-    {HeaderTool::SignOff, "imgSignOff", "check2-square", "Sign off absences", nullptr},
+    {HeaderTool::Details, "imgEdit", "person-vcard", "Details", "Details", "imgEdit.jpg"},
+    {HeaderTool::Browse, "imgBrowse", "list-ul", "Browse", "Browse", "imgBrowse.jpg"},
+    {HeaderTool::Maintenance, "imgMaint", "key", "Password and database", "Password", "imgMaint.jpg"},
+    {HeaderTool::Holidays, "imgHoliday", "calendar-week", "Holidays", "Holidays", "imgHoliday.jpg"},
+    {HeaderTool::Training, "imgTrnReq", "mortarboard", "Training requests", "Training", "imgTraining.jpg"},
+    {HeaderTool::Administration, "cmdAdmin", "gear", "Administration", "Admin", "imgadmin.jpg"},
+    {HeaderTool::FlexiTime, "imgWorkTime", "stopwatch", "Flexi time", "Flexi", nullptr},
+    {HeaderTool::PrintHolidays, "imgCal", "printer", "Print holidays", "Print", nullptr},
+    {HeaderTool::SignOff, "imgSignOff", "check2-square", "Sign off absences", "Sign off", nullptr},
 };
 
 const ToolLook& lookOf(HeaderTool tool)
@@ -43,13 +45,17 @@ const ToolLook& lookOf(HeaderTool tool)
 }
 
 constexpr const char* kProjectLogo = "/assets/img/logo.svg";
+// The menu panel and its button belong to the page's frame, not to a page:
+// their ids cannot clash with the ids of controls.
+constexpr const char* kMenuId = "zwMenu";
+constexpr const char* kMenuTarget = "#zwMenu";
 
 } // namespace
 
 PageHeader::PageHeader(std::vector<HeaderTool> tools, HeaderHome home) : Region("recBG")
 {
     using web::Image;
-    setCssClass("zw-header d-flex align-items-center gap-3 px-3 py-2");
+    setCssClass("d-flex align-items-center gap-2 px-3 py-2");
     imgLogo_ = add<Image>("imgLogo");
     imgLogo_->setSource(kProjectLogo);
     imgLogo_->setAltText("Logo");
@@ -64,34 +70,76 @@ PageHeader::PageHeader(std::vector<HeaderTool> tools, HeaderHome home) : Region(
     lblForm_ = add<web::Label>("lblForm");
     lblForm_->setCssClass("zw-form-caption h5 mb-0 me-auto");
     lblForm_->setHeadingLevel(1); // the page's one h1
+    regTools_ = add<web::Region>("regTools");
+    regTools_->setCssClass("zw-tools");
+    regNav_ = add<web::Region>("regNav");
+    regNav_->setCssClass("zw-nav");
 
     for (HeaderTool tool : tools) {
         const ToolLook& look = lookOf(tool);
-        tools_[tool] = addImage(look.id, look.icon, look.text, [this, tool] {
+        tools_[tool] = addImage(look.id, look.icon, look.text, look.label, [this, tool] {
             if (auto it = handlers_.find(tool); it != handlers_.end() && it->second)
                 it->second();
         });
     }
     if (home == HeaderHome::Shown)
-        imghome1_ = addImage("imghome1", "house", "Home", [this] {
+        imghome1_ = addImage("imghome1", "house", "Home", "Home", [this] {
             if (onHome)
                 onHome();
         });
-    imglogout1_ = addImage("imglogout1", "box-arrow-right", "Log out", [this] {
+    imglogout1_ = addImage("imglogout1", "box-arrow-right", "Log out", "Log out", [this] {
         if (onLogout)
             onLogout();
     });
 }
 
-web::Image* PageHeader::addImage(const char* id, const char* icon, const char* text, std::function<void()> click)
+web::Image* PageHeader::addImage(const char* id, const char* icon, const char* text, const char* label,
+                                 std::function<void()> click)
 {
-    auto* image = add<web::Image>(id);
+    auto* image = regTools_->add<web::Image>(id);
     image->setIcon(icon);
     image->setAltText(text);
     image->setHint(text);
+    image->setCaption(label);
     image->setCssClass("zw-tab");
     image->onClick = std::move(click);
     return image;
+}
+
+void PageHeader::render(web::HtmlWriter& w) const
+{
+    w.open("header");
+    writeCommonAttributes(w, "zw-header");
+    w.end();
+    const web::Control* const band[] = {imgLogo_, imglogoZorv_, imgHeader_, lblForm_};
+    for (const web::Control* part : band)
+        if (part->visible())
+            part->render(w);
+    // A link to the panel: without scripts the browser shows the panel as the
+    // link's target; with them the panel slides in.
+    w.open("a").attr("id", "zwMenuButton").attr("href", kMenuTarget).attr("role", "button");
+    w.cls("btn zw-menu-toggle").attr("data-bs-toggle", "offcanvas").attr("data-bs-target", kMenuTarget);
+    w.attr("aria-controls", kMenuId).attr("aria-expanded", "false").end();
+    web::writeIcon(w, "list");
+    w.text(" Menu").close("a");
+    w.close("header");
+    renderMenu(w);
+}
+
+void PageHeader::renderMenu(web::HtmlWriter& w) const
+{
+    w.open("div").attr("id", kMenuId).cls("zw-menu offcanvas-md offcanvas-start").attr("tabindex", -1).end();
+    w.open("div").cls("offcanvas-header").end();
+    w.open("h2").attr("id", "zwMenuTitle").cls("offcanvas-title h5").end().text("Menu").close("h2");
+    w.open("a").attr("href", "#").attr("role", "button").cls("btn-close").attr("data-bs-dismiss", "offcanvas");
+    w.attr("data-bs-target", kMenuTarget).attr("aria-label", "Close the menu").end().close("a");
+    w.close("div");
+    w.open("div").cls("offcanvas-body").end();
+    if (regTools_->visible())
+        regTools_->render(w);
+    if (regNav_->visible() && !regNav_->children().empty())
+        regNav_->render(w);
+    w.close("div").close("div");
 }
 
 std::vector<PageHeader::Picture> PageHeader::pictures() const
@@ -119,6 +167,8 @@ void PageHeader::applySiteLook()
     }
     const Ini ini(zorvwebIniPath());
     setBackgroundColor(web::colourToCss(ini.readString("Program", "bgColour", "clBlack")));
+    // On a wide window the tools continue the band.
+    regTools_->setBackgroundColor(backgroundColor());
     const bool leftLogo = ini.readBool("Program", "leftlogo", true);
     imgLogo_->setVisible(leftLogo);
     imglogoZorv_->setVisible(ini.readBool("Program", "Imglogozorv", true) && !leftLogo);

@@ -31,13 +31,21 @@ enum class HeaderTool {
 /// Whether the header carries the home image (every page but the main page).
 enum class HeaderHome { Shown, None };
 
-/// The header band of a page (region recBG): the logos and the site's header
-/// picture, the caption lblForm, the chosen tool images in the order given,
-/// then the home image imghome1 and the logout image imglogout1. Each image
+/// The header band of a page (region recBG) and its menu. The band holds the
+/// logos and the site's header picture, the caption lblForm and, on a narrow
+/// window, the "Menu" button. The menu (regMenu) holds the tools (regTools:
+/// the chosen tool images in the order given, then the home image imghome1
+/// and the logout image imglogout1, each with a short label) and the page's
+/// navigation (regNav, empty until the page fills it). On a wide window the
+/// tools sit at the end of the band and the navigation beside the content;
+/// on a narrow one both are in a panel that the Menu button opens. Each image
 /// has a typed click event; an image whose event has no handler does nothing.
 class PageHeader : public web::Region {
 public:
     PageHeader(std::vector<HeaderTool> tools, HeaderHome home);
+
+    /// Where the page puts its navigation (an outlook bar, say).
+    web::Region& navigation() const { return *regNav_; }
 
     /// Applies the site's look: the pictures found in the program folder
     /// replace the project's icons (the header picture shows only when the
@@ -62,8 +70,12 @@ public:
     std::function<void()> onHome;
     std::function<void()> onLogout;
 
+    void render(web::HtmlWriter& w) const override;
+
 private:
-    web::Image* addImage(const char* id, const char* icon, const char* text, std::function<void()> click);
+    web::Image* addImage(const char* id, const char* icon, const char* text, const char* label,
+                         std::function<void()> click);
+    void renderMenu(web::HtmlWriter& w) const;
     struct Picture {
         const char* file;
         web::Image* image;
@@ -74,6 +86,8 @@ private:
     web::Image* imglogoZorv_;
     web::Image* imgHeader_;
     web::Label* lblForm_;
+    web::Region* regTools_;
+    web::Region* regNav_;
     web::Image* imghome1_ = nullptr;
     web::Image* imglogout1_;
     std::map<HeaderTool, web::Image*> tools_;

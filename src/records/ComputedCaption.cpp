@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <optional>
 
 namespace zorv::records {
 
@@ -14,47 +14,46 @@ namespace {
 
 constexpr const char* kErrorContext = "Error-ComputedCaption";
 constexpr std::string_view kStaffNoMarker = "%STAFFNO%";
+constexpr std::string_view kNowMarker = "%now%";
 constexpr int kMonthsPerYear = 12;
 
-size_t findNoCase(std::string_view text, std::string_view needle, size_t from = 0)
-{
-    if (needle.size() > text.size())
-        return std::string_view::npos;
-    for (size_t i = from; i + needle.size() <= text.size(); ++i)
-        if (iequals(text.substr(i, needle.size()), needle))
-            return i;
-    return std::string_view::npos;
-}
+/// The value of the marker that starts text (a staff number or a date),
+/// and the marker's length; nothing when text starts with no complete marker.
+struct Marker {
+    size_t length;
+    db::Value value;
+};
 
-/// "mm/dd/yyyy", the form the statements of computed captions are written with.
-std::string sqlDate(const Date& date)
+std::optional<Marker> markerAt(std::string_view text, const std::string& staffNo, const Date& today)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
-    return text;
-}
-
-std::string replaceAllNoCase(std::string text, std::string_view from, std::string_view to)
-{
-    for (size_t at = findNoCase(text, from); at != std::string::npos; at = findNoCase(text, from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-/// Replaces each marker + n + "%" by the date shift(n) gives, until no
-/// complete marker is left.
-template <class Shift>
-std::string replaceDateMarkers(std::string text, std::string_view marker, Shift shift)
-{
-    for (size_t at = findNoCase(text, marker); at != std::string::npos; at = findNoCase(text, marker)) {
-        const size_t close = text.find('%', at + marker.size());
-        if (close == std::string::npos)
-            break;
-        const std::string_view amount = std::string_view(text).substr(at + marker.size(), close - at - marker.size());
-        const long long n = parseWholeNumber(amount).value_or(0);
-        text.replace(at, close + 1 - at, sqlDate(shift(n)));
+    if (startsWithNoCase(text, kStaffNoMarker))
+        return Marker{kStaffNoMarker.size(), staffNo};
+    if (startsWithNoCase(text, kNowMarker))
+        return Marker{kNowMarker.size(), today};
+    // %DAY n%, %MONTH n%, %YEAR n%: today plus n; an n that is no number counts as 0.
+    const std::pair<std::string_view, Date (*)(const Date&, long long)> shifts[] = {
+        {"%DAY", [](const Date& d, long long n) { return d.addDays(n); }},
+        {"%MONTH", [](const Date& d, long long n) { return addMonths(d, n); }},
+        {"%YEAR", [](const Date& d, long long n) { return addMonths(d, n * kMonthsPerYear); }},
+    };
+    for (const auto& [marker, shift] : shifts) {
+        if (!startsWithNoCase(text, marker))
+            continue;
+        const size_t close = text.find('%', marker.size());
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        const long long n = parseWholeNumber(text.substr(marker.size(), close - marker.size())).value_or(0);
+        return Marker{close + 1, shift(today, n)};
     }
-    return text;
+    return std::nullopt;
+}
+
+bool holdsMarker(std::string_view text, const std::string& staffNo, const Date& today)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '%' && markerAt(text.substr(i), staffNo, today))
+            return true;
+    return false;
 }
 
 bool startsWithSelect(std::string_view text)
@@ -69,39 +68,56 @@ bool startsWithSelect(std::string_view text)
     return !(std::isalnum(next) || next == '_' || next == '$');
 }
 
-/// Binds the %STAFFNO% markers: a bare marker or a literal holding only the
-/// marker becomes "?". Nothing when a marker is part of a longer literal.
-std::optional<data::BoundSql> bindStaffNo(std::string_view text, const std::string& staffNo)
+/// The index of the quote that closes the literal (or quoted name) opened
+/// at i; text.size() when it is not closed. A doubled quote stays inside.
+size_t literalEnd(std::string_view text, size_t i)
+{
+    const char quote = text[i];
+    size_t end = i + 1;
+    while (end < text.size() && !(text[end] == quote && (end + 1 >= text.size() || text[end + 1] != quote)))
+        end += text[end] == quote ? 2 : 1;
+    return end;
+}
+
+/// The end of the comment that starts at i; npos when none starts there.
+size_t commentEnd(std::string_view text, size_t i)
+{
+    if (text.substr(i, 2) != "--" && text.substr(i, 2) != "/*")
+        return std::string_view::npos;
+    const bool line = text[i + 1] == '-';
+    const size_t end = text.find(line ? "\n" : "*/", i + 2);
+    return end == std::string_view::npos ? text.size() : end + (line ? 1 : 2);
+}
+
+/// Binds the markers: a bare marker or a literal holding only the marker
+/// becomes "?". Nothing when a marker is part of a longer literal.
+std::optional<data::BoundSql> bindMarkers(std::string_view text, const std::string& staffNo, const Date& today)
 {
     data::BoundSql bound;
     size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\'' || c == '"') {
-            // A literal (or quoted name); a doubled quote stays inside it.
-            size_t end = i + 1;
-            while (end < text.size() && !(text[end] == c && (end + 1 >= text.size() || text[end + 1] != c)))
-                end += text[end] == c ? 2 : 1;
+            const size_t end = literalEnd(text, i);
             const std::string_view content = text.substr(i + 1, std::min(end, text.size()) - i - 1);
-            if (iequals(content, kStaffNoMarker)) {
+            const std::optional<Marker> whole = markerAt(content, staffNo, today);
+            if (whole && whole->length == content.size()) {
                 bound.sql += '?';
-                bound.params.push_back(staffNo);
-            } else if (findNoCase(content, kStaffNoMarker) != std::string_view::npos) {
+                bound.params.push_back(whole->value);
+            } else if (holdsMarker(content, staffNo, today)) {
                 return std::nullopt;
             } else {
                 bound.sql += text.substr(i, end + 1 - i);
             }
             i = end + 1;
-        } else if (text.substr(i, 2) == "--" || text.substr(i, 2) == "/*") {
-            const bool line = text[i + 1] == '-';
-            size_t end = text.find(line ? "\n" : "*/", i + 2);
-            end = end == std::string_view::npos ? text.size() : end + (line ? 1 : 2);
+        } else if (const size_t end = commentEnd(text, i); end != std::string_view::npos) {
             bound.sql += text.substr(i, end - i);
             i = end;
-        } else if (iequals(text.substr(i, kStaffNoMarker.size()), kStaffNoMarker)) {
+        } else if (const std::optional<Marker> marker =
+                       c == '%' ? markerAt(text.substr(i), staffNo, today) : std::nullopt) {
             bound.sql += '?';
-            bound.params.push_back(staffNo);
-            i += kStaffNoMarker.size();
+            bound.params.push_back(marker->value);
+            i += marker->length;
         } else {
             bound.sql += c;
             ++i;
@@ -114,8 +130,8 @@ std::optional<data::BoundSql> bindStaffNo(std::string_view text, const std::stri
 
 Date addMonths(const Date& date, long long months)
 {
-    const long long index = date.year * 12LL + (date.month - 1) + months;
-    Date result{static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, 1};
+    const long long index = date.year * static_cast<long long>(kMonthsPerYear) + (date.month - 1) + months;
+    Date result{static_cast<int>(index / kMonthsPerYear), static_cast<int>(index % kMonthsPerYear) + 1, 1};
     const int lastDay = result.addDays(31).addDays(-result.addDays(31).day).day;
     result.day = std::min(date.day, lastDay);
     return result;
@@ -123,14 +139,9 @@ Date addMonths(const Date& date, long long months)
 
 std::optional<data::BoundSql> captionStatement(std::string_view text, const std::string& staffNo, const Date& today)
 {
-    std::string sql = replaceAllNoCase(std::string(text), "%now%", sqlDate(today));
-    sql = replaceDateMarkers(std::move(sql), "%DAY", [&](long long n) { return today.addDays(n); });
-    sql = replaceDateMarkers(std::move(sql), "%MONTH", [&](long long n) { return addMonths(today, n); });
-    sql = replaceDateMarkers(std::move(sql), "%YEAR",
-                             [&](long long n) { return addMonths(today, n * kMonthsPerYear); });
-    if (!startsWithSelect(sql))
+    if (!startsWithSelect(text))
         return std::nullopt;
-    return bindStaffNo(sql, staffNo);
+    return bindMarkers(text, staffNo, today);
 }
 
 std::string evaluateCaption(db::Connection& employee, std::string_view text, const std::string& staffNo,

@@ -23,14 +23,14 @@ inline constexpr std::string_view kCaptionMarker = "%SQL%";
 Date addMonths(const Date& date, long long months);
 
 /// The statement of a computed caption (the text after "%SQL%"), with its
-/// markers replaced (all case-insensitive):
-///   - %now% and, repeatedly, %DAY n%, %MONTH n%, %YEAR n% (today plus n
-///     days, months, years; n not a number counts as 0) become that date as
-///     mm/dd/yyyy in the text;
-///   - %STAFFNO%, alone or as a whole quoted literal ('%STAFFNO%'), becomes a
-///     parameter bound to staffNo.
-/// Nothing when the result is not a select (it must start with SELECT) or
-/// %STAFFNO% is only part of a literal (it cannot be bound there).
+/// markers bound as parameters (markers are found without regard to case):
+///   - %STAFFNO% binds staffNo;
+///   - %now%, %DAY n%, %MONTH n%, %YEAR n% bind today plus n days, months,
+///     years (n not a number counts as 0) as a date.
+/// A marker is bound where it stands alone or is a whole quoted literal
+/// ('%now%'); in a comment it is left as written.
+/// Nothing when the text is not a select (it must start with SELECT) or a
+/// marker is only part of a literal (it cannot be bound there).
 std::optional<data::BoundSql> captionStatement(std::string_view text, const std::string& staffNo,
                                                const Date& today);
 

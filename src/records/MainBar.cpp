@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace zorv::records {
 
@@ -127,6 +128,51 @@ std::string panelCaption(const db::Row& bar)
     return replaceAll(list.size() > kBarListPrefix ? list.substr(kBarListPrefix) : std::string(), "&&", "&");
 }
 
+bool reportsOn(const Ini& ini, const session::TUserSession& u)
+{
+    return ini.readBool("Reports", data::isViewSelfOnlyGroup(u.Group) ? "viewself" : "MainUsers", false);
+}
+
+/// A fixed item the user's screen rights grant, and whether it goes to the
+/// first panel instead of the time panel.
+struct GrantedItem {
+    const char* name;
+    bool firstPanel;
+};
+
+/// What the screen rights (tuserSec) put on the bar: whether the time panel
+/// shows at all, and its items.
+struct TimeGrant {
+    bool shown = false;
+    std::vector<GrantedItem> items;
+};
+
+TimeGrant timeGrant(const session::TUserSession& u)
+{
+    const Ini ini(zorvwebIniPath());
+    const bool hoursEntryFirst = ini.readBool("Zorvweb", "ZorvwebAll", false);
+    auto rights = u.dmMain->connection(kWeb).query(
+        "select ASCREEN, ARIGHTS from tuserSec where upper(auser) = upper(?)", {u.UserName});
+    auto grants = [](const db::Row& row) { return row["ARIGHTS"].asString() != data::kNoAccess; };
+    TimeGrant grant;
+    grant.shown = std::any_of(rights.begin(), rights.end(), grants) || (u.NchdModuleOn && !u.SupervisedRights.empty());
+    if (!grant.shown)
+        return grant;
+    for (const auto& row : rights) {
+        const std::string screen = row["ASCREEN"].asString();
+        if (!grants(row))
+            continue;
+        if (screen == "Time Keeper" && !grantsTimeKeeper(row["ARIGHTS"].asString(), u.NchdModuleOn))
+            continue;
+        const bool first = screen == "Hours Entry" && hoursEntryFirst;
+        for (const char* item : timeItemsFor(screen))
+            grant.items.push_back({item, first});
+    }
+    if (ini.readBool("EmpWork", "AddEmpWeek", false))
+        grant.items.push_back({"cmdEmpWeek", true});
+    return grant;
+}
+
 } // namespace
 
 MainBar::MainBar(web::OutlookBar& bar, std::function<bool(std::string_view)> hasPage)
@@ -192,7 +238,7 @@ void MainBar::addFixedItem(int panel, const char* name)
 void MainBar::addReportsPanel(const session::TUserSession& u)
 {
     const Ini ini(zorvwebIniPath());
-    if (!ini.readBool("Reports", data::isViewSelfOnlyGroup(u.Group) ? "viewself" : "MainUsers", false))
+    if (!reportsOn(ini, u))
         return;
     if (!hasPage_(pageOf(fixedItem("cmdReports"))))
         return;
@@ -202,30 +248,26 @@ void MainBar::addReportsPanel(const session::TUserSession& u)
 
 void MainBar::addTimePanel(const session::TUserSession& u)
 {
-    const Ini ini(zorvwebIniPath());
-    const bool hoursEntryFirst = ini.readBool("Zorvweb", "ZorvwebAll", false);
-    auto rights = u.dmMain->connection(kWeb).query("select ASCREEN, ARIGHTS from tuserSec where upper(auser) = upper(?)",
-                                                   {u.UserName});
-    auto grants = [](const db::Row& row) { return row["ARIGHTS"].asString() != data::kNoAccess; };
-    const bool anyRight = std::any_of(rights.begin(), rights.end(), grants);
-    if (!anyRight && !(u.NchdModuleOn && !u.SupervisedRights.empty()))
+    const TimeGrant grant = timeGrant(u);
+    if (!grant.shown)
         return;
-
     const int panel = bar_.addPanel("Time Report");
-    for (const auto& row : rights) {
-        const std::string screen = row["ASCREEN"].asString();
-        if (!grants(row))
-            continue;
-        if (screen == "Time Keeper" && !grantsTimeKeeper(row["ARIGHTS"].asString(), u.NchdModuleOn))
-            continue;
-        const bool first = screen == "Hours Entry" && hoursEntryFirst;
-        for (const char* item : timeItemsFor(screen))
-            addFixedItem(first ? 0 : panel, item);
-    }
-    if (ini.readBool("EmpWork", "AddEmpWeek", false))
-        addFixedItem(0, "cmdEmpWeek");
+    for (const GrantedItem& item : grant.items)
+        addFixedItem(item.firstPanel ? 0 : panel, item.name);
     if (bar_.panel(panel).items.empty())
         bar_.removePanel(panel);
+}
+
+bool MainBar::stillGranted(const session::TUserSession& u, int tag)
+{
+    const FixedItem* item = fixedItemByTag(tag);
+    if (!item)
+        return true; // a screen: its table rights are applied as it opens
+    if (item->tag == FixedItemTag::Reports)
+        return reportsOn(Ini(zorvwebIniPath()), u);
+    const TimeGrant grant = timeGrant(u);
+    return std::any_of(grant.items.begin(), grant.items.end(),
+                       [&](const GrantedItem& granted) { return fixedItem(granted.name).tag == item->tag; });
 }
 
 } // namespace zorv::records

@@ -39,6 +39,9 @@ public:
     /// The page a fixed item opens, by the tag it carries on the bar; nothing
     /// for a screen tag or the "Main" item of an empty bar.
     static std::optional<std::string> fixedItemPage(int tag);
+    /// Whether the rule that put the fixed item of tag on the bar (the
+    /// screen rights, the reports switch) still holds; true for a screen.
+    static bool stillGranted(const session::TUserSession& user, int tag);
 
 private:
     void addFixedItem(int panel, const char* name);

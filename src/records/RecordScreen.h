@@ -141,6 +141,8 @@ public:
     /// The name of the holiday-scheme label; empty when the screen has none.
     const std::string& SchemeLabelName() const { return schemeLabelName_; }
     const std::vector<FieldControl>& fields() const { return fields_; }
+    /// The user's table rights give no access to the screen laid out last.
+    bool denied() const { return denied_; }
     /// The data control of field (case ignored); null when there is none.
     const FieldControl* fieldControl(const std::string& field) const;
     /// Where "today" of the computed captions comes from (the server's date by default).

@@ -13,7 +13,9 @@
 #include "leave/LeaveBalance.h"
 #include "log/ErrorLog.h"
 #include "pagekit/EmployeePicker.h"
+#include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
+#include "records/LeaveCard.h"
 #include "records/MainBar.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
@@ -29,6 +31,7 @@
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
 #include "web/controls/Region.h"
+#include "web/controls/SummaryCards.h"
 
 
 namespace zorv::records {
@@ -62,6 +65,30 @@ const char* pageOf(HeaderTool tool)
     return nullptr; // acts on this page
 }
 
+/// The [MainButton] key that shows tool; the VIEW SELF ONLY group has keys
+/// of its own. Empty for a tab without one.
+const char* mainButtonKey(HeaderTool tool, bool selfOnly)
+{
+    switch (tool) {
+    case HeaderTool::Browse: return selfOnly ? "ViewList" : "List";
+    case HeaderTool::Maintenance: return selfOnly ? "ViewMaint" : "Maint";
+    case HeaderTool::Holidays: return selfOnly ? "ViewHoliday" : "Holiday";
+    case HeaderTool::Training: return selfOnly ? "ViewTraining" : "Training";
+    default: return "";
+    }
+}
+
+bool mainButtonOn(const Ini& ini, HeaderTool tool, bool selfOnly)
+{
+    return ini.readBool("MainButton", mainButtonKey(tool, selfOnly), tool != HeaderTool::Training);
+}
+
+/// The screen's own switch that hides the browse tab.
+bool listHiddenOn(const Ini& ini, int tag, bool selfOnly)
+{
+    return ini.readBool(std::to_string(tag), selfOnly ? "ListSelf" : "List", false);
+}
+
 } // namespace
 
 TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, std::string(pagekit::kMainPage))
@@ -71,17 +98,14 @@ TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, st
     buildHeader();
 
     auto* body = add<Region>("regBody");
-    body->setCssClass("zw-main row g-3 p-3");
-    auto* nav = body->add<Region>("regNav");
-    nav->setCssClass("col-12 col-md-3 col-xl-2");
-    OutMain_ = nav->add<OutlookBar>("OutMain");
+    body->setCssClass("zw-work");
+    OutMain_ = header_->navigation().add<OutlookBar>("OutMain");
     bar_ = std::make_unique<MainBar>(*OutMain_, [](std::string_view page) { return hasPage(page); });
     OutMain_->onItemClick = [this](int panel, int item) { OutMainItemClick(panel, item); };
     // Only what the bar shows can be opened: anything else is a forged post.
     OutMain_->onRefusedItem = [this](int panel, int item) { refuseItem(panel, item); };
 
     auto* work = body->add<Region>("regWork");
-    work->setCssClass("col-12 col-md-9 col-xl-10");
     buildRecordRegion(*work);
     regSignoff_ = work->add<AbsenceSignOff>();
     regSignoff_->onClosed = [this] { regedit_->setVisible(true); };
@@ -94,41 +118,79 @@ void TfrmMainDetails::buildHeader()
                           HeaderTool::Training, HeaderTool::Administration, HeaderTool::FlexiTime,
                           HeaderTool::PrintHolidays, HeaderTool::SignOff},
                          pagekit::HeaderHome::None);
-    header_->onClick(HeaderTool::Details, [this] {
+    // Every tab is shown by a rule; its click checks the rule again, so a
+    // click on a tab the user was not offered is refused.
+    auto onOffered = [this](HeaderTool tool, std::function<void()> handler) {
+        header_->onClick(tool, [this, tool, handler = std::move(handler)] {
+            if (tabOffered(tool))
+                handler();
+            else
+                refuse("Main Screen: refused tab " + header_->image(tool).id());
+        });
+    };
+    onOffered(HeaderTool::Details, [this] {
         if (!refuseWhileEditing())
             Redisplay();
     });
     for (HeaderTool tool : {HeaderTool::Browse, HeaderTool::Maintenance, HeaderTool::Training}) {
-        header_->onClick(tool, [this, tool] {
+        onOffered(tool, [this, tool] {
             if (!refuseWhileEditing())
                 openNamedPage(pageOf(tool));
         });
     }
-    header_->onClick(HeaderTool::Holidays, [this] {
+    onOffered(HeaderTool::Holidays, [this] {
         if (refuseWhileEditing())
             return;
         user().CurrentScreenTag = kDetailsScreen;
         openNamedPage(kHolidayRequestPage);
     });
-    header_->onClick(HeaderTool::Administration, [this] {
-        // The tab shows for administrators only; a forged click is refused.
-        if (!refuseWhileEditing() && allowed(session::ActionRight::administrator()))
+    onOffered(HeaderTool::Administration, [this] {
+        if (!refuseWhileEditing())
             openNamedPage(pageOf(HeaderTool::Administration));
     });
-    header_->onClick(HeaderTool::FlexiTime, [this] { openNamedPage(pageOf(HeaderTool::FlexiTime), false); });
-    header_->onClick(HeaderTool::PrintHolidays, [this] { imgCalClick(); });
-    header_->onClick(HeaderTool::SignOff, [this] { imgSignOffClick(); });
+    onOffered(HeaderTool::FlexiTime, [this] { openNamedPage(pageOf(HeaderTool::FlexiTime), false); });
+    onOffered(HeaderTool::PrintHolidays, [this] { imgCalClick(); });
+    onOffered(HeaderTool::SignOff, [this] { imgSignOffClick(); });
     header_->onLogout = [this] { cmdLogoutClick(); };
+}
+
+bool TfrmMainDetails::tabOffered(HeaderTool tool)
+{
+    const char* page = pageOf(tool);
+    if (page && !hasPage(page))
+        return false;
+    const Ini ini(zorvwebIniPath());
+    const bool selfOnly = data::isViewSelfOnlyGroup(user().Group);
+    const bool screenDenied = screen_ && screen_->denied();
+    switch (tool) {
+    case HeaderTool::Details: return !screenDenied;
+    case HeaderTool::Browse:
+        return !screenDenied && mainButtonOn(ini, tool, selfOnly) && !listHiddenOn(ini, screenTag_, selfOnly);
+    case HeaderTool::Maintenance:
+    case HeaderTool::Holidays:
+    case HeaderTool::Training: return mainButtonOn(ini, tool, selfOnly);
+    case HeaderTool::Administration: return session::holds(user(), session::ActionRight::administrator());
+    case HeaderTool::FlexiTime: return screenTag_ == kDetailsScreen && ini.readInteger("Program", "zorvtime", 0) == 1;
+    case HeaderTool::PrintHolidays: return screenTag_ == kAbsenceScreen;
+    case HeaderTool::SignOff: return signOffOffered();
+    }
+    return false;
 }
 
 void TfrmMainDetails::buildRecordRegion(web::Region& work)
 {
     using namespace web;
+    regCards_ = work.add<SummaryCards>("regCards");
+    // The leave card leads to the holiday requests, as the Holidays tab does.
+    regCards_->onCardClick = [this](const std::string&) { header_->image(HeaderTool::Holidays).onClick(); };
     regedit_ = work.add<Region>("regedit");
     regedit_->setCssClass("zw-record card card-body");
     // Only employees the user may see are reachable.
     regWho_ = regedit_->add<pagekit::EmployeePicker>("regWho", [this]() -> data::TdmMain& { return *user().dmMain; });
     regWho_->onChange = [this](const std::string& staffNo) { employeeChanged(staffNo); };
+    // A found employee is chosen through the picker, which moves as a step does.
+    regFind_ = regedit_->add<pagekit::EmployeeSearch>("regFind", *regWho_);
+    regFind_->mayChoose = [this] { return !refuseWhileEditing(); };
 
     buildRecordButtons(*regedit_);
     cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
@@ -265,12 +327,12 @@ void TfrmMainDetails::readSettings()
     showTab(HeaderTool::FlexiTime, false);
 
     const bool selfOnly = data::isViewSelfOnlyGroup(u.Group);
-    const bool list = ini.readBool("MainButton", selfOnly ? "ViewList" : "List", true);
+    regFind_->setVisible(!selfOnly); // one employee: nothing to search
+    const bool list = mainButtonOn(ini, HeaderTool::Browse, selfOnly);
     showTab(HeaderTool::Browse, list);
     browseSuppressed_ = !list;
-    showTab(HeaderTool::Maintenance, ini.readBool("MainButton", selfOnly ? "ViewMaint" : "Maint", true));
-    showTab(HeaderTool::Holidays, ini.readBool("MainButton", selfOnly ? "ViewHoliday" : "Holiday", true));
-    showTab(HeaderTool::Training, ini.readBool("MainButton", selfOnly ? "ViewTraining" : "Training", false));
+    for (HeaderTool tool : {HeaderTool::Maintenance, HeaderTool::Holidays, HeaderTool::Training})
+        showTab(tool, mainButtonOn(ini, tool, selfOnly));
 
     u.WorkModuleOn = ini.readBool("Program", "zorvWorkOn", false);
     u.NchdModuleOn = u.WorkModuleOn && ini.readBool("Program", "zorvNCHD", false);
@@ -454,8 +516,7 @@ void TfrmMainDetails::applyScreenSwitches(int tag)
             button->setTag(kTagSuppressed);
     if (browseSuppressed_)
         return;
-    const bool hide = ini.readBool(section, data::isViewSelfOnlyGroup(user().Group) ? "ListSelf" : "List", false);
-    showTab(HeaderTool::Browse, !hide);
+    showTab(HeaderTool::Browse, !listHiddenOn(ini, tag, data::isViewSelfOnlyGroup(user().Group)));
 }
 
 void TfrmMainDetails::fillHolidaySchemes()
@@ -503,8 +564,11 @@ void TfrmMainDetails::Redisplay()
     if (set.active() && !set.isEmpty()) {
         u.CurrentStaffNo = set.fieldText("STAFFNO");
         // Writes only when the figures changed; the shown row is then read again.
-        if (leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo).outcome == leave::BalanceOutcome::Updated)
+        const leave::BalanceResult balance = leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo);
+        if (balance.outcome == leave::BalanceOutcome::Updated)
             set.close();
+        showOwnLeaveCard(*regCards_, *u.dmMain, {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)},
+                         balance);
     }
     showRecord();
 }
@@ -598,6 +662,11 @@ void TfrmMainDetails::OutMainItemClick(int panel, int item)
     if (refuseWhileEditing())
         return;
     const web::OutlookItem& clicked = OutMain_->item(panel, item);
+    // The rights that put the item on the bar may have been withdrawn since.
+    if (!MainBar::stillGranted(u, clicked.tag)) {
+        refuseItem(panel, item);
+        return;
+    }
     u.RecordKeyField.clear();
     u.RecordKeyValue.clear();
     if (employees().active() && !employees().isEmpty())
@@ -672,10 +741,7 @@ void TfrmMainDetails::showSignOffImage(int tag)
 
 void TfrmMainDetails::imgCalClick()
 {
-    if (screenTag_ != kAbsenceScreen) {
-        refuse("Main Screen: refused holiday print");
-        return;
-    }
+    // Its tab checked that the absence screen is shown.
     user().HolidayPrintFromMain = true;
     openNamedPage(pageOf(HeaderTool::PrintHolidays));
 }

@@ -11,13 +11,15 @@ class Dataset;
 } // namespace zorv::data
 namespace zorv::pagekit {
 class EmployeePicker;
-}
+class EmployeeSearch;
+} // namespace zorv::pagekit
 namespace zorv::web {
 class Button;
 class ComboBox;
 class Label;
 class OutlookBar;
 class Region;
+class SummaryCards;
 class Rule;
 } // namespace zorv::web
 
@@ -103,6 +105,9 @@ private:
 
     // Tabs and the pages they open.
     void showTab(pagekit::HeaderTool tool, bool wanted);
+    /// Whether the rules that show tool hold now (its page on this server,
+    /// the [MainButton] keys, rights, the screen shown).
+    bool tabOffered(pagekit::HeaderTool tool);
     bool refuseWhileEditing();
     void openItem(int tag);
     bool openFixedPage(int tag);
@@ -119,7 +124,9 @@ private:
 
     // The record region.
     web::Region* regedit_;
+    web::SummaryCards* regCards_;
     pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
+    pagekit::EmployeeSearch* regFind_; // edtFind, cmdFind, lstFound
     web::Button* cmdAdd_;
     web::Button* cmdEdit_;
     web::Button* cmdSave_;

@@ -43,8 +43,10 @@ void ServerTimers::stop() {
         stopping_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+        flushRepeatedErrors(options_.clock(), true);
+    }
 }
 
 void ServerTimers::run() {
@@ -88,6 +90,7 @@ void ServerTimers::tick() {
         dailyReconnectTick(zorvweb, currentDataModule(), now,
                            [&] { ensureDataModuleThrottled(); });
     });
+    flushRepeatedErrors(now);
 }
 
 } // namespace zorv::server

@@ -206,7 +206,7 @@ void TIWServerController::IWServerControllerBaseException(web::WebSession& sessi
     // The log keeps the whole message; the page shows the fixed text of its
     // category and a reference to the log entry, since the message may carry
     // SQL or what the user typed.
-    const std::string reference = logError("Error", error.what());
+    const std::string reference = logErrorForUser("Error", error.what());
     handled = true;
     guarded([&] {
         if (auto* user = dynamic_cast<session::TUserSession*>(session.data())) {

@@ -8,11 +8,14 @@
 #include "data/RightsAccess.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
+#include "data/db/DatabaseError.h"
+#include "data/db/Transaction.h"
 #include "log/ErrorLog.h"
 #include "pagekit/AppPage.h"
 #include "session/ServerConfig.h"
 #include "session/TUserSession.h"
 #include "signin/LogonThrottle.h"
+#include "signin/PasswordColumn.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
@@ -33,10 +36,19 @@ using zorv::data::alias::kGlobal;
 using zorv::data::alias::kLocal;
 
 constexpr const char* kFailedToLogin = "Failed to login. ";
+/// The answer while the throttle refuses attempts; the wait is the
+/// throttle's lock time.
+std::string throttledMessage()
+{
+    return "Too many failed attempts. Please wait " + std::to_string(LogonThrottle::kLockDuration.count()) +
+           " minutes and try again.";
+}
 constexpr const char* kNoProfile = "Unable to locate user profile please contact your system administrator ";
 constexpr const char* kAskAdministrator = "Please contact your system administrator to receive your password.";
 constexpr const char* kPasswordSent = "A password has been sent to your registered e-mail address";
 constexpr const char* kDefaultWelcome = "Welcome to Quennel. Please note your password is ";
+/// How long a logout waits for another logout of the same login that is writing its last database.
+constexpr int kLastDatabaseWaitSeconds = 1;
 
 /// A row of tLogin.
 struct LoginRow {
@@ -187,7 +199,7 @@ LogonOutcome LogonCheck::run(const LogonAttempt& attempt, LogonButton button)
     const Rules rules = Rules::read();
     auto& throttle = logonThrottle();
     if (rules.throttle && !throttle.allowed(attempt.login, web_.clientAddress(), LogonThrottle::Clock::now()))
-        return refuse("Failed Logon - Throttled", attempt, kFailedToLogin);
+        return refuse("Failed Logon - Throttled", attempt, throttledMessage());
 
     try {
         user_.dmMain->connection(kWeb).query("select first 1 AUSER from TLOGIN");
@@ -205,8 +217,13 @@ LogonOutcome LogonCheck::run(const LogonAttempt& attempt, LogonButton button)
     if (rules.throttle) {
         if (outcome == LogonOutcome::SignedIn)
             throttle.succeeded(attempt.login);
-        else if (outcome == LogonOutcome::Refused && failedAuthentication_)
-            throttle.failed(attempt.login, web_.clientAddress(), LogonThrottle::Clock::now());
+        else if (outcome == LogonOutcome::Refused && failedAuthentication_) {
+            const auto now = LogonThrottle::Clock::now();
+            throttle.failed(attempt.login, web_.clientAddress(), now);
+            // The attempt that trips the throttle says so at once.
+            if (!throttle.allowed(attempt.login, web_.clientAddress(), now))
+                web_.showMessage(throttledMessage());
+        }
     }
     return outcome;
 }
@@ -231,7 +248,8 @@ LogonOutcome LogonCheck::passwordLogon(const LogonAttempt& attempt, const Rules&
         const PasswordCheck check = verifyPassword(row.password, attempt.password);
         if (!check.ok)
             continue;
-        if (check.needsUpgrade) {
+        // A plain password stays as it is where the column cannot hold a hash.
+        if (check.needsUpgrade && passwordColumnHoldsHashes(web)) {
             try {
                 web.execute("update TLOGIN set APASSWORD = ? where AUSER = ? and ASTAFFNO = ?",
                             {hashPassword(attempt.password), row.user, row.staffNo});
@@ -460,12 +478,24 @@ void SaveLastDatabase(session::TUserSession& user, const std::string& databaseNa
 {
     user.ReloadMainModule = true;
     user.dmMain->UnlockAllForUser();
-    try {
-        user.dmMain->connection(kWeb).execute(
+    const auto store = [&](int lockTimeoutSeconds) {
+        db::Transaction transaction(user.dmMain->connection(kWeb), {.lockTimeoutSeconds = lockTimeoutSeconds});
+        transaction.execute(
             "update TLOGIN set LASTDB = ? where upper(AUSER) = upper(?) and upper(ASTAFFNO) = upper(?)",
             {databaseName, user.UserName, user.StaffNo});
+        transaction.commit();
+    };
+    try {
+        try {
+            store(0);
+        } catch (const db::DatabaseError& e) {
+            if (!e.isLockConflict())
+                throw;
+            // Another logout of the same login is writing the row: wait for it once.
+            store(kLastDatabaseWaitSeconds);
+        }
     } catch (const std::exception& e) {
-        logError("Error", e.what());
+        logError("Error-SaveLastDatabase", e.what());
     }
     if (auto* web = web::WebSession::current()) {
         const std::string token = web->requestCookies().get(kRememberCookie);

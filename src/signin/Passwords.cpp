@@ -55,37 +55,42 @@ HashSlots& hashSlots()
     return slots;
 }
 
-/// Without a branch on the character, so the loop below runs the same way
-/// whatever the passwords hold.
-char asciiUpper(char c)
-{
-    const unsigned lower = static_cast<unsigned char>(c - 'a') < 26u;
-    return static_cast<char>(c - static_cast<char>(lower << 5));
-}
-
 /// Case-insensitive equality that looks at every byte whatever differs first;
-/// only the lengths leak.
+/// only the lengths of the upper-cased texts leak.
 bool equalsNoCaseConstantTime(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::string upperA = toUpperCp1252(a);
+    const std::string upperB = toUpperCp1252(b);
+    if (upperA.size() != upperB.size())
         return false;
     unsigned difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(asciiUpper(a[i]) ^ asciiUpper(b[i]));
+    for (std::size_t i = 0; i < upperA.size(); ++i)
+        difference |= static_cast<unsigned char>(upperA[i] ^ upperB[i]);
     return difference == 0;
+}
+
+bool verifiesAs(const std::string& sodiumHash, const std::string& upper)
+{
+    return hashSlots().run([&] {
+        return crypto_pwhash_str_verify(sodiumHash.c_str(), upper.data(), upper.size());
+    }) == 0;
 }
 
 PasswordCheck verifyHashed(std::string_view stored, std::string_view typed)
 {
     const std::string sodiumHash(stored.substr(kPasswordHashPrefix.size()));
-    const std::string upper = toUpper(typed);
-    const int verified = hashSlots().run(
-        [&] { return crypto_pwhash_str_verify(sodiumHash.c_str(), upper.data(), upper.size()); });
-    if (verified != 0)
-        return {};
+    const std::string upper = toUpperCp1252(typed);
+    bool olderFolding = false;
+    if (!verifiesAs(sodiumHash, upper)) {
+        // Hashes made before accented letters were folded too.
+        const std::string asciiUpper = toUpper(typed);
+        if (asciiUpper == upper || !verifiesAs(sodiumHash, asciiUpper))
+            return {};
+        olderFolding = true;
+    }
     const bool otherLimits =
         crypto_pwhash_str_needs_rehash(sodiumHash.c_str(), kHashOpsLimit, kHashMemLimit) != 0;
-    return {true, otherLimits};
+    return {true, otherLimits || olderFolding};
 }
 
 } // namespace
@@ -98,7 +103,7 @@ bool isHashedPassword(std::string_view stored)
 std::string hashPassword(std::string_view plain)
 {
     ensureSodium();
-    const std::string upper = toUpper(plain);
+    const std::string upper = toUpperCp1252(plain);
     char out[crypto_pwhash_STRBYTES];
     const int hashed =
         hashSlots().run([&] { return crypto_pwhash_str(out, upper.data(), upper.size(), kHashOpsLimit, kHashMemLimit); });

@@ -16,15 +16,17 @@ struct PasswordCheck {
 inline constexpr std::string_view kPasswordHashPrefix = "zw1$";
 
 /// The value to store for a password: kPasswordHashPrefix followed by a salted
-/// Argon2id hash of the ASCII upper-cased password (passwords stay
-/// case-insensitive; UTF-8 bytes are hashed as they are). Throws
-/// std::runtime_error if the hash cannot be computed (out of memory).
+/// Argon2id hash of the password with every Windows-1252 letter upper-cased
+/// (toUpperCp1252: passwords stay case-insensitive as login names are, É = é;
+/// the UTF-8 bytes of that are hashed). Throws std::runtime_error if the hash
+/// cannot be computed (out of memory).
 std::string hashPassword(std::string_view plain);
 
 /// Checks typed against stored. A hashed value is verified with the
 /// upper-cased typed password (needsUpgrade when it was made with other
-/// limits than the current ones); a legacy plain value is compared without
-/// regard to ASCII case in constant time for its length, and a match always
+/// limits than the current ones, or by the older folding of ASCII letters
+/// only); a legacy plain value is compared without regard to the case of
+/// Windows-1252 letters in constant time for its length, and a match always
 /// asks for an upgrade. An empty typed password never verifies.
 PasswordCheck verifyPassword(std::string_view stored, std::string_view typed);
 

@@ -44,6 +44,9 @@ constexpr std::string_view kClockPage = "TfrmClock";
 constexpr std::string_view kSupervisorClockingPage = "TfrmMoveLoc";
 constexpr std::string_view kImportPage = "TfrmImport";
 constexpr std::string_view kUploadPage = "TfrmUpload";
+constexpr const char* kSessionEnded = "Your session has ended. Please sign in again.";
+constexpr const char* kErrorLook = "zw-error alert alert-danger";
+constexpr const char* kNoticeLook = "zw-error alert alert-info";
 constexpr const char* kDatabaseDown =
     "Unable to connect to database, please try again. If this problem persist, contact your IT Dept.";
 } // namespace
@@ -104,7 +107,7 @@ TformMain::TformMain(web::WebSession& session) : AppPage(session, std::string(pa
     }
 
     lblerror_ = regLogin_->add<Label>("lblerror");
-    lblerror_->setCssClass("zw-error alert alert-danger");
+    lblerror_->setCssClass(kErrorLook);
     lblCopy_ = regLogin_->add<Label>("lblCopy", kDefaultCopyright);
     lblCopy_->setCssClass("zw-copy small");
     lblemail1_ = regLogin_->add<Label>("lblemail1", "Please report any problems to:");
@@ -136,6 +139,9 @@ void TformMain::create()
     const auto& cookies = session().requestCookies();
     edtLogin_->setText(replaceAll(cookies.get("username"), "+", " "));
     edtStaffno_->setText(replaceAll(cookies.get("staffno"), "+", " "));
+    // The browser's last session timed out or was closed by the server.
+    if (session().followsEndedSession())
+        showNotice(kSessionEnded);
 }
 
 void TformMain::oneOffCustomerSetUp()
@@ -153,6 +159,8 @@ void TformMain::oneOffCustomerSetUp()
         zorvweb.writeBool("Program", "ShowallEmployee", true);
     }
     auto& web = user->dmMain->connection(data::alias::kWeb);
+    // The priority field of the emergency contacts screen, placed as the customer's layout has it.
+    // NOLINTBEGIN(readability-magic-numbers)
     if (web.query("select ITAG from TUSRSCR where ITAG = ? and upper(AFIELDNAME) = upper(?)", {580, "iPriority"})
             .empty())
         web.execute("insert into TUSRSCR (ITAG, AFIELDNAME, ILABELLEFT, ILABELTOP, ILABELHEIGHT, ILABELWIDTH, "
@@ -163,6 +171,7 @@ void TformMain::oneOffCustomerSetUp()
                     {580, "iPriority", 20, 260, 21, 100, 20, 280, 21, 100, "Edit Box", "True", db::Value(),
                      "Priority", db::Value(), "Tahoma", "$00FF6666", "true", 10, "Tahoma", db::Value(), "false", 10,
                      "TRUE"});
+    // NOLINTEND(readability-magic-numbers)
     update.writeBool("Update", "Council", false);
 }
 
@@ -248,9 +257,17 @@ void TformMain::loadLogo()
 
 void TformMain::hideError() { lblerror_->setVisible(false); }
 
+void TformMain::showNotice(const std::string& text)
+{
+    lblerror_->setCaption(text);
+    lblerror_->setCssClass(kNoticeLook);
+    lblerror_->setVisible(true);
+}
+
 void TformMain::ShowErrorText(const std::string& text)
 {
     lblerror_->setCaption(text);
+    lblerror_->setCssClass(kErrorLook);
     lblerror_->setWidth(kErrorWidth);
     lblerror_->setWordWrap(false);
     lblerror_->setVisible(true);
@@ -276,6 +293,15 @@ LogonOutcome TformMain::logon(LogonButton button)
     if (outcome == LogonOutcome::SignedIn)
         session().renewIdAfterRequest();
     return outcome;
+}
+
+bool TformMain::buttonOffered(const char* key)
+{
+    hideError();
+    if (Ini(zorvwebIniPath()).readBool("Program", key, false))
+        return true;
+    refuse(std::string("Login page: refused ") + key);
+    return false;
 }
 
 void TformMain::leaveFor(std::string_view className, Fallback fallback)
@@ -313,6 +339,8 @@ void TformMain::cmdLoginClick()
 
 void TformMain::cmdClockClick()
 {
+    if (!buttonOffered("clockButton"))
+        return;
     if (logon(LogonButton::Clock) != LogonOutcome::SignedIn)
         return;
     auto& user = this->user();
@@ -324,6 +352,8 @@ void TformMain::cmdClockClick()
 
 void TformMain::cmdTSLoginClick()
 {
+    if (!buttonOffered("TSLoginButton"))
+        return;
     if (logon(LogonButton::Timesheet) != LogonOutcome::SignedIn)
         return;
     auto& user = this->user();
@@ -345,6 +375,8 @@ void TformMain::cmdTSLoginClick()
 
 void TformMain::cmdMoveLocClick()
 {
+    if (!buttonOffered("MoveLoc"))
+        return;
     // A site may run the supervisor board as an open kiosk on purpose.
     if (!Ini(zorvwebIniPath()).readBool("Program", "MoveLocNoLogin", false) &&
         logon(LogonButton::Login) != LogonOutcome::SignedIn)
@@ -370,7 +402,16 @@ void TformMain::openAdministrationPage(std::string_view className)
     leaveFor(className);
 }
 
-void TformMain::cmdImportClick() { openAdministrationPage(kImportPage); }
-void TformMain::cmdUploadClick() { openAdministrationPage(kUploadPage); }
+void TformMain::cmdImportClick()
+{
+    if (buttonOffered("Import"))
+        openAdministrationPage(kImportPage);
+}
+
+void TformMain::cmdUploadClick()
+{
+    if (buttonOffered("Upload"))
+        openAdministrationPage(kUploadPage);
+}
 
 } // namespace zorv::signin

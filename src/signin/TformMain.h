@@ -33,6 +33,9 @@ private:
     void applyProgramKeys();
     void loadLogo();
     void hideError();
+    /// Shows a notice that is no error (why the user signs in again) where
+    /// errors appear; the next button press hides it like an error.
+    void showNotice(const std::string& text);
 
     /// The logon check of the three edits for button; renews the session id
     /// on success.
@@ -44,6 +47,9 @@ private:
     /// a fresh login page with a message when neither is there.
     void leaveFor(std::string_view className, Fallback fallback = Fallback::None);
     void openAdministrationPage(std::string_view className);
+    /// The buttons but Login show by a [Program] key: their clicks check the
+    /// key again and are refused when it is off.
+    bool buttonOffered(const char* key);
     void oneOffCustomerSetUp();
     void prepareSessionFolders();
 

@@ -5,6 +5,7 @@
 #include "tools/Installation.h"
 #include "tools/InstallationCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <random>
@@ -110,7 +111,9 @@ ExitCode runCheck(const std::vector<std::string>& args, std::ostream& out, std::
             return ExitCode::Ok;
         }
         out << fmt::format("{} of {} checks failed.\n", failed, results.size());
-        return ExitCode::Failed;
+        const bool onlyDesign = std::all_of(results.begin(), results.end(),
+                                            [](const CheckResult& r) { return r.ok() || r.needsChange; });
+        return onlyDesign ? ExitCode::Unfit : ExitCode::Failed;
     } catch (const std::exception& e) {
         err << "zorvweb-admin check: " << e.what() << '\n';
         return ExitCode::Failed;

@@ -4,8 +4,12 @@
 #include "data/Aliases.h"
 #include "data/Tdmdata.h"
 #include "data/db/Connection.h"
+#include "signin/PasswordColumn.h"
 #include "tools/InstallationDatabase.h"
 
+#include <array>
+#include <fmt/format.h>
+#include <map>
 #include <unistd.h>
 
 namespace zorv::admin {
@@ -25,6 +29,39 @@ bool isServerPath(const std::string& path)
     db::ConnectionTarget target;
     target.path = path;
     return target.isRemote();
+}
+
+/// The rights the server needs on every table, as the catalogue letters them.
+constexpr std::array<std::pair<char, const char*>, 4> kDataRights{
+    {{'S', "SELECT"}, {'I', "INSERT"}, {'U', "UPDATE"}, {'D', "DELETE"}}};
+
+/// "GRANT … ON table TO USER login;" for each table of connection on which
+/// its login lacks one of kDataRights (its owner and SYSDBA lack none).
+std::vector<std::string> missingGrants(db::Connection& connection)
+{
+    const std::string login = trim(connection.query("select CURRENT_USER from RDB$DATABASE").first()[0].asString());
+    std::map<std::string, std::string> held; // table → letters held by the login or PUBLIC
+    for (const db::Row& row :
+         connection.query("select trim(RDB$RELATION_NAME), trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES "
+                          "where RDB$USER in (CURRENT_USER, 'PUBLIC') and RDB$OBJECT_TYPE = 0"))
+        held[row[0].asString()] += row[1].asString();
+    std::vector<std::string> grants;
+    if (login == "SYSDBA")
+        return grants;
+    for (const db::Row& row : connection.query("select trim(RDB$RELATION_NAME), trim(RDB$OWNER_NAME) from "
+                                               "RDB$RELATIONS where RDB$SYSTEM_FLAG = 0 and RDB$VIEW_BLR is null "
+                                               "order by RDB$RELATION_NAME")) {
+        const std::string table = row[0].asString();
+        if (row[1].asString() == login)
+            continue;
+        std::vector<std::string> missing;
+        for (const auto& [letter, name] : kDataRights)
+            if (held[table].find(letter) == std::string::npos)
+                missing.emplace_back(name);
+        if (!missing.empty())
+            grants.push_back(fmt::format("GRANT {} ON {} TO USER {};", join(missing, ", "), table, login));
+    }
+    return grants;
 }
 
 class Checker {
@@ -68,8 +105,10 @@ public:
             results_.push_back({"DBLIST", list.target().path, "lists no employee database"});
         for (const db::Row& row : rows) {
             const std::string name = trim(row["NAME"].asString());
-            database(data::alias::kEmployeePrefix + name,
-                     layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver()));
+            const std::string alias = data::alias::kEmployeePrefix + name;
+            if (std::optional<db::Connection> employee =
+                    database(alias, layout_.resolve(trim(row["LOCATION"].asString()), layout_.standardDriver())))
+                rights(alias, *employee);
         }
     }
 
@@ -91,6 +130,37 @@ public:
             result.problem = "the folder cannot be written";
     }
 
+    /// Checks that the web database can store password hashes.
+    void passwordColumn(db::Connection& web)
+    {
+        CheckResult& result = results_.emplace_back(CheckResult{"TLOGIN.APASSWORD", web.target().path, {}});
+        try {
+            result.problem = signin::passwordColumnProblem(web);
+            result.needsChange = !result.problem.empty();
+        } catch (const std::exception& e) {
+            result.problem = "cannot be read: " + firstLine(e.what());
+        }
+    }
+
+    /// Checks that the login may read and write every table of a database:
+    /// the missing rights are listed as the GRANT statements that give them.
+    void rights(const std::string& alias, db::Connection& connection)
+    {
+        CheckResult& result = results_.emplace_back(CheckResult{alias + " rights", connection.target().path, {}});
+        try {
+            const std::vector<std::string> grants = missingGrants(connection);
+            if (grants.empty())
+                return;
+            result.needsChange = true;
+            result.problem = fmt::format("the login lacks rights on {} table{}; the database's owner can run:",
+                                         grants.size(), grants.size() == 1 ? "" : "s");
+            for (const std::string& grant : grants)
+                result.problem += "\n    " + grant;
+        } catch (const std::exception& e) {
+            result.problem = "cannot be read: " + firstLine(e.what());
+        }
+    }
+
     std::vector<CheckResult> take() { return std::move(results_); }
 
 private:
@@ -110,6 +180,10 @@ std::vector<CheckResult> checkInstallation(const fs::path& home)
         std::optional<db::Connection> connection = checker.database(alias, path);
         if (connection && alias == data::alias::kLocal)
             checker.employeeDatabases(*connection);
+        if (connection && alias == data::alias::kWeb)
+            checker.passwordColumn(*connection);
+        if (connection)
+            checker.rights(alias, *connection);
     }
     const std::string& global = layout.globalSystemDirectory;
     const std::string& work = layout.workGlobalSystemDirectory;

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Transaction.h"
+#include "signin/PasswordColumn.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "tools/InstallArgs.h"
@@ -128,6 +129,10 @@ ExitCode runPasswdWith(const std::vector<std::string>& args, const PasswordReade
         if (const std::string why = refusal(*parsed, rows); !why.empty()) {
             err << "zorvweb-admin passwd: " << why << '\n';
             return ExitCode::Failed;
+        }
+        if (const std::string unfit = signin::passwordColumnProblem(web); !unfit.empty()) {
+            err << "zorvweb-admin passwd: " << unfit << '\n';
+            return ExitCode::Unfit;
         }
         const std::optional<std::string> password = readPassword(err);
         if (!password)

@@ -53,10 +53,16 @@ constexpr ScreenField kMaster[] = {
 
 constexpr ScreenField kEducation[] = {
     {"DFrom", "Date From", 'D', 10, true, Date},
-    {"MNotes", "Qualification and Notes", 'M', 0, false, Memo},
+    {"DTo", "Date To", 'D', 10, false, Date},
+    {"AEstablishment", "Establishment", 'A', 100, true, Edit},
+    {"AQualification", "Qualification", 'A', 100, false, Edit},
+    {"MNotes", "Notes", 'M', 0, false, Memo},
 };
 
 constexpr ScreenField kEmergency[] = {
+    {"AName", "Contact Name", 'A', 100, true, Edit},
+    {"ARelationship", "Relationship", 'A', 100, false, Edit},
+    {"ATelephone", "Telephone", 'A', 100, false, Edit},
     {"iPriority", "Priority", 'I', 4, false, Edit},
 };
 
@@ -81,10 +87,9 @@ constexpr ScreenField kAbsence[] = {
 };
 
 constexpr ScreenField kTraining[] = {
-    {"DDate", "Training Date", 'D', 10, true, Date},
-    {"ExpiryDate", "Expiry Date", 'D', 10, false, Date},
-    {"DayName", "Day", 'A', 10, false, Edit},
-    {"SYear", "Year", 'I', 4, false, Edit},
+    {"ACourse", "Course", 'A', 100, true, Edit},     {"AProvider", "Provider", 'A', 100, false, Edit},
+    {"DDate", "Training Date", 'D', 10, true, Date}, {"ExpiryDate", "Expiry Date", 'D', 10, false, Date},
+    {"DayName", "Day", 'A', 10, false, Edit},        {"SYear", "Year", 'I', 4, false, Edit},
 };
 
 constexpr ScreenField kPayHistory[] = {

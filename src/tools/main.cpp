@@ -51,7 +51,7 @@ int printUsage()
     std::cerr << "usage: zorvweb-admin COMMAND [ARGS]\n";
     for (const Command& command : kCommands)
         std::cerr << "  " << command.usage << '\n';
-    return static_cast<int>(ExitCode::Usage);
+    return zorv::admin::kUsageExit;
 }
 
 } // namespace

@@ -401,6 +401,9 @@ private:
             WorkerPermit permit(ctx_.workers);
             out = session->handle(webRequest);
         }
+        // The marker of an ended session has been seen by the page it was meant for.
+        if (webRequest.cookies.has(kSessionEndedCookie))
+            out.cookies.push_back(SetCookie{kSessionEndedCookie, "", 0});
         if (session->idRenewalRequested())
             ctx_.sessions.renewId(session);
         sendPage(request, response, out, *session, sid);
@@ -487,8 +490,11 @@ private:
     void redirectExpired(HTTPServerResponse& response, bool clearCookie)
     {
         addSecurityHeaders(response);
-        if (clearCookie)
+        if (clearCookie) {
             response.add("Set-Cookie", setCookieHeader(SetCookie{kSessionCookie, "", 0}));
+            response.add("Set-Cookie",
+                         setCookieHeader(SetCookie{kSessionEndedCookie, "1", kSessionEndedCookieSeconds}));
+        }
         response.set("Cache-Control", "no-store");
         response.redirect(ctx_.settings.redirect.empty() ? std::string("/") : ctx_.settings.redirect,
                           HTTPResponse::HTTP_SEE_OTHER);

@@ -47,7 +47,12 @@ void Page::forget(const Control& c)
 
 void Page::render(HtmlWriter& w) const
 {
-    w.open("div").attr("id", id()).cls("zw-page").end();
+    w.open("div").attr("id", id());
+    if (cssClass().empty())
+        w.cls("zw-page");
+    else
+        w.beginAttr("class").attrText("zw-page ").attrText(cssClass()).endAttr();
+    w.end();
     renderChildren(w);
     w.close("div");
 }

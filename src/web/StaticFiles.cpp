@@ -227,8 +227,10 @@ std::string assetHeadElements()
 {
     static constexpr std::string_view kStyleSheets[] = {"vendor/bootstrap/bootstrap.min.css",
                                                         "vendor/flatpickr/flatpickr.min.css", "css/zorvweb.css"};
-    // Deferred scripts run in document order: the calendar before the page script that attaches it.
-    static constexpr std::string_view kScripts[] = {"vendor/flatpickr/flatpickr.min.js", "js/zorvweb.js"};
+    // Deferred scripts run in document order: the framework's panels and the
+    // calendar before the page script that attaches them.
+    static constexpr std::string_view kScripts[] = {"vendor/bootstrap/bootstrap.bundle.min.js",
+                                                    "vendor/flatpickr/flatpickr.min.js", "js/zorvweb.js"};
     std::string out;
     for (std::string_view sheet : kStyleSheets)
         out += "<link rel=\"stylesheet\" href=\"" + assetAddress(sheet) + "\">";

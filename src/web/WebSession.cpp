@@ -320,7 +320,7 @@ std::string WebSession::renderDocument()
 
     HtmlWriter w;
     // Pages of a session are alike in size: the last one's size avoids regrowth.
-    w.reserve(std::max<size_t>(16 * 1024, lastRenderSize_ + lastRenderSize_ / 8));
+    w.reserve(std::max<size_t>(size_t{16} * 1024, lastRenderSize_ + lastRenderSize_ / 8));
     w.markup(Markup::trusted(
         "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"

@@ -31,6 +31,12 @@ struct Download {
 
 /// The notice shown after a post from an out-of-date window was dropped.
 inline constexpr const char* kOutOfDateNotice = "This page was out of date and has been refreshed.";
+/// A short-lived cookie set on the answer that turns away a request of a
+/// session that no longer exists (timed out, closed); the first page of the
+/// browser's next session sees it and can say why the user starts again.
+inline constexpr const char* kSessionEndedCookie = "zwended";
+/// How long the marker waits for that next session.
+inline constexpr int kSessionEndedCookieSeconds = 300;
 
 /// One browser session: its pages, queued messages, downloads, cookies and
 /// the request cycle. Requests of one session run one at a time: the caller
@@ -109,6 +115,9 @@ public:
     // --- request context ----------------------------------------------------
     const CookieJar& requestCookies() const { return request_ ? request_->cookies : noCookies_; }
     const std::string& clientAddress() const { return request_ ? request_->clientAddress : noAddress_; }
+    /// True while the request comes from a browser whose previous session had
+    /// ended (it carries kSessionEndedCookie).
+    bool followsEndedSession() const { return requestCookies().has(kSessionEndedCookie); }
     /// Sets a cookie with the response (always HttpOnly).
     void setCookie(SetCookie cookie) { outCookies_.push_back(std::move(cookie)); }
     /// Asks for a fresh session id after this request, and gives the session

@@ -58,4 +58,37 @@ export const tests = [
       await page.locator('#edtLogin').waitFor();
     },
   },
+  {
+    name: 'a browser whose session ended lands on the login page told why; a first visit is told nothing',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await page.goto(base + '/');
+      assert.equal(await page.locator('#lblerror').isVisible(), false, 'a first visit shows no notice');
+      await page.fill('#edtLogin', 'admin');
+      await page.fill('#edtStaffno', '1001');
+      await page.fill('#edtPassword', 'admin');
+      await page.press('#edtPassword', 'Enter');
+      await page.locator('#lblStaffno').waitFor();
+
+      // The server no longer knows the browser's session, as after a time-out.
+      const url = new URL(base);
+      await page.context().addCookies([{ name: 'zwsid', value: '0'.repeat(32), domain: url.hostname, path: '/' }]);
+      await page.click('#cmdNext');
+      const notice = page.locator('#lblerror');
+      await notice.waitFor({ state: 'visible' });
+      assert.equal((await notice.textContent()).trim(), 'Your session has ended. Please sign in again.');
+      assert.equal(await page.locator('#edtLogin').count(), 1, 'the login page');
+      const cookies = await page.context().cookies();
+      assert.ok(!cookies.some((c) => c.name === 'zwended'), 'the marker of the ended session is used once');
+
+      await page.goto(base + '/');
+      await page.locator('#edtLogin').waitFor();
+      await page.fill('#edtLogin', 'admin');
+      await page.fill('#edtStaffno', '1001');
+      await page.fill('#edtPassword', 'wrong');
+      await page.press('#edtPassword', 'Enter');
+      await page.locator('dialog#zwMessages').waitFor({ state: 'visible' });
+      assert.equal(await notice.isVisible(), false, 'a new attempt hides the notice');
+    },
+  },
 ];

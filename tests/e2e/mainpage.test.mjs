@@ -1,6 +1,6 @@
-// The main page after sign-in: stepping through employees, opening record
-// screens from the navigation bar, logging out, and its layout on a desktop
-// and a phone window.
+// The main page after sign-in: stepping through employees, finding one by
+// name, opening record screens from the navigation bar, logging out, and its
+// layout on a desktop and a phone window.
 //
 // Screenshots: with ZORV_SCREENSHOTS=1 in the environment the layout test
 // writes docs/screenshots/mainpage-desktop.png (1366×768) and
@@ -33,7 +33,7 @@ async function signIn(page, base, login, staffNo) {
   await page.fill('#edtStaffno', staffNo);
   await page.fill('#edtPassword', login);
   await post(page, '#cmdLogin');
-  await page.locator('#OutMain').waitFor();
+  await page.locator('#regBody').waitFor();
 }
 
 const text = async (page, id) => (await page.textContent('#' + id)).trim();
@@ -107,6 +107,30 @@ export const tests = [
     },
   },
   {
+    name: 'a supervisor types three letters of a surname and clicks the employee the page lists while she types',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await signIn(page, base, 'supervisor', '1002');
+      await post(page, '#cmdNext');
+      const target = { staffNo: await text(page, 'lblStaffno'), name: await text(page, 'lblName') };
+      await post(page, '#cmdPrev');
+      assert.notEqual(await text(page, 'lblStaffno'), target.staffNo);
+
+      const letters = target.name.split(' ').pop().slice(0, 3).toLowerCase();
+      await page.evaluate(() => { window.zwSamePage = true; });
+      await page.locator('#edtFind').pressSequentially(letters, { delay: 60 });
+      const result = page.locator('#lstFound button', { hasText: `(${target.staffNo})` });
+      await result.waitFor();
+      assert.equal(await page.evaluate(() => window.zwSamePage), true, 'the results came without a page load');
+      assert.equal(await page.inputValue('#edtFind'), letters, 'the box keeps what was typed');
+
+      await post(page, result);
+      assert.equal(await text(page, 'lblStaffno'), target.staffNo);
+      assert.equal(await text(page, 'lblName'), target.name);
+      assert.equal(await page.locator('dialog#zwMessages[open]').count(), 0, 'no message');
+    },
+  },
+  {
     name: 'the main page fits a desktop and a phone window without sideways scrolling',
     async fn({ base, newPage }) {
       const page = await newPage();
@@ -119,9 +143,84 @@ export const tests = [
           await page.screenshot({ path: path.join(kScreenshotDir, `mainpage-${win.name}.png`) });
         const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(overflow <= 0, `${win.name}: the page is ${overflow} px wider than the window`);
-        for (const id of ['OutMain', 'lblStaffno', 'lblName', 'cmdPrev', 'cmdNext', 'lblForm', 'regScreen', 'imglogout1'])
+        for (const id of ['lblStaffno', 'lblName', 'cmdPrev', 'cmdNext', 'lblForm', 'regScreen', 'regCards'])
           assert.ok(await page.locator('#' + id).isVisible(), `${win.name}: #${id} is visible`);
       }
+    },
+  },
+  {
+    name: 'on a desktop the bar and the labelled tabs show without the Menu button',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await page.setViewportSize({ width: 1366, height: 768 });
+      await signIn(page, base, 'supervisor', '1002');
+      assert.ok(!(await page.locator('#zwMenuButton').isVisible()), 'no Menu button');
+      for (const id of ['OutMain', 'imgEdit', 'imglogout1'])
+        assert.ok(await page.locator('#' + id).isVisible(), `#${id} is visible`);
+      assert.equal((await page.textContent('#imgEdit')).trim(), 'Details', 'the tab has its label');
+      const bar = await page.locator('#OutMain').boundingBox();
+      const record = await page.locator('#regedit').boundingBox();
+      assert.ok(bar.x + bar.width <= record.x, 'the bar is beside the record');
+    },
+  },
+  {
+    name: 'on a phone the Menu button opens the bar and the tabs, and the leave card is on the first screen',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await page.setViewportSize({ width: 390, height: 844 });
+      await signIn(page, base, 'supervisor', '1002');
+
+      const body = await page.locator('#regBody').boundingBox();
+      assert.ok(body.y <= 150, `the content starts ${body.y} px down`);
+      const card = await page.locator('#regCards').boundingBox();
+      assert.ok(card.y + card.height <= 844, `the leave card ends ${card.y + card.height} px down`);
+      assert.match(await page.textContent('#regCards'), /^Leave: \d+(\.\d+)? days? left of \d/);
+      const header = await page.locator('#recBG').boundingBox();
+      const logo = await page.locator('#imgLogo img').boundingBox();
+      assert.ok(logo.y >= header.y && logo.y + logo.height <= header.y + header.height, 'the logo is inside the band');
+
+      const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
+      assert.equal(await menuButton.getAttribute('aria-controls'), 'zwMenu');
+      assert.equal(await menuButton.getAttribute('aria-expanded'), 'false');
+      assert.ok(!(await page.locator('#OutMain').isVisible()), 'the bar waits in the menu');
+      await menuButton.click();
+      await page.locator('#zwMenu.show').waitFor();
+      assert.equal(await menuButton.getAttribute('aria-expanded'), 'true');
+      for (const id of ['OutMain', 'imgEdit', 'imglogout1'])
+        assert.ok(await page.locator('#' + id).isVisible(), `#${id} is in the open menu`);
+      assert.equal((await page.textContent('#imglogout1')).trim(), 'Log out', 'the tab has its label');
+
+      // Opening another part of the bar reloads the page and finds the menu open.
+      const panel = page.locator('#OutMain button.zw-outlook-panel', { hasText: 'Records' });
+      await post(page, panel);
+      await page.locator('#zwMenu.show').waitFor();
+      await post(page, page.locator('#OutMain button.zw-outlook-item', { hasText: 'Education' }));
+      assert.equal(await text(page, 'lblForm'), 'Education');
+      assert.ok(!(await page.locator('#OutMain').isVisible()), 'a chosen screen closes the menu');
+
+      // Touch targets of the page and of the open menu.
+      await menuButton.click();
+      await page.locator('#zwMenu.show').waitFor();
+      const small = await page.evaluate(() =>
+        [...document.querySelectorAll('main button, main a, main [role=button]')]
+          .filter((e) => e.checkVisibility({ visibilityProperty: true }))
+          .map((e) => ({ id: e.id || e.textContent.trim(), box: e.getBoundingClientRect() }))
+          .filter(({ box }) => box.width < 44 || box.height < 44)
+          .map(({ id, box }) => `${id} ${Math.round(box.width)}×${Math.round(box.height)}`));
+      assert.deepEqual(small, [], 'targets under 44×44 px');
+    },
+  },
+  {
+    name: 'without scripts the Menu link still shows the menu on a phone',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await page.setViewportSize({ width: 390, height: 844 });
+      await signIn(page, base, 'employee', '1005');
+      await page.route('**/*.js*', (route) => route.abort());
+      await page.reload();
+      await page.getByRole('button', { name: 'Menu', exact: true }).click();
+      await page.locator('#OutMain').waitFor({ state: 'visible' });
+      assert.ok(await page.locator('#imglogout1').isVisible(), 'the tabs are in the menu');
     },
   },
 ];

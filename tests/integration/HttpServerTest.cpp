@@ -59,7 +59,12 @@ public:
 };
 
 struct App : WebApplication {
-    void sessionStarted(WebSession& s) override { openStartPage(s); }
+    void sessionStarted(WebSession& s) override
+    {
+        startedAfterEnd = s.followsEndedSession();
+        openStartPage(s);
+    }
+    bool startedAfterEnd = false;
     void sessionClosed(WebSession&) override {}
     void sessionException(WebSession&, const std::exception&) override {}
     void openStartPage(WebSession& s) override { s.open<UploadPage>(); }
@@ -74,12 +79,13 @@ struct Reply {
 
 struct HttpFixture : ::testing::Test {
     static constexpr std::uint64_t kPostLimit = 4096;
-    static constexpr std::uint64_t kUploadLimit = 64 * 1024;
+    static constexpr std::uint64_t kUploadLimit = std::uint64_t{64} * 1024;
     fs::path dir = fs::temp_directory_path() / ("zorv-http-" + std::to_string(::getpid()));
     App app;
     SessionManager sessions{app, {}};
     std::unique_ptr<HttpServer> server;
     std::string sid;
+    std::string extraCookies; ///< "name=value; ..." sent besides the session cookie
 
     void SetUp() override { startServer({}); }
     void startServer(std::function<bool(const std::string&, const std::string&)> authenticate)
@@ -110,8 +116,11 @@ struct HttpFixture : ::testing::Test {
     Reply send(Poco::Net::HTTPRequest& req, const std::string& body = {}, bool chunked = false)
     {
         Poco::Net::HTTPClientSession client("127.0.0.1", static_cast<Poco::UInt16>(server->port()));
+        std::string cookies = extraCookies;
         if (!sid.empty())
-            req.set("Cookie", std::string(kSessionCookie) + "=" + sid);
+            cookies += (cookies.empty() ? "" : "; ") + std::string(kSessionCookie) + "=" + sid;
+        if (!cookies.empty())
+            req.set("Cookie", cookies);
         if (chunked)
             req.setChunkedTransferEncoding(true);
         else if (req.getMethod() == "POST")
@@ -212,12 +221,34 @@ TEST_F(HttpFixture, BrowserAuthenticationHookDecidesBeforeASessionExists)
 
 TEST_F(HttpFixture, UnknownSessionIsSentToTheRedirectAndItsCookieCleared)
 {
-    sid = "0123456789abcdef0123456789abcdef";
-    Reply r = get("/");
-    EXPECT_EQ(r.status, 303);
-    ASSERT_EQ(r.cookies.size(), 1u);
-    EXPECT_NE(r.cookies[0].find("Max-Age=0"), std::string::npos);
-    EXPECT_EQ(sessions.size(), 0u);
+    auto cookieStarting = [](const Reply& r, const std::string& start) {
+        const auto it = std::find_if(r.cookies.begin(), r.cookies.end(),
+                                     [&](const std::string& c) { return c.starts_with(start); });
+        return it == r.cookies.end() ? std::string() : *it;
+    };
+    const std::string ended = std::string(kSessionEndedCookie) + "=";
+    for (const char* method : {"GET", "POST"}) {
+        SCOPED_TRACE(method);
+        sid = "0123456789abcdef0123456789abcdef";
+        Poco::Net::HTTPRequest req(method, "/p/UploadPage", "HTTP/1.1");
+        Reply r = send(req);
+        EXPECT_EQ(r.status, 303);
+        EXPECT_NE(cookieStarting(r, std::string(kSessionCookie) + "=").find("Max-Age=0"), std::string::npos);
+        // The browser's next session learns that the last one ended.
+        EXPECT_NE(cookieStarting(r, ended + "1;").find("HttpOnly"), std::string::npos);
+        EXPECT_EQ(sessions.size(), 0u);
+    }
+
+    sid.clear();
+    extraCookies = ended + "1";
+    Reply next = get("/");
+    EXPECT_EQ(next.status, 200);
+    EXPECT_TRUE(app.startedAfterEnd);
+    EXPECT_NE(cookieStarting(next, ended).find("Max-Age=0"), std::string::npos) << "the marker is used once";
+
+    extraCookies.clear();
+    get("/");
+    EXPECT_FALSE(app.startedAfterEnd) << "a plain first visit";
 }
 
 TEST_F(HttpFixture, OversizedBodiesAreRefusedAndNothingRuns)

@@ -1,5 +1,6 @@
 #include "data/db/InputMessage.h"
 
+#include "common/Text.h"
 #include "data/db/BlobIo.h"
 #include "data/db/SqlTypes.h"
 
@@ -18,6 +19,13 @@ struct Described {
     unsigned type;
     int scale;
     unsigned charSet;
+    int subType;
+
+    /// Text the server stores as it is given (see kCharSetNone).
+    bool isUnconvertedText() const
+    {
+        return charSet == kCharSetNone && (type == SQL_TEXT || type == SQL_VARYING || subType == kBlobText);
+    }
 };
 
 /// A parameter's value as the bytes of its message field (text: the
@@ -40,9 +48,9 @@ std::int64_t scaledUnits(const Value& value, int digits)
     return scaled->units;
 }
 
-std::string textOf(const Value& value)
+std::string textOf(const Value& value, const Described& described)
 {
-    std::string text = value.asString();
+    std::string text = described.isUnconvertedText() ? utf8ToCp1252(value.asString()) : value.asString();
     if (text.size() > kMaxVaryingBytes)
         throw DatabaseError("a text of " + std::to_string(text.size()) + " bytes is longer than " +
                             std::to_string(kMaxVaryingBytes));
@@ -54,7 +62,7 @@ std::string encodeValue(const Value& value, const Described& described, Attachme
 {
     switch (described.type) {
     case SQL_TEXT:
-    case SQL_VARYING: return textOf(value);
+    case SQL_VARYING: return textOf(value, described);
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return bytesOf(scaledUnits(value, -described.scale));
@@ -64,7 +72,9 @@ std::string encodeValue(const Value& value, const Described& described, Attachme
     case SQL_TYPE_DATE: return bytesOf(toIscDate(value.asDate()));
     case SQL_TIMESTAMP: return bytesOf(toIscTimestamp(value.asDateTime()));
     case SQL_TYPE_TIME: return bytesOf(toIscTime(value.asTime().seconds));
-    case SQL_BLOB: return bytesOf(writeBlob(attachment, transaction, value.asString()));
+    case SQL_BLOB:
+        return bytesOf(writeBlob(attachment, transaction,
+                                 described.isUnconvertedText() ? utf8ToCp1252(value.asString()) : value.asString()));
     case SQL_BOOLEAN: return bytesOf(static_cast<FB_BOOLEAN>(value.asInt() != 0));
     case SQL_NULL: return {};
     default: throw DatabaseError("parameters of Firebird type " + std::to_string(described.type) + " are not supported");
@@ -108,7 +118,7 @@ std::vector<Encoded> encodeAll(Firebird::IMessageMetadata* described, Firebird::
         if (params[i].isNull())
             continue;
         const Described field{described->getType(status, i), described->getScale(status, i),
-                              described->getCharSet(status, i)};
+                              described->getCharSet(status, i), described->getSubType(status, i)};
         try {
             encoded[i] = encodeValue(params[i], field, attachment, transaction);
         } catch (const DatabaseError& error) {

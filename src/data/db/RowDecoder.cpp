@@ -1,5 +1,7 @@
 #include "data/db/RowDecoder.h"
 
+#include "common/Text.h"
+
 #include "data/db/BlobIo.h"
 #include "data/db/SqlTypes.h"
 
@@ -77,13 +79,14 @@ RowDecoder::RowDecoder(Firebird::IMessageMetadata* output, StatusWrapper* status
     for (unsigned i = 0; i < count; ++i) {
         const Field field{output->getOffset(status, i), output->getNullOffset(status, i),
                           output->getType(status, i),   output->getScale(status, i),
-                          output->getLength(status, i), output->getCharSet(status, i)};
+                          output->getLength(status, i), output->getCharSet(status, i),
+                          output->getSubType(status, i)};
         fields_.push_back(field);
         ColumnInfo column;
         column.name = output->getAlias(status, i);
         column.relation = output->getRelation(status, i);
         column.field = output->getField(status, i);
-        column.type = columnTypeOf(field.sqlType, field.scale, output->getSubType(status, i));
+        column.type = columnTypeOf(field.sqlType, field.scale, field.subType);
         column.scale = -field.scale;
         column.length = field.length;
         column.nullable = output->isNullable(status, i);
@@ -109,13 +112,18 @@ std::vector<Value> RowDecoder::decode(const unsigned char* message, Attachment& 
 Value RowDecoder::decodeField(const Field& field, const unsigned char* data, Attachment& attachment,
                               Firebird::ITransaction* transaction) const
 {
+    const bool none = field.charSet == kCharSetNone;
     switch (field.sqlType) {
     case SQL_TEXT:
         if (field.charSet == kCharSetOctets)
             return Value(std::string(reinterpret_cast<const char*>(data), field.length));
+        if (none)
+            return Value(cp1252ToUtf8(withoutTrailingBlanks(data, field.length)));
         return Value(withoutTrailingBlanks(data, field.length));
-    case SQL_VARYING:
-        return Value(std::string(reinterpret_cast<const char*>(data) + sizeof(ISC_USHORT), load<ISC_USHORT>(data)));
+    case SQL_VARYING: {
+        const std::string_view text(reinterpret_cast<const char*>(data) + sizeof(ISC_USHORT), load<ISC_USHORT>(data));
+        return Value(none ? cp1252ToUtf8(text) : std::string(text));
+    }
     case SQL_SHORT: return scaledInteger(load<ISC_SHORT>(data), field.scale);
     case SQL_LONG: return scaledInteger(load<ISC_LONG>(data), field.scale);
     case SQL_INT64: return scaledInteger(load<ISC_INT64>(data), field.scale);
@@ -125,7 +133,10 @@ Value RowDecoder::decodeField(const Field& field, const unsigned char* data, Att
     case SQL_TYPE_DATE: return Value(fromIscDate(load<ISC_DATE>(data)));
     case SQL_TIMESTAMP: return Value(fromIscTimestamp(load<ISC_TIMESTAMP>(data)));
     case SQL_TYPE_TIME: return Value(TimeOfDay{fromIscTime(load<ISC_TIME>(data))});
-    case SQL_BLOB: return Value(readBlob(attachment, transaction, load<ISC_QUAD>(data)));
+    case SQL_BLOB: {
+        std::string bytes = readBlob(attachment, transaction, load<ISC_QUAD>(data));
+        return Value(none && field.subType == kBlobText ? cp1252ToUtf8(bytes) : std::move(bytes));
+    }
     case SQL_BOOLEAN: return Value(load<FB_BOOLEAN>(data) ? 1 : 0);
     case SQL_NULL: return Value();
     default: throw DatabaseError("cannot read a column of Firebird type " + std::to_string(field.sqlType));

@@ -34,6 +34,7 @@ private:
         int scale;
         unsigned length;
         unsigned charSet;
+        int subType;
     };
 
     Value decodeField(const Field& field, const unsigned char* data, Attachment& attachment,

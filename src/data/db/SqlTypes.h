@@ -10,8 +10,13 @@
 
 namespace zorv::db::detail {
 
-/// Character set ids of RDB$CHARACTER_SETS that matter here.
+/// Character set ids of RDB$CHARACTER_SETS that matter here. Text of NONE
+/// reaches us as the bytes stored; the databases of this system hold
+/// Windows-1252 there, so it is converted here as the server converts WIN1252.
+constexpr unsigned kCharSetNone = 0;
 constexpr unsigned kCharSetOctets = 1;
+/// The sub-type of text blobs.
+constexpr int kBlobText = 1;
 
 /// ISC_DATE counts days from 17 November 1858; Date::dayNumber from 1970.
 constexpr long long kIscDateOf1970 = 40587;

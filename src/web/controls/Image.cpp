@@ -26,6 +26,8 @@ void Image::render(HtmlWriter& w) const
         w.open("img").attr("src", source_).attr("alt", clickable ? "" : alt_).cls("img-fluid").end();
     else
         writeIcon(w, icon_);
+    if (!caption_.empty())
+        w.element("span", "zw-image-caption", caption_);
     w.close(clickable ? "button" : "span");
 }
 

@@ -17,6 +17,10 @@ public:
     void setIcon(std::string icon) { icon_ = std::move(icon); }
     /// Text for screen readers and the tooltip.
     void setAltText(std::string alt) { alt_ = std::move(alt); }
+    /// A short label written beside the picture (empty: none); screen
+    /// readers still read the alternative text.
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    const std::string& caption() const { return caption_; }
 
     /// Set to make the image clickable.
     std::function<void()> onClick;
@@ -28,6 +32,7 @@ private:
     std::string source_;
     std::string icon_;
     std::string alt_;
+    std::string caption_;
 };
 
 } // namespace zorv::web

@@ -274,6 +274,26 @@ TEST_F(RightsTest, ScreenRightsAreReadAndSetPerLoginAndScreen)
     EXPECT_EQ(ScreenRights(*web, "boss", "Supervisor View"), "NO") << "a failed write changes nothing";
 }
 
+TEST_F(RightsTest, ScreenRightsWorkOnATableWithoutItsKeyColumn)
+{
+    // The table as the desktop products create it: AUSER, ASCREEN, ARIGHTS only.
+    web->execute("alter table TUSERSEC drop IKEY");
+    struct Restore {
+        db::PooledConnection& web;
+        ~Restore() { web->execute("alter table TUSERSEC add IKEY integer"); }
+    } restore{web};
+    auto keys = database("GlobalQuennel");
+
+    SetScreenRight(*web, *keys, "BOSS", "Supervisor View", "NO");
+    SetScreenRight(*web, *keys, "newbie", "Status", "Read Only");
+    SetScreenRight(*web, *keys, "Newbie", "status", "Full Access");
+
+    EXPECT_EQ(ScreenRights(*web, "boss", "Supervisor View"), "NO");
+    EXPECT_EQ(ScreenRights(*web, "newbie", "status"), "Full Access");
+    EXPECT_EQ(ScreenRights(*web, "clerk", "Supervisor View"), "No");
+    EXPECT_EQ(web->query("select count(*) from TUSERSEC").first()[0].asInt(), 3) << "updated in place, one insert";
+}
+
 TEST_F(RightsTest, DatabaseAccessIsAllowedUnlessDbSecDeniesIt)
 {
     const std::filesystem::path home = installation.home();

@@ -4,6 +4,7 @@
 #include "TestInstallation.h"
 
 #include "common/Ini.h"
+#include "common/Posix.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 
@@ -67,6 +68,36 @@ TEST(SchemaCorrectionsTest, AnOldEmployeeDatabaseIsCorrectedWhenFirstConnected)
     EXPECT_FALSE(Ini(installation.path("zorvweb.ini")).readBool("update", "dbZorvHospitalEmpContact", true));
     Dataset& contacts = session.dmMain->dataset("qryEmpEct");
     EXPECT_NO_THROW(session.dmMain->open(contacts));
+}
+
+TEST(SchemaCorrectionsTest, ALoginWithDataRightsOnlySettlesEachCorrectionOnceAndLogsItOnce)
+{
+    TestInstallation installation({"Hospital"});
+    const std::string web = installation.databaseFile("web");
+    const std::string hospital = installation.path("data/Hospital.fdb");
+    installation.run(web, {"alter table TLOGIN drop ALANGUAGE", "drop table NCHDWORK"});
+    installation.run(hospital, {"alter table EMERGENC drop IPRIORITY"});
+    for (const std::string& file : installation.databaseFiles())
+        installation.grantDataRights(file, "CLERKUSER");
+    Ini zorvweb(installation.path("zorvweb.ini"));
+    zorvweb.writeString("Database", "User", "CLERKUSER");
+    Ini(installation.path("data/global/global.ini")).writeString("UpdateEmpDB", "Location", "0");
+
+    installation.open();
+    for (int signIn = 0; signIn < 2; ++signIn) {
+        TestSession session(installation);
+        session.dmMain->ConnectEmployeeDatabase("Hospital");
+    }
+
+    EXPECT_FALSE(zorvweb.readBool("Create", "nchdwork", true)) << "refused: left to the owner";
+    EXPECT_FALSE(zorvweb.readBool("update", "dbZorvHospitalEmpContact", true));
+    const std::string log = readFileIfExists(installation.path("ZorvError.ini")).value_or("");
+    for (const char* correction : {"create table NCHDWORK", "add aLanguage", "add iPriority", "alter aevent type"}) {
+        const std::size_t first = log.find(correction);
+        EXPECT_EQ(log.find(correction, first == std::string::npos ? 0 : first + 1), std::string::npos)
+            << correction << " logged more than once:\n" << log;
+    }
+    EXPECT_EQ(log.find("IX_GROUPS"), std::string::npos) << "the index is left to the owner, unasked";
 }
 
 } // namespace

@@ -50,6 +50,30 @@ TEST_P(CharsetTest, StoresWin1252BytesAndReadsUtf8)
     }
 }
 
+TEST_P(CharsetTest, TextOfCharacterSetNoneIsReadAndWrittenAsWin1252)
+{
+    connection().execute("CREATE TABLE RAWNOTE (ID INTEGER, TXT VARCHAR(10) CHARACTER SET NONE, "
+                         "FIXED CHAR(4) CHARACTER SET NONE, MEMO BLOB SUB_TYPE TEXT CHARACTER SET NONE)");
+    // As a desktop product stores it: the bytes of Windows-1252.
+    connection().execute("insert into RAWNOTE values (1, cast(x'5A6FEB' as varchar(3) character set octets), "
+                         "cast(x'5A6FEB' as varchar(3) character set octets), "
+                         "cast(x'5A6FEB' as varchar(3) character set octets))");
+    connection().execute("insert into RAWNOTE values (2, ?, ?, ?)", {"Noël €", "Noël", "Noël €"});
+
+    const Row first = connection().query("select TXT, FIXED, MEMO from RAWNOTE where ID = 1").first();
+    EXPECT_EQ(first["TXT"].asString(), "Zoë");
+    EXPECT_EQ(first["FIXED"].asString(), "Zoë");
+    EXPECT_EQ(first["MEMO"].asString(), "Zoë");
+    const Row second = connection()
+                           .query("select CAST(TXT AS VARCHAR(10) CHARACTER SET OCTETS) as STORED, "
+                                  "OCTET_LENGTH(MEMO) as MEMO_BYTES, MEMO from RAWNOTE where ID = 2")
+                           .first();
+    EXPECT_EQ(second["STORED"].asString(), "No\xEBl \x80");
+    EXPECT_EQ(second["MEMO_BYTES"].asInt(), 6);
+    EXPECT_EQ(second["MEMO"].asString(), "Noël €");
+    EXPECT_EQ(connection().query("select ID from RAWNOTE where TXT = ?", {"Zoë"}).first()[0].asInt(), 1);
+}
+
 TEST_P(CharsetTest, RefusesCharactersWin1252Lacks)
 {
     for (const char* column : {"TXT", "MEMO"}) {

@@ -71,7 +71,8 @@ TEST_F(CalcLeaveAllowanceTest, FailuresAreReturnedAndLogged)
     EXPECT_EQ(CalcLeaveAllowance(dmMain(), requestFor(kGraded, "Nurse", 1, kJuly2009)).failure,
               kLeaveYearIncomplete)
         << "31 February";
-    EXPECT_EQ(loggedErrors("CalcLeaveAllowance").size(), 4u);
+    // The same failure again within a minute is counted rather than written.
+    EXPECT_EQ(loggedErrors("CalcLeaveAllowance").size(), 3u);
 }
 
 TEST_F(CalcLeaveAllowanceTest, LeaveDatabaseFollowsTheSystem)

@@ -324,6 +324,9 @@ TEST_F(OutboxSenderTest, AdminCommandCarriesOnWhenItsDatabaseConnectionIsCut)
 
     CommandLoop command(installation.home());
     ASSERT_EQ(smtp->waitFor(1).size(), 1u);
+    // Cut only once the round has marked the mail sent; a cut between the
+    // delivery and the mark sends it again, as it must.
+    ASSERT_EQ(sentFlag("ann@hospital.example"), "True");
     // The command's own attachment is the only one opened since: end it, as
     // a database server restart would.
     const std::uint64_t cut = database(data::alias::kCentral)

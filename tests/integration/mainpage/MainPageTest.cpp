@@ -1,14 +1,20 @@
 // The main page on the demo installation: the navigation bar per profile and
-// rights, stepping through the employees a user may see, record screens.
+// rights, stepping through the employees a user may see and finding one by
+// name or staff number, record screens.
 
 #include "SessionDriver.h"
 #include "TestFolder.h"
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
+#include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
+#include "leave/LeaveBalance.h"
+#include "leave/LeaveLookups.h"
+#include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
+#include "records/LeaveCard.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
@@ -16,9 +22,11 @@
 #include "web/controls/Grid.h"
 #include "web/controls/Label.h"
 #include "web/controls/OutlookBar.h"
+#include "web/controls/SummaryCards.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -99,6 +107,12 @@ protected:
         return *page;
     }
     std::string shownStaffNo() { return mainPage().findAs<web::Label>("lblStaffno")->caption(); }
+    /// The leave card as it reads; "" when the page shows none.
+    std::string leaveCardText()
+    {
+        const web::SummaryCard* card = mainPage().findAs<web::SummaryCards>("regCards")->find(kLeaveCardKey);
+        return card ? card->caption + ": " + card->figure + " " + card->detail : std::string();
+    }
 
     /// Every staff number reached with cmdNext from the first, in order.
     std::vector<std::string> stepThroughAll()
@@ -163,6 +177,95 @@ TEST_F(MainPageTest, SupervisorStepsThroughTheGroupAndTheOwnRecord)
     // At both ends the position stays.
     driver_->post("cmdNext:click");
     EXPECT_EQ(shownStaffNo(), seen.back());
+}
+
+TEST_F(MainPageTest, SupervisorFindsANurseByThreeLettersAndLandsOnHerRecord)
+{
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::string before = shownStaffNo();
+    auto employees = database("data/hospital.fdb");
+    const auto nurses =
+        employees.query("select m.STAFFNO, m.SURNAME from MASTER m join GROUPS g on g.STAFFNO = m.STAFFNO "
+                        "where g.GROUPNAME = 'Nursing team' and m.STAFFNO <> ? order by m.STAFFNO",
+                        {before});
+    ASSERT_FALSE(nurses.empty());
+    const std::string nurse = nurses.first()[0].asString();
+    const std::string typed = toLower(nurses.first()[1].asString().substr(0, 3));
+    const auto& search = *mainPage().findAs<pagekit::EmployeeSearch>("regFind");
+    auto positionOf = [&](const std::string& staffNo) {
+        for (std::size_t i = 0; i < search.found().size(); ++i)
+            if (search.found()[i].staffNo == staffNo)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    driver_->post("cmdFind:click", {}, {{"edtFind", typed}});
+    const int position = positionOf(nurse);
+    ASSERT_GE(position, 0) << typed;
+    EXPECT_NE(driver_->lastBody().find("data-zw-focus=\"edtFind\""), std::string::npos) << "typing goes on";
+    driver_->post("lstFound:choose:" + std::to_string(position));
+    EXPECT_EQ(shownStaffNo(), nurse);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, nurse);
+    EXPECT_EQ(mainPage().screenTag(), 590) << "the same screen";
+    EXPECT_TRUE(search.found().empty());
+
+    // Stepping goes on from her.
+    driver_->post("cmdNext:click");
+    EXPECT_NE(shownStaffNo(), nurse);
+    driver_->post("cmdPrev:click");
+    EXPECT_EQ(shownStaffNo(), nurse);
+}
+
+TEST_F(MainPageTest, SearchChoicesOutsideTheSetOrWhileEditingChangeNothing)
+{
+    auto employees = database("data/hospital.fdb");
+    auto refused = [&] {
+        return driver_->lastBody().find("You do not have rights for this action.") != std::string::npos;
+    };
+
+    // The employee sees no box; posts to it reach nothing.
+    ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+    EXPECT_FALSE(mainPage().find("regFind")->shown());
+    EXPECT_EQ(driver_->lastBody().find("edtFind"), std::string::npos);
+    driver_->post("cmdFind:click", {}, {{"edtFind", "100"}});
+    driver_->post("lstFound:choose:0");
+    EXPECT_EQ(shownStaffNo(), "1005");
+
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::string before = shownStaffNo();
+    const auto outsider =
+        employees.query("select first 1 STAFFNO from MASTER where STAFFNO <> '1002' and STAFFNO not in "
+                        "(select STAFFNO from GROUPS where GROUPNAME = 'Nursing team') order by STAFFNO");
+    ASSERT_FALSE(outsider.empty());
+    const auto& search = *mainPage().findAs<pagekit::EmployeeSearch>("regFind");
+    driver_->post("cmdFind:click", {}, {{"edtFind", outsider.first()[0].asString()}});
+    EXPECT_TRUE(search.found().empty()) << "an employee outside the set is not found";
+    for (const char* forged : {"lstFound:choose:0", "lstFound:choose:-1", "lstFound:choose:0:0"})
+        driver_->post(forged);
+    EXPECT_EQ(shownStaffNo(), before);
+
+    // A nurse found, then taken out of the group before she is chosen.
+    const auto nurse = employees.query("select first 1 STAFFNO from GROUPS where GROUPNAME = 'Nursing team' and "
+                                       "STAFFNO <> ? order by STAFFNO",
+                                       {before});
+    ASSERT_FALSE(nurse.empty());
+    const std::string staffNo = nurse.first()[0].asString();
+    driver_->post("cmdFind:click", {}, {{"edtFind", staffNo}});
+    ASSERT_EQ(search.found().size(), 1U);
+    employees.execute("delete from GROUPS where GROUPNAME = 'Nursing team' and STAFFNO = ?", {staffNo});
+    driver_->post("lstFound:choose:0");
+    employees.execute("insert into GROUPS (GROUPNAME, STAFFNO) values ('Nursing team', ?)", {staffNo});
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(shownStaffNo(), before);
+    EXPECT_EQ(driver_->user().CurrentStaffNo, before);
+
+    // While a record is edited the page stays on it.
+    driver_->post("cmdFind:click", {}, {{"edtFind", staffNo}});
+    ASSERT_EQ(search.found().size(), 1U);
+    mainPage().find("cmdSave")->setVisible(true);
+    driver_->post("lstFound:choose:0");
+    EXPECT_NE(driver_->lastBody().find("Unable to move when add or editing a record."), std::string::npos);
+    EXPECT_EQ(shownStaffNo(), before);
 }
 
 struct BarCase {
@@ -370,6 +473,88 @@ TEST_F(MainPageTest, AdministrationTabIsRefusedToOthersEvenWhenForged)
     EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
 }
 
+TEST_F(MainPageTest, TabsCheckTheirRuleAgainWhenClicked)
+{
+    // Each tab is offered when the user signs in; then its rule stops holding
+    // (the site's settings, the user's rights) before the click arrives.
+    struct Setting {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        const char* tab;
+        const char* page;
+        std::vector<Setting> offered;
+        std::vector<Setting> withdrawn; ///< empty: the user loses the administrator flag
+    };
+    const Case cases[] = {
+        {"browse, switched off for the screen",
+         "imgBrowse",
+         "TfrmList",
+         {{"590", "List", "0"}},
+         {{"590", "List", "1"}}},
+        {"maintenance, switched off", "imgMaint", "TfrmMaint", {}, {{"MainButton", "Maint", "0"}}},
+        {"holidays, switched off", "imgHoliday", "TfrmHolReq", {}, {{"MainButton", "Holiday", "0"}}},
+        {"training, switched off",
+         "imgTrnReq",
+         "TfrmTrnReq",
+         {{"MainButton", "Training", "1"}},
+         {{"MainButton", "Training", "0"}}},
+        {"flexi time, switched off",
+         "imgWorkTime",
+         "TfrmFlexi",
+         {{"Program", "zorvtime", "1"}},
+         {{"Program", "zorvtime", "0"}}},
+        {"administration, no longer an administrator", "cmdAdmin", "TfrmAdmin", {}, {}},
+    };
+    Ini ini((home() / "zorvweb.ini").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerStandIns({c.page});
+        // The demo's own values come back after the case.
+        std::vector<std::pair<Setting, std::optional<std::string>>> saved;
+        for (const Setting& s : c.withdrawn)
+            saved.push_back({s, ini.valueExists(s.section, s.key) ? std::optional(ini.readString(s.section, s.key))
+                                                                  : std::nullopt});
+        for (const Setting& s : c.offered)
+            ini.writeString(s.section, s.key, s.value);
+        ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+        ASSERT_TRUE(mainPage().find(c.tab)->visible());
+        for (const Setting& s : c.withdrawn)
+            ini.writeString(s.section, s.key, s.value);
+        if (c.withdrawn.empty())
+            driver_->user().IsAdministrator = false;
+        driver_->post(std::string(c.tab) + ":click");
+        EXPECT_EQ(currentPage(), "TfrmMainDetails");
+        EXPECT_NE(driver_->lastBody().find("You do not have rights for this action."), std::string::npos);
+        for (const auto& [s, value] : saved) {
+            if (value)
+                ini.writeString(s.section, s.key, *value);
+            else
+                ini.deleteKey(s.section, s.key);
+        }
+    }
+}
+
+TEST_F(MainPageTest, ATimeItemWhoseRightWasWithdrawnIsRefused)
+{
+    registerStandIns({"TfrmStatus"});
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const auto [panel, item] = itemTagged(-2);
+    ASSERT_GE(panel, 0);
+    auto web = database("data/web.fdb");
+    const std::string right =
+        web.query("select ARIGHTS from TUSERSEC where AUSER = 'admin' and ASCREEN = 'Status'").first()[0].asString();
+    web.execute("update TUSERSEC set ARIGHTS = 'No Access' where AUSER = 'admin' and ASCREEN = 'Status'");
+    driver_->post("OutMain:panel:" + std::to_string(panel));
+    driver_->post("OutMain:item:" + std::to_string(panel) + ":" + std::to_string(item));
+    web.execute("update TUSERSEC set ARIGHTS = ? where AUSER = 'admin' and ASCREEN = 'Status'", {right});
+    EXPECT_EQ(currentPage(), "TfrmMainDetails");
+    EXPECT_NE(driver_->lastBody().find("You do not have rights for this action."), std::string::npos);
+}
+
 TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
 {
     // The demo administrator holds every time right.
@@ -419,6 +604,99 @@ TEST_F(MainPageTest, LogoutStoresTheDatabaseAndReturnsToTheLoginPage)
     EXPECT_TRUE(driver_->user().UserName.empty());
     auto web = database("data/web.fdb");
     EXPECT_EQ(web.query("select LASTDB from TLOGIN where AUSER = 'hr'").first()[0].asString(), "Hospital");
+}
+
+TEST(LeaveCard, ReadsAsPeopleSayTheFigures)
+{
+    struct Case {
+        const char* name;
+        leave::LeaveBalance balance; // taken, remaining, allowance, carried
+        bool inHours;
+        const char* figure;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"days, with carried leave", {16, 9.5, 20.5, 5, {}}, false, "9.5 days left", "of 20.5 · 16 taken · 5 carried over"},
+        {"one hour", {149, 1, 150, 0, {}}, true, "1 hour left", "of 150 · 149 taken"},
+        {"past the allowance", {23, -2.5, 20.5, 0, {}}, false, "-2.5 days left", "of 20.5 · 23 taken"},
+        {"cents are the limit", {1.005, 19.3333, 20.3333, 0.001, {}}, false, "19.33 days left",
+         "of 20.33 · 1 taken"},
+        {"a rounding of nothing has no sign", {20, -0.001, 20, 0, {}}, false, "0 days left", "of 20 · 20 taken"},
+    };
+    for (const Case& c : cases) {
+        const web::SummaryCard card = leaveCard(c.balance, c.inHours);
+        EXPECT_EQ(card.caption + " | " + card.figure + " | " + card.detail,
+                  std::string("Leave | ") + c.figure + " | " + c.detail)
+            << c.name;
+    }
+}
+
+TEST_F(MainPageTest, DemoEmployeesHaveBelievableLeaveFigures)
+{
+    for (const char* login : {"employee", "doctor"}) {
+        SCOPED_TRACE(login);
+        const std::string staffNo = login == std::string("employee") ? "1005" : "1007";
+        ASSERT_TRUE(driver_->signIn(login, staffNo, login));
+        auto hospital = database("data/hospital.fdb");
+        const auto row =
+            hospital.query("select LEAVEALLOWANCE, LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
+        const double allowance = row.first()[0].asDouble();
+        const double taken = row.first()[1].asDouble();
+        const double remaining = row.first()[2].asDouble();
+        EXPECT_GE(allowance, 15);
+        EXPECT_GT(taken, 0) << "leave taken before June";
+        EXPECT_GT(remaining, 0);
+        EXPECT_TRUE(leaveCardText().starts_with("Leave: " + leaveFigureText(remaining) + " days left of "))
+            << leaveCardText();
+    }
+}
+
+TEST_F(MainPageTest, LeaveCardShowsTheOwnRecordsFiguresOnly)
+{
+    // Known figures for the employee: 20.5 allowed, 5 carried over, and one
+    // annual leave of this leave year counted as 16 days, the others as none.
+    auto hospital = database("data/hospital.fdb");
+    auto global = database("data/global.fdb");
+    const leave::LeaveYear year = leave::GetLeaveYear(global);
+    hospital.execute("update MASTER set LEAVEALLOWANCE = 20.5, LEAVECF = 5 where STAFFNO = '1005'");
+    hospital.execute("update ABSENCE set DAYSLOST = 0 where STAFFNO = '1005'");
+    ASSERT_EQ(hospital.execute("update ABSENCE set DAYSLOST = 16 where STAFFNO = '1005' and IKEY = "
+                               "(select first 1 IKEY from ABSENCE where STAFFNO = '1005' and STARTDATE >= ? "
+                               "and ENDDATE <= ? and upper(ISANNUALLEAVE) = 'TRUE' and upper(LACTIVE) = 'TRUE')",
+                               {year.start, year.end}),
+              1U);
+    const int scheme = static_cast<int>(
+        hospital.query("select ISCHEMEID from MASTER where STAFFNO = '1005'").first()[0].asInt());
+
+    struct UnitCase {
+        const char* schemeType;
+        const char* expected;
+    };
+    for (const UnitCase& c : {UnitCase{"Days", "Leave: 9.5 days left of 20.5 · 16 taken · 5 carried over"},
+                              UnitCase{"Hours", "Leave: 9.5 hours left of 20.5 · 16 taken · 5 carried over"}}) {
+        SCOPED_TRACE(c.schemeType);
+        for (const char* file : {"data/global.fdb", "data/globalwork.fdb"})
+            database(file).execute("update TCMPHSCH set ATYPE = ? where ISCHEMEID = ?", {c.schemeType, scheme});
+        data::ReferenceCache::instance().clear();
+        ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+        EXPECT_EQ(leaveCardText(), c.expected);
+    }
+
+    // The card leads to the holiday requests.
+    registerStandIns({"TfrmHolReq"});
+    ASSERT_TRUE(driver_->signIn("employee", "1005", "employee"));
+    driver_->post("regCards:card:0");
+    EXPECT_EQ(currentPage(), "TfrmHolReq");
+
+    // A supervisor sees the card on the own record, never on another's.
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    const std::vector<std::string> seen = stepThroughAll(); // ends on the last one
+    for (auto staffNo = seen.rbegin(); staffNo != seen.rend(); ++staffNo) {
+        if (staffNo != seen.rbegin())
+            driver_->post("cmdPrev:click");
+        ASSERT_EQ(shownStaffNo(), *staffNo);
+        EXPECT_EQ(leaveCardText().empty(), *staffNo != "1002") << *staffNo << ": " << leaveCardText();
+    }
 }
 
 } // namespace

@@ -207,10 +207,10 @@ TEST_F(RecordLayoutTest, WithoutLayoutRowsEveryFieldGetsALabelAndAnEditBoxInOneC
     data::Dataset& contacts = dataset("qryEmpEct");
     screen->LayoutScreen("EMERGENC", 999, contacts);
     const auto& fields = screen->fields();
-    ASSERT_EQ(fields.size(), 3u);
-    const char* names[] = {"IPRIORITY", "STAFFNO", "IKEY"};
+    const char* names[] = {"IPRIORITY", "STAFFNO", "IKEY", "ANAME", "ARELATIONSHIP", "ATELEPHONE"};
+    ASSERT_EQ(fields.size(), std::size(names));
     // The schema corrections give IPRIORITY a LABEL row; the others show their names.
-    const char* captions[] = {"Priority", "STAFFNO", "IKEY"};
+    const char* captions[] = {"Priority", "STAFFNO", "IKEY", "ANAME", "ARELATIONSHIP", "ATELEPHONE"};
     for (size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(fields[i].field, names[i]);

@@ -7,14 +7,17 @@
 #include "TestInstallation.h"
 
 #include "common/Ini.h"
+#include "common/Posix.h"
 #include "common/ProgramFolder.h"
 #include "data/Tdmdata.h"
+#include "data/db/Transaction.h"
 #include "records/TfrmMainDetails.h"
 #include "session/ServerConfig.h"
 #include "server/TIWServerController.h"
 #include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/LogonThrottle.h"
+#include "signin/PasswordColumn.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "signin/RememberToken.h"
@@ -37,6 +40,8 @@ using test::SlapdServer;
 using test::TestInstallation;
 
 constexpr const char* kFailed = "Failed to login. ";
+constexpr const char* kThrottled = "Too many failed attempts. Please wait 15 minutes and try again.";
+constexpr const char* kSessionEnded = "Your session has ended. Please sign in again.";
 constexpr const char* kDirectoryPrefix = "uid=";
 constexpr const char* kDirectorySuffix = ",ou=people,dc=zorv,dc=test";
 
@@ -250,6 +255,53 @@ TEST_F(LogonTest, LegacyPasswordIsReplacedByAHashThatStillIgnoresCase)
     EXPECT_TRUE(onMainPage());
 }
 
+TEST_F(LogonTest, APasswordColumnTooNarrowForAHashKeepsThePlainPasswordAndSaysSoOnce)
+{
+    // As many customers' databases have it; a column cannot be narrowed in place.
+    auto w = web();
+    w.execute("alter table TLOGIN drop APASSWORD");
+    w.execute("alter table TLOGIN add APASSWORD varchar(20)");
+    struct Widen {
+        db::Connection& w;
+        ~Widen()
+        {
+            w.execute("alter table TLOGIN drop APASSWORD");
+            w.execute("alter table TLOGIN add APASSWORD varchar(128)");
+        }
+    } widen{w};
+    w.execute("update TLOGIN set APASSWORD = 'AbC' where AUSER = 'Legacy'");
+
+    for (int logon = 0; logon < 2; ++logon) {
+        newSession();
+        press("Legacy", "101", "abc");
+        EXPECT_TRUE(onMainPage());
+    }
+
+    EXPECT_EQ(storedPassword("Legacy"), "AbC");
+    EXPECT_EQ(signin::passwordColumnProblem(w), "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes");
+    const std::string log = readFileIfExists((home() / "ZorvError.ini").string()).value_or("");
+    const std::size_t first = log.find("Warning-PasswordColumn = TLOGIN.APASSWORD is VARCHAR(20)");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning-PasswordColumn", first + 1), std::string::npos) << "once per process";
+}
+
+TEST_F(LogonTest, ALastDatabaseThatCannotBeWrittenForALockIsLoggedUnderItsOwnKey)
+{
+    press("mary", "100", "Secret");
+    ASSERT_TRUE(onMainPage());
+    // Another logout of the login is writing the row and does not finish.
+    auto other = web();
+    db::Transaction writing(other);
+    writing.execute("update TLOGIN set LASTDB = 'Council' where AUSER = 'mary'");
+
+    SaveLastDatabase(user(), "Hospital");
+    writing.rollback();
+
+    const std::string log = readFileIfExists((home() / "ZorvError.ini").string()).value_or("");
+    EXPECT_NE(log.find("Error-SaveLastDatabase = "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nError = "), std::string::npos) << log;
+}
+
 TEST_F(LogonTest, ADeniedLastDatabaseGivesWayToTheFirstAllowedOne)
 {
     Ini((home() / "dbSec.ini").string()).writeBool("100mary", "Hospital", false);
@@ -324,12 +376,42 @@ TEST_F(LogonTest, TooManyFailuresAreRefusedWithoutCheckingThePassword)
     const std::string login = "throttled-" + std::to_string(::getpid());
     web().execute("insert into TLOGIN (AUSER, ASTAFFNO, APASSWORD, APROFILE) values (?, '900', ?, 'CLERK')",
                   {login, hashPassword("right")});
-    for (int i = 0; i < LogonThrottle::kMaxFailuresPerLogin; ++i)
+    for (int i = 1; i <= LogonThrottle::kMaxFailuresPerLogin; ++i) {
         press(login, "900", "wrong");
+        // The attempt that trips the throttle says so at once.
+        EXPECT_EQ(lastBody_.find(kThrottled) != std::string::npos, i == LogonThrottle::kMaxFailuresPerLogin) << i;
+    }
     press(login, "900", "right");
     EXPECT_TRUE(onLoginPage());
     EXPECT_EQ(reasons().back(), "Failed Logon - Throttled");
-    EXPECT_NE(lastBody_.find(kFailed), std::string::npos);
+    EXPECT_NE(lastBody_.find(kThrottled), std::string::npos);
+    EXPECT_EQ(lastBody_.find(kFailed), std::string::npos) << "the refusal says why, not that the password was wrong";
+}
+
+TEST_F(LogonTest, OnlyABrowserWhoseSessionEndedIsToldSo)
+{
+    struct Case {
+        const char* name;
+        test::SessionDriver::Cookies cookies;
+        bool told;
+    };
+    const Case cases[] = {
+        {"first visit", {}, false},
+        {"login cookies only", {{"username", "mary"}}, false},
+        {"after the last session ended", {{web::kSessionEndedCookie, "1"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newSession(c.cookies);
+        ASSERT_TRUE(onLoginPage());
+        EXPECT_EQ(lastBody_.find(kSessionEnded) != std::string::npos, c.told);
+        const web::Label* notice = driver_->pageAs<TformMain>()->lblerror();
+        EXPECT_EQ(notice->visible(), c.told);
+        // Signing in again hides the notice; a failed attempt says only what failed.
+        press("mary", "100", "wrong");
+        EXPECT_EQ(lastBody_.find(kSessionEnded), std::string::npos);
+        EXPECT_NE(lastBody_.find(kFailed), std::string::npos);
+    }
 }
 
 struct DirectoryCase {
@@ -553,6 +635,31 @@ TEST_F(LogonTest, ButtonsLeadToTheirPagesOrTheDocumentedFallback)
         if (c.standIn)
             web::pageRegistry().remove(c.standIn);
         ini().deleteKey("Program", c.key);
+    }
+}
+
+TEST_F(LogonTest, AButtonSwitchedOffAfterThePageOpenedIsRefused)
+{
+    struct Case {
+        const char* key;
+        const char* button;
+    };
+    const Case cases[] = {{"clockButton", "cmdClock"},
+                          {"TSLoginButton", "cmdTSLogin"},
+                          {"MoveLoc", "cmdMoveLoc"},
+                          {"Import", "cmdImport"},
+                          {"Upload", "cmdUpload"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ini().writeBool("Program", c.key, true);
+        newSession();
+        ASSERT_TRUE(driver_->page()->find(c.button)->visible());
+        ini().deleteKey("Program", c.key);
+        press("boss", "400", "pw", c.button);
+        EXPECT_TRUE(onLoginPage());
+        EXPECT_TRUE(user().UserName.empty());
+        EXPECT_NE(lastBody_.find("You do not have rights for this action."), std::string::npos);
+        EXPECT_TRUE(reasons().empty()) << "no logon was tried";
     }
 }
 

@@ -86,6 +86,30 @@ void TestInstallation::run(const std::string& file, const std::vector<std::strin
         connection.execute(statement);
 }
 
+std::vector<std::string> TestInstallation::databaseFiles() const
+{
+    std::vector<std::string> files;
+    for (const auto& [kind, file] : kApplicationFiles)
+        files.push_back(path(file));
+    for (const db::Row& row : attach(databaseFile("locallist")).query("select LOCATION from DBLIST"))
+        files.push_back(row[0].asString());
+    return files;
+}
+
+void TestInstallation::grantDataRights(const std::string& file, const std::string& user) const
+{
+    db::Connection connection = attach(file);
+    std::vector<std::string> grants;
+    for (const db::Row& row : connection.query("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                               "where RDB$SYSTEM_FLAG = 0 and RDB$VIEW_BLR is null"))
+        grants.push_back("grant select, insert, update, delete on " + row[0].asString() + " to user " + user);
+    for (const db::Row& row :
+         connection.query("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where RDB$SYSTEM_FLAG = 0"))
+        grants.push_back("grant usage on generator " + row[0].asString() + " to user " + user);
+    for (const std::string& grant : grants)
+        connection.execute(grant);
+}
+
 TestSession::TestSession(TestInstallation& installation)
     : connections([&installation]() -> db::Pools* { return &installation.data().pools(); })
 {

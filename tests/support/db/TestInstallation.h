@@ -44,6 +44,12 @@ public:
     std::string createEmployeeDatabase(const std::string& name) const;
     /// Runs statements on a database file (before open(), to make it "old").
     void run(const std::string& file, const std::vector<std::string>& statements) const;
+    /// The application database files and the employee database files made
+    /// by the constructor.
+    std::vector<std::string> databaseFiles() const;
+    /// Lets user read and write every table of file and use its generators,
+    /// and nothing more: a login with data rights only.
+    void grantDataRights(const std::string& file, const std::string& user) const;
 
 private:
     TestFolder folder_;

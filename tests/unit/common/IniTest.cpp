@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +38,35 @@ TEST_F(IniTest, SectionsAndKeysAreCaseInsensitive)
     ini.writeString("program", "WINDOWSDIR", "/srv/win");
     EXPECT_EQ(ini.keys("Program"), std::vector<std::string> {"WindowsDir"});
     EXPECT_EQ(ini.readString("Program", "WindowsDir"), "/srv/win");
+}
+
+/// Dates the file's last change `secondsAgo` back, as for a file nobody touched lately.
+void age(const std::string& path, int secondsAgo)
+{
+    const timespec times[2] = {{::time(nullptr) - secondsAgo, 0}, {::time(nullptr) - secondsAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(IniTest, AKeptParseNeverHidesAChangeOnDisk)
+{
+    writeText(path, "[Log]\nLevel = 1\n");
+    age(path, 3600);
+    EXPECT_EQ(ini.readInteger("Log", "Level", 0), 1);
+
+    // Edited in place, same size, an older time stamp than before.
+    writeText(path, "[Log]\nLevel = 2\n");
+    age(path, 7200);
+    EXPECT_EQ(ini.readInteger("Log", "Level", 0), 2);
+
+    // Replaced by another file with the very same size and time stamp.
+    const std::string other = folder.file("other.ini");
+    writeText(other, "[Log]\nLevel = 3\n");
+    age(other, 7200);
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(ini.readInteger("Log", "Level", 0), 3);
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.readInteger("Log", "Level", 0), 0);
 }
 
 TEST_F(IniTest, NumbersAndBooleansReadTheDefaultWhenNotANumber)

@@ -110,6 +110,13 @@ TEST(AnnualAllowance, Cases)
         {"grade, first year: by months served, March not counted", graded(), k2011, joinedOn(Date{2011, 3, 15}),
          18},
         {"grade, part time", graded(), k2011, joinedOn(Date{2005, 6, 1}, 0.5), 12},
+        {"banded: service starting after the leave year", banded(1), k2011, joinedOn(Date{2012, 1, 9}), 0},
+        {"graded: service starting after the leave year", graded(), k2011, joinedOn(Date{2012, 1, 9}), 0},
+        {"per month: service starting after the leave year", perMonthServed(2, true), k2011,
+         joinedOn(Date{2012, 1, 9}), 0},
+        {"service starting after the leaving date", banded(1), k2011,
+         leaving(joinedOn(Date{2011, 6, 1}), Date{2011, 5, 31}), 0},
+        {"service starting on the leave year's last day", banded(1), k2011, joinedOn(Date{2011, 12, 31}), 0},
         // Second service year from 28 February 2013, so the grade's whole year.
         {"service from 29 February", graded(), k2013, joinedOn(Date{2012, 2, 29}), kGradeLeave},
     };

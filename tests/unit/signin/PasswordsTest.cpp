@@ -16,7 +16,7 @@ struct HashedCase {
     bool ok;
 };
 
-TEST(Passwords, HashedPasswordsVerifyWithoutRegardToAsciiCase)
+TEST(Passwords, HashedPasswordsVerifyWithoutRegardToTheCaseOfWin1252Letters)
 {
     const HashedCase cases[] = {
         {"same text", "Secret7", "Secret7", true},
@@ -26,8 +26,9 @@ TEST(Passwords, HashedPasswordsVerifyWithoutRegardToAsciiCase)
         {"prefix of the password", "Secret7", "Secret", false},
         {"trailing blank", "Secret7", "Secret7 ", false},
         {"empty typed", "Secret7", "", false},
-        {"UTF-8 kept, ASCII folded", "gr\xC3\xBC\xC3\x9F" "e", "GR\xC3\xBC\xC3\x9F" "E", true},
-        {"non-ASCII letters are not folded", "gr\xC3\xBC\xC3\x9F" "e", "GR\xC3\x9C\xC3\x9F" "E", false},
+        {"accented letters are folded", "gr\xC3\xBC\xC3\x9F" "e", "GR\xC3\x9C\xC3\x9F" "E", true},
+        {"\xC5\x93 and \xC3\xBF as the database folds them", "c\xC5\x93ur \xC3\xBF", "C\xC5\x92UR \xC5\xB8", true},
+        {"a letter outside the code page is kept", "\xCE\xB1", "\xCE\x91", false},
         {"SQL and markup characters", "a\"b'--<x>", "A\"B'--<X>", true},
     };
     for (const auto& c : cases) {
@@ -37,6 +38,21 @@ TEST(Passwords, HashedPasswordsVerifyWithoutRegardToAsciiCase)
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_FALSE(result.needsUpgrade);
     }
+}
+
+TEST(Passwords, AHashMadeWhenOnlyAsciiLettersWereFoldedStillVerifiesAndAsksForAnUpgrade)
+{
+    ASSERT_GE(sodium_init(), 0);
+    // "grüße" hashed as "GRüßE": accented letters were left as typed.
+    char older[crypto_pwhash_STRBYTES];
+    const std::string asciiUpper = "GR\xC3\xBC\xC3\x9F" "E";
+    ASSERT_EQ(crypto_pwhash_str(older, asciiUpper.data(), asciiUpper.size(), 2, 20u << 20), 0);
+    const std::string stored = std::string(kPasswordHashPrefix) + older;
+
+    const PasswordCheck same = verifyPassword(stored, "gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_TRUE(same.ok);
+    EXPECT_TRUE(same.needsUpgrade);
+    EXPECT_FALSE(verifyPassword(stored, "GR\xC3\x9C\xC3\x9F" "E").ok) << "the older hash knew no other case of \xC3\xBC";
 }
 
 TEST(Passwords, HashIsPrefixedSaltedArgon2id)
@@ -68,7 +84,8 @@ TEST(Passwords, LegacyPlainPasswordsCompareWithoutCaseAndAskForUpgrade)
         {"shorter", "secret", "secre", false},
         {"longer", "secret", "secrets", false},
         {"case of signs is not folded", "a[b", "A{B", false},
-        {"non-ASCII is compared byte for byte", "\xC3\xA9", "\xC3\x89", false},
+        {"accented letters without case", "caf\xC3\xA9", "CAF\xC3\x89", true},
+        {"an accent is not its letter", "cafe", "caf\xC3\xA9", false},
         {"empty typed against empty stored", "", "", false},
         {"empty typed", "secret", "", false},
         {"prefix-like text without the prefix", "zw1", "ZW1", true},

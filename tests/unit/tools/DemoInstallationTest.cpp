@@ -189,6 +189,44 @@ TEST_F(DemoInstallation, RecordScreensShowCaptionedColumnsOfTheirTable)
     }
 }
 
+TEST_F(DemoInstallation, ContactTrainingAndEducationScreensShowRealContent)
+{
+    struct Case {
+        int tag;
+        const char* table;
+        std::vector<const char*> columns;
+    };
+    const Case cases[] = {
+        {580, "EMERGENC", {"ANAME", "ARELATIONSHIP", "ATELEPHONE"}},
+        {780, "TRAINING", {"ACOURSE", "APROVIDER"}},
+        {570, "EDESTAB", {"AESTABLISHMENT", "AQUALIFICATION"}},
+    };
+    db::Connection web = openDatabase(home(), "data/web.fdb");
+    for (const char* file : {"data/hospital.fdb", "data/council.fdb"}) {
+        db::Connection employees = openDatabase(home(), file);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + c.table);
+            ASSERT_GT(employees.query(std::string("select count(*) from ") + c.table).first()[0].asInt(), 0);
+            for (const char* column : c.columns) {
+                EXPECT_EQ(web.query("select count(*) from TUSRSCR where ITAG = ? and upper(AFIELDNAME) = ? "
+                                    "and LVISIBLE = 'TRUE'",
+                                    {c.tag, std::string(column)})
+                              .first()[0]
+                              .asInt(),
+                          1)
+                    << column << " is not laid out";
+                EXPECT_EQ(employees
+                              .query(std::string("select count(*) from ") + c.table + " where coalesce(trim(" + column +
+                                     "), '') = ''")
+                              .first()[0]
+                              .asInt(),
+                          0)
+                    << column << " is empty in some rows";
+            }
+        }
+    }
+}
+
 TEST_F(DemoInstallation, NoTwoThingsOfAScreenOverlap)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");

@@ -1,5 +1,6 @@
 #include "InstallationTestSupport.h"
 #include "TestFolder.h"
+#include "common/Ini.h"
 #include "signin/Passwords.h"
 #include "signin/RememberStore.h"
 #include "tools/InstallCommands.h"
@@ -195,6 +196,56 @@ TEST_F(LoginCommands, PasswdRevokesTheLiveTokensOfThatLoginOnly)
     const auto admin = signin::remember::redeem(web, others.token, later);
     ASSERT_TRUE(admin);
     EXPECT_EQ(admin->login, "admin");
+}
+
+TEST_F(LoginCommands, PasswdAndCheckSayWhenThePasswordColumnCannotHoldAHash)
+{
+    {
+        db::Connection web = openDatabase(home(), "data/web.fdb");
+        web.execute("alter table TLOGIN alter APASSWORD to APASSWORD_WIDE");
+        web.execute("alter table TLOGIN add APASSWORD varchar(20)");
+        web.execute("update TLOGIN set APASSWORD = substring(APASSWORD_WIDE from 1 for 20)");
+    }
+    struct Widen {
+        ~Widen()
+        {
+            db::Connection web = openDatabase(home(), "data/web.fdb");
+            web.execute("alter table TLOGIN drop APASSWORD");
+            web.execute("alter table TLOGIN alter APASSWORD_WIDE to APASSWORD");
+        }
+    } widen;
+    const std::string why = "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes";
+
+    const test::CommandRun set = passwd({"ann"}, "new-pw");
+    EXPECT_EQ(set.code, ExitCode::Unfit);
+    EXPECT_NE(set.err.find(why), std::string::npos) << set.err;
+    EXPECT_EQ(passwordsAsked, 0);
+
+    const test::CommandRun check = runCommand(runCheck, {"--home", home().string()});
+    EXPECT_EQ(check.code, ExitCode::Unfit) << check.out;
+    EXPECT_NE(check.out.find("TLOGIN.APASSWORD"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(why), std::string::npos) << check.out;
+}
+
+TEST_F(LoginCommands, CheckListsTheGrantsALoginWithoutRightsNeeds)
+{
+    Ini settings((home() / "zorvweb.ini").string());
+    settings.writeString("Database", "User", "CLERKUSER");
+    struct Restore {
+        Ini& settings;
+        ~Restore() { settings.deleteKey("Database", "User"); }
+    } restore{settings};
+    openDatabase(home(), "data/web.fdb").execute("grant all on TLOGIN to user CLERKUSER");
+    openDatabase(home(), "data/web.fdb").execute("grant select, update on LOGIP to user CLERKUSER");
+    openDatabase(home(), "data/dblist/tables.fdb").execute("grant select on DBLIST to user CLERKUSER");
+
+    const test::CommandRun check = runCommand(runCheck, {"--home", home().string()});
+
+    EXPECT_EQ(check.code, ExitCode::Unfit) << check.out;
+    EXPECT_NE(check.out.find("GRANT SELECT, INSERT, UPDATE, DELETE ON MASTER TO USER CLERKUSER;"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("GRANT INSERT, DELETE ON LOGIP TO USER CLERKUSER;"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find(" ON TLOGIN "), std::string::npos) << check.out;
 }
 
 } // namespace

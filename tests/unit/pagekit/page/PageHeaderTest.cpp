@@ -6,6 +6,7 @@
 #include "web/Colour.h"
 #include "web/controls/Image.h"
 #include "web/controls/Label.h"
+#include "web/controls/Region.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,20 @@ struct HeaderFixture : ::testing::Test {
     web::Image& imageOf(const char* id) { return *page->findAs<web::Image>(id); }
 };
 
-TEST_F(HeaderFixture, ChosenToolsInOrderThenHomeAndLogout)
+std::vector<std::string> childIds(const web::Container& box)
 {
     std::vector<std::string> ids;
-    for (const auto& child : header->children())
+    for (const auto& child : box.children())
         ids.push_back(child->id());
-    EXPECT_EQ(ids, (std::vector<std::string>{"imgLogo", "imglogoZorv", "imgHeader", "lblForm", "imgBrowse",
-                                             "imgHoliday", "imgSignOff", "imghome1", "imglogout1"}));
+    return ids;
+}
+
+TEST_F(HeaderFixture, ChosenToolsInOrderThenHomeAndLogout)
+{
+    EXPECT_EQ(childIds(*header),
+              (std::vector<std::string>{"imgLogo", "imglogoZorv", "imgHeader", "lblForm", "regTools", "regNav"}));
+    EXPECT_EQ(childIds(*page->findAs<web::Region>("regTools")),
+              (std::vector<std::string>{"imgBrowse", "imgHoliday", "imgSignOff", "imghome1", "imglogout1"}));
     EXPECT_EQ(header->id(), "recBG");
     EXPECT_FALSE(header->has(HeaderTool::Training));
     EXPECT_THROW(header->image(HeaderTool::Training), std::logic_error);
@@ -100,6 +108,38 @@ TEST_F(HeaderFixture, ClicksReachTheToolsHandlerOnly)
     header->setToolVisible(HeaderTool::Browse, false);
     EXPECT_FALSE(page->dispatch({"imgBrowse", "click"})) << "a hidden tool takes no click";
     EXPECT_EQ(clicks.size(), 3U);
+}
+
+TEST_F(HeaderFixture, MenuHoldsTheLabelledToolsAndThePagesNavigation)
+{
+    const auto html = [&] {
+        web::HtmlWriter w;
+        header->render(w);
+        return w.take();
+    };
+    std::string text = html();
+    const size_t bandEnd = text.find("</header>");
+    const size_t menu = text.find(R"(<div id="zwMenu")");
+    ASSERT_NE(bandEnd, std::string::npos);
+    ASSERT_NE(menu, std::string::npos);
+    EXPECT_LT(text.find(R"(<header id="recBG")"), text.find("lblForm"));
+    const size_t button = text.find(R"(<a id="zwMenuButton" href="#zwMenu" role="button")");
+    EXPECT_LT(button, bandEnd) << "the Menu button is in the band";
+    EXPECT_NE(text.find(R"(aria-controls="zwMenu" aria-expanded="false")", button), std::string::npos);
+    EXPECT_GT(text.find(R"(id="imgBrowse")"), menu) << "the tools are in the menu";
+    EXPECT_EQ(text.find(R"(id="regNav")"), std::string::npos) << "no navigation: no empty region";
+
+    struct Label {
+        const char* id;
+        const char* caption;
+    };
+    for (const Label& l : {Label{"imgBrowse", "Browse"}, Label{"imgHoliday", "Holidays"}, Label{"imgSignOff", "Sign off"},
+                           Label{"imghome1", "Home"}, Label{"imglogout1", "Log out"}})
+        EXPECT_EQ(imageOf(l.id).caption(), l.caption) << l.id;
+
+    header->navigation().add<web::Label>("lblNav", "Navigation");
+    text = html();
+    EXPECT_GT(text.find(R"(id="regNav")"), text.find(R"(id="imglogout1")")) << "the navigation follows the tools";
 }
 
 TEST_F(HeaderFixture, CaptionIsTheFormLabel)
