@@ -2,6 +2,7 @@
 // own installation home, and raw HTTP requests for what fetch() would tidy up
 // (unnormalised paths, bodies that are never sent).
 import { spawn, execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -129,7 +130,7 @@ function parseResponse(buf) {
 
 // --- accessibility check of every page a test opens ----------------------------------------
 
-const kAxeScript = path.join(repoRoot, 'node_modules/axe-core/axe.min.js');
+let axeSource = null; // node_modules/axe-core/axe.min.js, read at the first check
 /// The windows every page is checked in: a desktop and a phone.
 export const kAxeWindows = [
   { name: 'desktop', width: 1366, height: 768 },
@@ -140,8 +141,11 @@ const kBlockingImpacts = new Set(['critical', 'serious']);
 /// Runs axe-core on the page as it is and returns its critical and serious
 /// violations, each as "rule (impact): target, target".
 export async function axeViolations(page) {
+  // Evaluated by the browser's debugging channel, which the page's
+  // Content-Security-Policy does not restrict (a script tag it would).
+  axeSource ??= readFileSync(path.join(repoRoot, 'node_modules/axe-core/axe.min.js'), 'utf8');
   if (!(await page.evaluate(() => typeof window.axe === 'object')))
-    await page.addScriptTag({ path: kAxeScript });
+    await page.evaluate(axeSource);
   const violations = await page.evaluate(async () => {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations.map((v) => ({
@@ -192,19 +196,26 @@ export class AxeChecker {
         const key = html.replace(/\d+/g, '0');
         if (this.seen.has(key)) return;
         this.seen.add(key);
-        await this.check(response.url(), html);
+        await this.check(response.url(), html, headers);
       });
     });
   }
 
-  async check(url, html) {
-    // The copy starts no downloads of its own.
-    this.current = { url, html: html.replace(/\sdata-zw-download\b/g, ' data-zw-download-off') };
+  async check(url, html, headers) {
+    // The copy starts no downloads of its own; it keeps the page's security policy.
+    const kept = Object.fromEntries(Object.entries(headers).filter(([name]) => /^content-(type|security-policy)$/.test(name)));
+    this.current = { url, headers: kept, html: html.replace(/\sdata-zw-download\b/g, ' data-zw-download-off') };
     try {
       const tab = await this.tab();
+      await tab.setViewportSize({ width: kAxeWindows[0].width, height: kAxeWindows[0].height });
       await tab.goto(url, { waitUntil: 'load' });
       for (const win of kAxeWindows) {
         await tab.setViewportSize({ width: win.width, height: win.height });
+        // Colours change with the window through transitions: the check sees where they end.
+        await tab.evaluate(() => Promise.race([
+          Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))),
+          new Promise((resolve) => setTimeout(resolve, 2000)),
+        ]));
         for (const v of await axeViolations(tab))
           this.findings.push(`${new URL(url).pathname} at ${win.name} ${win.width}×${win.height}: ${v}`);
       }
@@ -219,7 +230,7 @@ export class AxeChecker {
     await this.checkerTab.route('**/*', (route) => {
       const request = route.request();
       if (request.isNavigationRequest() && this.current && request.url() === this.current.url)
-        return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: this.current.html });
+        return route.fulfill({ status: 200, headers: this.current.headers, body: this.current.html });
       const { pathname } = new URL(request.url());
       if (request.method() === 'GET' && /^\/(assets|media)\//.test(pathname)) return route.continue();
       return route.abort();
