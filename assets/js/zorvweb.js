@@ -209,11 +209,17 @@
   }
 
   // After an action: the message box has the focus; else the control the
-  // handler named; else the first box to type in.
+  // handler named; else the page's heading (reached by script only), so that
+  // the keyboard and a screen reader start at the top of the content; a page
+  // without one, the first box to type in.
   function focusAfterLoad(form) {
     if (document.getElementById('zwMessages')) return;
     var named = form && form.getAttribute('data-zw-focus');
     var target = named && document.getElementById(named);
+    if (!target) {
+      target = document.querySelector('h1');
+      if (target && !target.hasAttribute('tabindex')) target.setAttribute('tabindex', '-1');
+    }
     if (!target) target = document.querySelector('main input[type=text]:not([readonly]), main input[type=password]');
     if (target) target.focus();
   }

@@ -17,6 +17,7 @@ EmployeePicker::EmployeePicker(std::string id, DataModule dataModule, Form form)
     setCssClass("zw-record-head d-flex flex-wrap align-items-center gap-2 mb-2");
     cmdPrev_ = add<web::Button>("cmdPrev", "<");
     cmdPrev_->setHint("Previous employee");
+    cmdPrev_->setAccessibleName("Previous employee");
     cmdPrev_->onClick = [this] { step(-1); };
     lblStaffno_ = add<web::Label>("lblStaffno");
     lblStaffno_->setCssClass("fw-semibold");
@@ -25,12 +26,14 @@ EmployeePicker::EmployeePicker(std::string id, DataModule dataModule, Form form)
     lblName_->setCssClass("fw-semibold");
     cmdNext_ = add<web::Button>("cmdNext", ">");
     cmdNext_->setHint("Next employee");
+    cmdNext_->setAccessibleName("Next employee");
     cmdNext_->onClick = [this] { step(1); };
     for (web::Button* b : {cmdPrev_, cmdNext_})
         b->setVariant("outline-secondary");
     if (form_ == Form::List) {
         cboEmployee_ = add<web::ComboBox>("cboEmployee");
         cboEmployee_->setHint("Choose an employee");
+        cboEmployee_->setAccessibleName("Choose an employee");
         cboEmployee_->setCssClass("w-auto");
         cboEmployee_->onChange = [this] { listChanged(); };
     }

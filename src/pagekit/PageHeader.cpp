@@ -69,6 +69,7 @@ PageHeader::PageHeader(std::vector<HeaderTool> tools, HeaderHome home) : Region(
     imgHeader_->setVisible(false);
     lblForm_ = add<web::Label>("lblForm");
     lblForm_->setCssClass("zw-form-caption h5 mb-0 me-auto");
+    lblForm_->setHeadingLevel(1); // the page's one h1
     regTools_ = add<web::Region>("regTools");
     regTools_->setCssClass("zw-tools");
     regNav_ = add<web::Region>("regNav");

@@ -116,12 +116,32 @@ db::Value columnValue(const db::ColumnInfo& column, const std::string& field, co
 
 void setEditable(const FieldControl& field, bool editable)
 {
-    if (field.kind == FieldKind::Edit)
-        static_cast<web::Edit*>(field.control)->setReadOnly(!editable);
-    else if (field.kind == FieldKind::Memo)
-        static_cast<web::Memo*>(field.control)->setReadOnly(!editable);
-    else
-        field.control->setEnabled(editable);
+    switch (field.kind) {
+    case FieldKind::Edit: static_cast<web::Edit*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::Memo: static_cast<web::Memo*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::CheckBox: static_cast<web::CheckBox*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::Date: static_cast<web::DatePicker*>(field.control)->setReadOnly(!editable); return;
+    case FieldKind::Lookup:
+    case FieldKind::Priority: static_cast<web::ComboBox*>(field.control)->setReadOnly(!editable); return;
+    }
+}
+
+void nameField(const FieldControl& field, const std::string& labelId, const std::string& caption)
+{
+    auto name = [&](auto* control) {
+        if (!labelId.empty())
+            control->setLabelledBy(labelId);
+        else
+            control->setAccessibleName(caption);
+    };
+    switch (field.kind) {
+    case FieldKind::Edit: return name(static_cast<web::Edit*>(field.control));
+    case FieldKind::Memo: return name(static_cast<web::Memo*>(field.control));
+    case FieldKind::CheckBox: return name(static_cast<web::CheckBox*>(field.control));
+    case FieldKind::Date: return name(static_cast<web::DatePicker*>(field.control));
+    case FieldKind::Lookup:
+    case FieldKind::Priority: return name(static_cast<web::ComboBox*>(field.control));
+    }
 }
 
 void setChoices(const FieldControl& field, const std::vector<std::string>& items)

@@ -22,9 +22,12 @@ std::string controlText(const FieldControl& field);
 /// text as a value of column (null for an empty text). Throws
 /// std::invalid_argument naming field when text is no value of that column.
 db::Value columnValue(const db::ColumnInfo& column, const std::string& field, const std::string& text);
-/// Lets the user change the control, or not (an edit or memo turns
-/// read-only, the other kinds disabled).
+/// Lets the user change the control, or not: a read-only control of any kind
+/// shows its value as plain text and reads no post.
 void setEditable(const FieldControl& field, bool editable);
+/// Names the control for assistive technology: by its label element
+/// labelId, or by caption when the screen shows no label.
+void nameField(const FieldControl& field, const std::string& labelId, const std::string& caption);
 /// Puts items into a list control.
 void setChoices(const FieldControl& field, const std::vector<std::string>& items);
 

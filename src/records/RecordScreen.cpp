@@ -211,7 +211,9 @@ void RecordScreen::layoutRectangles(int tag)
         applyColour(*box, row, "ALABELCOLOUR");
         if (std::string fill = web::colourToCss(columnText(row, "ARECCOLOUR")); !fill.empty())
             box->setBackgroundColor(std::move(fill));
-        form_->place({columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP")}, {box}, {rowFont(row, "LABEL")});
+        form_->place(
+            {columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")}, {box},
+            {rowFont(row, "LABEL")}, startsWithNoCase(caption, kCaptionMarker) ? PartRole::Computed : PartRole::Text);
     }
 }
 
@@ -253,7 +255,7 @@ void RecordScreen::layoutGeneric(const std::vector<std::string>& fields, const d
         edit->setTag(kTagEditable);
         field.control = edit;
         field.label = label;
-        form_->place({field.left, field.top}, {label, edit});
+        form_->place({field.left, field.top}, {label, edit}, {}, PartRole::Field);
         fields_.push_back(std::move(field));
     }
 }
@@ -267,7 +269,8 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
         label = form_->add<web::Label>(kLabelPrefix + name, fieldCaption(labels, name, user_.view.language()));
         applyColour(*label, row, "ALABELCOLOUR");
     }
-    const DesignPosition at{columnNumber(row, "IDATALEFT"), columnNumber(row, "IDATATOP")};
+    const DesignPosition at{columnNumber(row, "IDATALEFT"), columnNumber(row, "IDATATOP"),
+                            columnNumber(row, "IDATAWIDTH")};
     if (iequals(name, kSchemeField)) {
         schemeLabel_ = form_->add<web::Label>(kSchemePrefix + name);
         schemeLabel_->setWordWrap(false);
@@ -284,7 +287,9 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
     const std::optional<FieldKind> kind = kindOf(name, row);
     if (!kind) {
         if (label)
-            form_->place({columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP")}, {label}, {labelFont});
+            form_->place(
+                {columnNumber(row, "ILABELLEFT"), columnNumber(row, "ILABELTOP"), columnNumber(row, "ILABELWIDTH")},
+                {label}, {labelFont});
         return;
     }
     FieldControl field{name, *kind};
@@ -292,12 +297,13 @@ void RecordScreen::layoutField(const std::string& name, const db::Row& row, cons
     field.left = at.left;
     field.top = at.top;
     createDataControl(field, row);
+    nameField(field, label ? label->id() : std::string(), fieldCaption(labels, name, user_.view.language()));
     field.control->setWidth(columnNumber(row, "IDATAWIDTH"));
     applyColour(*field.control, row, "ADATACOLOUR");
     if (label)
-        form_->place(at, {label, field.control}, {labelFont, dataFont});
+        form_->place(at, {label, field.control}, {labelFont, dataFont}, PartRole::Field);
     else
-        form_->place(at, {field.control}, {dataFont});
+        form_->place(at, {field.control}, {dataFont}, PartRole::Field);
     fields_.push_back(std::move(field));
 }
 
@@ -346,9 +352,6 @@ void RecordScreen::createDataControl(FieldControl& field, const db::Row& row)
         break;
     }
     }
-    if (field.label)
-        if (auto* labelled = dynamic_cast<web::Edit*>(field.control))
-            labelled->setLabelledBy(field.label->id());
     field.control->setTag(kTagEditable);
     setEditable(field, false);
 }
@@ -424,7 +427,7 @@ void RecordScreen::makeReadOnly()
 {
     for (const FieldControl& field : fields_) {
         setEditable(field, false);
-        field.control->setVisible(true);
+        field.control->setVisible(field.bound);
     }
 }
 

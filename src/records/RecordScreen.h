@@ -50,8 +50,6 @@ struct ScreenHost {
     web::Control* cmdCancel = nullptr;
     web::Control* imgBrowse = nullptr; ///< the browse tab; its hint "FALSE" keeps it hidden
     web::Control* imgEdit = nullptr;   ///< the details tab
-    /// Background of read-only fields ([Program] readonly), a colour name as stored.
-    std::string readOnlyColour = "clYellow";
 };
 
 /// The kind of data control a field gets.

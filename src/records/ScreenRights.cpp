@@ -1,21 +1,20 @@
 // The table and field rights of a record screen (part of RecordScreen).
 
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "data/Dataset.h"
 #include "data/MainCatalogue.h"
 #include "data/ReferenceCache.h"
+#include "data/RightTexts.h"
+#include "data/SessionView.h"
 #include "data/TdmMain.h"
 #include "data/db/Catalogue.h"
-#include "data/Aliases.h"
-#include "data/RightTexts.h"
+#include "log/ErrorLog.h"
 #include "records/FieldControls.h"
 #include "records/FieldRights.h"
 #include "records/RecordForm.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
-#include "log/ErrorLog.h"
-#include "data/SessionView.h"
-#include "web/Colour.h"
 #include "web/controls/Label.h"
 
 #include <stdexcept>
@@ -24,7 +23,6 @@ namespace zorv::records {
 
 namespace {
 
-constexpr const char* kHiddenFieldColour = "#c0c0c0";
 constexpr const char* kFieldSecurityError = "Error while setting Field Security. ";
 /// The dataset whose table TABLES does not name.
 constexpr const char* kSubordinatesDataset = "qryEmpSub";
@@ -178,18 +176,14 @@ void RecordScreen::applyFieldRights(data::Dataset& pageData, const std::string& 
 
 void RecordScreen::applyControlRights(const std::vector<FieldRight>& rights)
 {
-    const std::string readOnlyColour = web::colourToCss(host_.readOnlyColour);
     for (FieldControl& field : fields_) {
         const FieldAccess access = fieldAccess(rights, field.field);
         if (access == FieldAccess::Full)
             continue;
         field.control->setTag(kTagFixedField);
         setEditable(field, false);
-        if (access == FieldAccess::ReadOnly) {
-            field.control->setBackgroundColor(readOnlyColour);
-            continue;
-        }
-        hideField(field);
+        if (access == FieldAccess::Hidden)
+            hideField(field);
     }
     if (schemeLabel_ && fieldAccess(rights, kSchemeField) == FieldAccess::Hidden) {
         schemeLabel_->setCaption({});
@@ -205,7 +199,7 @@ void RecordScreen::hideField(FieldControl& field)
     field.control->setTag(kTagFixedField);
     setEditable(field, false);
     showValue(field, db::Value());
-    field.control->setBackgroundColor(kHiddenFieldColour);
+    field.control->setVisible(false);
     if (field.label)
         field.label->setVisible(false);
 }

@@ -215,8 +215,15 @@ void TfrmMainDetails::buildRecordButtons(web::Region& record)
     cmdPriorRec_->onClick = [this] { stepRecord(RecordStep::Prior); };
     cmdNextRec_->onClick = [this] { stepRecord(RecordStep::Next); };
     cmdLastRec_->onClick = [this] { stepRecord(RecordStep::Last); };
-    for (Button* b : {cmdFirstRec_, cmdPriorRec_, cmdNextRec_, cmdLastRec_})
+    const std::pair<Button*, const char*> named[] = {{cmdFirstRec_, "First record"},
+                                                     {cmdPriorRec_, "Previous record"},
+                                                     {cmdNextRec_, "Next record"},
+                                                     {cmdLastRec_, "Last record"}};
+    for (auto [b, name] : named) {
         b->setVariant("outline-secondary");
+        b->setAccessibleName(name);
+        b->setHint(name);
+    }
     cmdAdd_ = records->add<Button>("cmdAdd", "Add");
     cmdEdit_ = records->add<Button>("cmdEdit", "Edit");
     cmdSave_ = records->add<Button>("cmdSave", "Save");
@@ -316,7 +323,6 @@ void TfrmMainDetails::readSettings()
 {
     auto& u = user();
     const Ini ini(zorvwebIniPath());
-    ReadOnlyColour = ini.readString("Program", "readonly", "clYellow");
     workTimeTag_ = ini.readInteger("Program", "zorvtime", 0);
     showTab(HeaderTool::FlexiTime, false);
 
@@ -465,7 +471,7 @@ bool TfrmMainDetails::layOutScreen(const ScreenEntry& entry, int tag)
     if (!screen_)
         screen_ = std::make_unique<RecordScreen>(
             ScreenHost{*regScreen_, regedit_, cmdAdd_, cmdEdit_, cmdDelete_, cmdSave_, cmdCancel_,
-                       &header_->image(HeaderTool::Browse), &header_->image(HeaderTool::Details), ReadOnlyColour},
+                       &header_->image(HeaderTool::Browse), &header_->image(HeaderTool::Details)},
             ScreenUser{[this]() -> data::TdmMain& { return *user().dmMain; },
                        [this]() -> const std::string& { return user().CurrentStaffNo; }, user()});
     const bool opened = openScreenData();

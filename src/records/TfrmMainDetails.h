@@ -147,7 +147,6 @@ private:
     std::string employeesSelect_;               // the select list of the open employee set
     data::Dataset* pageData_ = nullptr;
     int screenTag_ = 0;
-    std::string ReadOnlyColour = "clYellow";
     int workTimeTag_ = 0;
     bool browseSuppressed_ = false;
 };

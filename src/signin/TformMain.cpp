@@ -80,6 +80,7 @@ TformMain::TformMain(web::WebSession& session) : AppPage(session, std::string(pa
     imgback_->setCssClass("zw-logo");
     lblWelcome_ = regLogin_->add<Label>("lblWelcome", "Welcome to Quennel");
     lblWelcome_->setCssClass("zw-welcome h4");
+    lblWelcome_->setHeadingLevel(1); // the page's one h1
 
     lblLogin_ = regLogin_->add<Label>("lblLogin", "Login");
     edtLogin_ = regLogin_->add<Edit>("edtLogin");

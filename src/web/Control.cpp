@@ -91,8 +91,6 @@ void Control::writeCommonAttributes(HtmlWriter& w, std::string_view classes) con
         w.beginAttr("class").attrText(classes).attrText(" ").attrText(cssClass_).endAttr();
     if (!hint_.empty())
         w.attr("title", hint_);
-    if (tabOrder_ >= 0)
-        w.attr("tabindex", tabOrder_ + 1);
     if (fontStyle_.empty() && geometry_.width <= 0 && fontColor_.empty() && backgroundColor_.empty())
         return;
     w.beginAttr("style").attrText(fontStyle_);
@@ -171,8 +169,16 @@ void Control::writeAccessibleName(HtmlWriter& w, const std::string& labelledBy, 
 {
     if (!labelledBy.empty())
         w.attr("aria-labelledby", labelledBy);
-    else
+    else if (!name.empty())
         w.attr("aria-label", name);
+}
+
+void Control::renderReadOnlyText(HtmlWriter& w, std::string_view text, std::string_view classes) const
+{
+    w.open("span");
+    // Plain text is named by the label beside it: a name on a bare span is not allowed.
+    writeCommonAttributes(w, classes.empty() ? std::string_view("zw-readonly") : classes);
+    w.end().text(text).close("span");
 }
 
 } // namespace zorv::web

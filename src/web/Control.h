@@ -79,8 +79,10 @@ public:
     /// A number the page keeps with the control (such as 100: never shown).
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    /// Position in the keyboard order (rendered as tabindex = position + 1);
-    /// -1, the default, leaves the document order.
+    /// Position in the keyboard order among the controls of its container;
+    /// -1, the default, places it after those with a position. Never written
+    /// as a tabindex: containers that honour it render their controls in
+    /// this order, so the keyboard follows the document.
     int tabOrder() const { return tabOrder_; }
     void setTabOrder(int position) { tabOrder_ = position; }
     /// Extra CSS classes (our own style sheet or the CSS framework's).
@@ -108,8 +110,11 @@ protected:
     /// Writes id, classes, hint and the style hints common to all controls.
     void writeCommonAttributes(HtmlWriter& w, std::string_view classes) const;
     /// Names an input for assistive technology: by the label element
-    /// labelledBy when there is one, else by name.
+    /// labelledBy when there is one, else by name (nothing when both are empty).
     static void writeAccessibleName(HtmlWriter& w, const std::string& labelledBy, const std::string& name);
+    /// The one look of a read-only value: its text in a light box (a span
+    /// with classes, "zw-readonly" plus any of the caller's), posting nothing.
+    void renderReadOnlyText(HtmlWriter& w, std::string_view text, std::string_view classes = {}) const;
 
 private:
     friend class Container;

@@ -2,6 +2,7 @@
 // own installation home, and raw HTTP requests for what fetch() would tidy up
 // (unnormalised paths, bodies that are never sent).
 import { spawn, execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -125,4 +126,129 @@ function parseResponse(buf) {
   }
   const contentLength = headers['content-length'] !== undefined ? Number(headers['content-length']) : null;
   return { status, headers, setCookies, contentLength, body: buf.subarray(end + 4) };
+}
+
+// --- accessibility check of every page a test opens ----------------------------------------
+
+let axeSource = null; // node_modules/axe-core/axe.min.js, read at the first check
+/// The windows every page is checked in: a desktop and a phone.
+export const kAxeWindows = [
+  { name: 'desktop', width: 1366, height: 768 },
+  { name: 'phone', width: 390, height: 844 },
+];
+const kBlockingImpacts = new Set(['critical', 'serious']);
+
+/// Runs axe-core on the page as it is and returns its critical and serious
+/// violations, each as "rule (impact): target, target".
+export async function axeViolations(page) {
+  // Evaluated by the browser's debugging channel, which the page's
+  // Content-Security-Policy does not restrict (a script tag it would).
+  axeSource ??= readFileSync(path.join(repoRoot, 'node_modules/axe-core/axe.min.js'), 'utf8');
+  if (!(await page.evaluate(() => typeof window.axe === 'object')))
+    await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({
+      id: v.id, impact: v.impact, targets: v.nodes.map((n) => n.target.join(' ')),
+    }));
+  });
+  return violations.filter((v) => kBlockingImpacts.has(v.impact))
+    .map((v) => `${v.id} (${v.impact}): ${v.targets.join(', ')}`);
+}
+
+/// Checks every page the watched tabs load with axe-core, in both windows,
+/// without touching those tabs: each document the server answers is loaded
+/// again, from the copy received, in a tab of the checker's own where only
+/// the static files reach the server (a page's GET could otherwise race the
+/// test's posts, and a download would be fetched twice). Pages that
+/// differ only in their figures (serial numbers, dates, staff numbers) are
+/// checked once.
+export class AxeChecker {
+  constructor(context) {
+    this.context = context;
+    this.seen = new Set();
+    this.queue = Promise.resolve();
+    this.findings = [];
+  }
+
+  /// Opens the checker's own tab (before the tests, so that none of them
+  /// sees a tab open while it runs).
+  async open() { await this.tab(); return this; }
+
+  /// Checks each page tab loads from now on.
+  watch(tab) {
+    this.watchedTabs = (this.watchedTabs ?? 0) + 1;
+    tab.on('response', (response) => {
+      const request = response.request();
+      if (!request.isNavigationRequest() || response.frame() !== tab.mainFrame()) return;
+      const headers = response.headers();
+      if (response.status() !== 200 || !/^text\/html/.test(headers['content-type'] ?? '')) return;
+      if (headers['content-disposition']) return; // a download, not a page
+      const body = response.text();
+      this.queue = this.queue.then(async () => {
+        let html;
+        try {
+          html = await body;
+        } catch (e) {
+          this.findings.push(`${response.url()}: the page's HTML could not be read for the check (${e.message})`);
+          return;
+        }
+        const key = html.replace(/\d+/g, '0');
+        if (this.seen.has(key)) return;
+        this.seen.add(key);
+        await this.check(response.url(), html, headers);
+      });
+    });
+  }
+
+  async check(url, html, headers) {
+    // The copy starts no downloads of its own; it keeps the page's security policy.
+    const kept = Object.fromEntries(Object.entries(headers).filter(([name]) => /^content-(type|security-policy)$/.test(name)));
+    this.current = { url, headers: kept, html: html.replace(/\sdata-zw-download\b/g, ' data-zw-download-off') };
+    try {
+      const tab = await this.tab();
+      await tab.setViewportSize({ width: kAxeWindows[0].width, height: kAxeWindows[0].height });
+      await tab.goto(url, { waitUntil: 'load' });
+      for (const win of kAxeWindows) {
+        await tab.setViewportSize({ width: win.width, height: win.height });
+        // Colours change with the window through transitions: the check sees where they end.
+        await tab.evaluate(() => Promise.race([
+          Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))),
+          new Promise((resolve) => setTimeout(resolve, 2000)),
+        ]));
+        for (const v of await axeViolations(tab))
+          this.findings.push(`${new URL(url).pathname} at ${win.name} ${win.width}×${win.height}: ${v}`);
+      }
+    } catch (e) {
+      this.findings.push(`${url}: the check failed (${e.message})`);
+    }
+  }
+
+  async tab() {
+    if (this.checkerTab && !this.checkerTab.isClosed()) return this.checkerTab;
+    this.checkerTab = await this.context.newPage();
+    await this.checkerTab.route('**/*', (route) => {
+      const request = route.request();
+      if (request.isNavigationRequest() && this.current && request.url() === this.current.url)
+        return route.fulfill({ status: 200, headers: this.current.headers, body: this.current.html });
+      const { pathname } = new URL(request.url());
+      if (request.method() === 'GET' && /^\/(assets|media)\//.test(pathname)) return route.continue();
+      return route.abort();
+    });
+    return this.checkerTab;
+  }
+
+  /// How many different pages were checked so far.
+  get checkedPages() { return this.seen.size; }
+
+  /// Waits for the checks of the pages loaded so far; throws one error that
+  /// lists every critical or serious violation found since the last call.
+  async settle() {
+    await this.queue;
+    const findings = this.findings.splice(0);
+    if (findings.length)
+      throw new Error(`accessibility (axe-core), critical or serious:\n${findings.join('\n')}`);
+  }
+
+  async close() { await this.checkerTab?.close().catch(() => {}); }
 }

@@ -4,19 +4,22 @@
 // Starts one server per start page (login page or a test page of the test
 // build), runs the tests of each suite against it in Chromium or with plain
 // HTTP, stops the servers and prints "N passed, N failed" as the last line.
+// Every page a test opens in Chromium is checked with axe-core at a desktop
+// and a phone size; a critical or serious violation fails that test.
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
-import { Server } from './harness.mjs';
+import { AxeChecker, kAxeWindows, Server } from './harness.mjs';
 import * as datesSuite from './dates.test.mjs';
 import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
 import * as mainPageSuite from './mainpage.test.mjs';
 import * as gridSuite from './testgrid.test.mjs';
 import * as cycleSuite from './cycle.test.mjs';
+import * as recordScreenSuite from './recordscreen.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -38,7 +41,7 @@ if (!opts.server || !opts.assets) {
 const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
-const suites = [loginSuite, mainPageSuite, httpSuite, gridSuite, cycleSuite, datesSuite];
+const suites = [loginSuite, mainPageSuite, recordScreenSuite, httpSuite, gridSuite, cycleSuite, datesSuite];
 let passed = 0;
 let failed = 0;
 
@@ -63,6 +66,7 @@ function withTimeout(promise, ms, what) {
 const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'zorvweb-chromium-'));
 let context;
 const servers = [];
+let axe;
 try {
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
@@ -71,6 +75,8 @@ try {
     acceptDownloads: true,
   });
   context.setDefaultTimeout(15_000);
+  // Every page a test opens is checked for accessibility as part of that test.
+  axe = await new AxeChecker(context).open();
 
   // One server per start page, shared by the suites that need it.
   const byStartPage = new Map();
@@ -96,13 +102,18 @@ try {
         server,
         base: server.base,
         port: server.port,
-        newPage: async () => { const p = await context.newPage(); pages.push(p); return p; },
+        newPage: async () => { const p = await context.newPage(); axe.watch(p); pages.push(p); return p; },
       };
       let error = null;
       try {
         await withTimeout(t.fn(ctx), kTestTimeoutMs, t.name);
       } catch (e) {
         error = e;
+      }
+      try {
+        await withTimeout(axe.settle(), kTestTimeoutMs, `${t.name}: accessibility check`);
+      } catch (e) {
+        error ??= e;
       }
       for (const p of pages) await p.close().catch(() => {});
       report(`${server.label}: ${t.name}`, error);
@@ -115,9 +126,13 @@ try {
   report('test run', e);
 } finally {
   for (const s of servers) s.kill();
+  await axe?.close();
   await context?.close().catch(() => {});
   await rm(userDataDir, { recursive: true, force: true });
 }
 
+// Tabs were opened but no page reached the check: the check itself is broken.
+if (axe?.watchedTabs && !axe.checkedPages) report('the accessibility check saw the pages', new Error('no page was checked'));
+if (axe) console.log(`# accessibility: ${axe.checkedPages} different pages checked, each at ${kAxeWindows.map((w) => `${w.width}×${w.height}`).join(' and ')}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -10,6 +10,8 @@ void Button::render(HtmlWriter& w) const
 {
     w.open("button").attr("type", "submit").attr("name", "__event").attr("value", Event::encode(id(), "click"));
     writeCommonAttributes(w, "btn btn-" + variant_ + " zw-button");
+    if (!accessibleName_.empty())
+        w.attr("aria-label", accessibleName_);
     if (!confirmation_.empty())
         w.attr("data-zw-confirm", confirmation_);
     w.flag("disabled", !enabled()).end();

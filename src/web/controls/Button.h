@@ -12,6 +12,10 @@ public:
     explicit Button(std::string id, std::string caption = {});
     void setCaption(std::string caption) { caption_ = std::move(caption); }
     const std::string& caption() const { return caption_; }
+    /// What assistive technology reads instead of a caption of signs (such
+    /// as "|<"); give the button the same text as its hint, so that it shows
+    /// as a tooltip too.
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
     /// A question the browser asks before the click is sent (empty: none).
     void setConfirmation(std::string question) { confirmation_ = std::move(question); }
     /// Icon name of the icon set (such as "box-arrow-in-right"); empty: none.
@@ -27,6 +31,7 @@ public:
 private:
     std::string caption_;
     std::string confirmation_;
+    std::string accessibleName_;
     std::string icon_;
     std::string variant_ = "primary";
 };

@@ -10,14 +10,19 @@ CheckBox::CheckBox(std::string id, std::string caption) : Control(std::move(id))
 
 void CheckBox::render(HtmlWriter& w) const
 {
+    if (readOnly_)
+        return renderReadOnlyText(w, checked_ ? readOnlyTexts_.first : readOnlyTexts_.second);
     w.open("div").cls("form-check zw-check").end();
     w.open("input").attr("type", "hidden").attr("name", markerName()).attr("value", "1").end();
     w.open("input").attr("type", "checkbox").attr("name", id()).attr("value", kTickedValue);
     writeCommonAttributes(w, "form-check-input");
+    if (caption_.empty())
+        writeAccessibleName(w, labelledBy_, accessibleName_);
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
     w.flag("checked", checked_).flag("disabled", !enabled()).end();
-    w.open("label").cls("form-check-label").attr("for", id()).end().text(caption_).close("label");
+    if (!caption_.empty())
+        w.open("label").cls("form-check-label").attr("for", id()).end().text(caption_).close("label");
     w.close("div");
 }
 

@@ -54,10 +54,11 @@ bool ComboBox::selectText(std::string_view text)
 
 void ComboBox::render(HtmlWriter& w) const
 {
+    if (readOnly_)
+        return renderReadOnlyText(w, text());
     w.open("select").attr("name", id());
     writeCommonAttributes(w, "form-select zw-combo");
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     if (onChange)
         w.attr("data-zw-post", Event::encode(id(), "change"));
     w.flag("required", required_).flag("disabled", !enabled()).end();

@@ -47,12 +47,17 @@ public:
     bool hasSelection() const { return itemIndex_ >= 0; }
     /// The label element that names this list for assistive technology.
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
+    /// The name assistive technology reads when no label names the list.
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+    /// A read-only list shows the chosen item's text as plain text and reads no post.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
 
     /// When set, choosing an item posts the page at once and runs this.
     ChangeEvent onChange;
 
     void render(HtmlWriter& w) const override;
-    bool acceptsInput() const override { return true; }
+    bool acceptsInput() const override { return !readOnly_; }
     void applyPosted(const PostedForm& form) override;
     bool dispatch(const Event& e) override;
 
@@ -67,6 +72,8 @@ private:
 
     std::vector<Item> items_;
     std::string labelledBy_;
+    std::string accessibleName_;
+    bool readOnly_ = false;
     int itemIndex_ = -1;
     bool noSelectionItem_ = false;
     bool required_ = false;

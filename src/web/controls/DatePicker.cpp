@@ -83,13 +83,7 @@ void DatePicker::setYearRange(int minYear, int maxYear)
     maxYear_ = std::max(minYear, maxYear);
 }
 
-void DatePicker::renderPlain(HtmlWriter& w) const
-{
-    w.open("span");
-    // Plain text is named by the label beside it: a name on a bare span is not allowed.
-    writeCommonAttributes(w, "zw-readonly zw-date-text");
-    w.end().text(text()).close("span");
-}
+void DatePicker::renderPlain(HtmlWriter& w) const { renderReadOnlyText(w, text(), "zw-readonly zw-date-text"); }
 
 void DatePicker::render(HtmlWriter& w) const
 {

@@ -9,6 +9,8 @@ Edit::Edit(std::string id, Kind kind) : Control(std::move(id)), kind_(kind) {}
 void Edit::render(HtmlWriter& w) const
 {
     const bool password = kind_ == Kind::Password;
+    if (readOnly_ && !password)
+        return renderReadOnlyText(w, text_);
     w.open("input").attr("type", password ? "password" : "text").attr("name", id());
     writeCommonAttributes(w, "form-control zw-edit");
     if (!password)
@@ -17,8 +19,7 @@ void Edit::render(HtmlWriter& w) const
         w.attr("maxlength", maxLength_);
     if (!placeholder_.empty())
         w.attr("placeholder", placeholder_);
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     w.flag("readonly", readOnly_).flag("disabled", !enabled()).end();
 }
 

@@ -4,7 +4,8 @@
 
 namespace zorv::web {
 
-/// A one-line text edit; also a password edit or a read-only field.
+/// A one-line text edit; also a password edit or a read-only field, which
+/// shows its text as plain text.
 /// A password edit never sends its value back to the browser.
 class Edit : public Control {
 public:
@@ -20,6 +21,8 @@ public:
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
     /// The label element that names this edit for assistive technology.
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
+    /// The name assistive technology reads when no label names the edit.
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return !readOnly_; }
@@ -30,6 +33,7 @@ private:
     std::string text_;
     std::string placeholder_;
     std::string labelledBy_;
+    std::string accessibleName_;
     bool readOnly_ = false;
     int maxLength_ = 0;
 };

@@ -40,8 +40,7 @@ void FileUpload::render(HtmlWriter& w) const
         w.attr("accept", accept_);
     if (maxSizeHint_ > 0)
         w.attr("data-zw-max-size", std::to_string(maxSizeHint_));
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     w.flag("disabled", !enabled()).end();
 }
 

@@ -21,6 +21,8 @@ public:
     void setMaxSizeHint(std::uint64_t bytes) { maxSizeHint_ = bytes; }
     /// The label element that names this chooser for assistive technology.
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
+    /// The name assistive technology reads when no label names the box (default "File").
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
     /// The file of the last post, its name reduced to a base name; nullptr
     /// when that post carried no usable file. Its temporary file exists only
@@ -38,6 +40,7 @@ private:
     std::optional<UploadedFile> file_;
     std::string accept_;
     std::string labelledBy_;
+    std::string accessibleName_ = "File";
     std::uint64_t maxSizeHint_ = 0;
 };
 

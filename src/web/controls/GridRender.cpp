@@ -213,7 +213,8 @@ void Grid::renderPager(HtmlWriter& w) const
         const bool off = target == current || !enabled();
         w.open("li").cls(off ? "page-item disabled" : "page-item").end();
         openSubmit(w, Event::encode(id(), "page", target));
-        w.cls("page-link").attr("aria-label", label).flag("disabled", off).end().text(symbol).close("button");
+        w.cls("page-link").attr("aria-label", label).attr("title", label).flag("disabled", off).end();
+        w.text(symbol).close("button");
         w.close("li");
     };
     w.open("nav").attr("aria-label", "Pages").end();

@@ -18,14 +18,16 @@ void Label::setMarkup(Markup markup)
 
 void Label::render(HtmlWriter& w) const
 {
-    w.open("div");
+    static constexpr const char* kHeadings[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+    const char* element = headingLevel_ > 0 ? kHeadings[headingLevel_ - 1] : "div";
+    w.open(element);
     writeCommonAttributes(w, wordWrap_ ? "zw-label" : "zw-label text-nowrap");
     w.end();
     if (isMarkup_)
         w.markup(markup_);
     else
         w.text(caption_);
-    w.close("div");
+    w.close(element);
 }
 
 } // namespace zorv::web

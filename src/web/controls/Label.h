@@ -14,6 +14,8 @@ public:
     void setMarkup(Markup markup);
     /// Long texts wrap unless this is off.
     void setWordWrap(bool wrap) { wordWrap_ = wrap; }
+    /// Renders the label as a heading of this level (1 to 6); 0, the default, as plain text.
+    void setHeadingLevel(int level) { headingLevel_ = level >= 1 && level <= 6 ? level : 0; }
     void render(HtmlWriter& w) const override;
 
 private:
@@ -21,6 +23,7 @@ private:
     Markup markup_;
     bool isMarkup_ = false;
     bool wordWrap_ = true;
+    int headingLevel_ = 0;
 };
 
 } // namespace zorv::web

@@ -32,13 +32,14 @@ void Memo::setLines(const std::vector<std::string>& lines)
 
 void Memo::render(HtmlWriter& w) const
 {
+    if (readOnly_)
+        return renderReadOnlyText(w, text_, "zw-readonly zw-memo-text");
     w.open("textarea").attr("name", id());
     writeCommonAttributes(w, "form-control zw-memo");
     w.attr("rows", rows_);
     if (maxLength_ > 0)
         w.attr("maxlength", maxLength_);
-    if (!labelledBy_.empty())
-        w.attr("aria-labelledby", labelledBy_);
+    writeAccessibleName(w, labelledBy_, accessibleName_);
     w.flag("readonly", readOnly_).flag("disabled", !enabled()).end();
     // The browser drops one line break right after the start tag: give it one
     // so that a text starting with an empty line keeps it.

@@ -18,6 +18,7 @@ public:
     /// Replaces the text with these lines joined by "\r\n".
     void setLines(const std::vector<std::string>& lines);
 
+    /// A read-only memo shows its text as plain text and reads no post.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
     /// Maximum number of characters kept from a post (0: the framework limit).
@@ -26,6 +27,8 @@ public:
     void setRows(int rows) { rows_ = rows; }
     /// The label element that names this memo for assistive technology.
     void setLabelledBy(std::string labelId) { labelledBy_ = std::move(labelId); }
+    /// The name assistive technology reads when no label names the memo.
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
     void render(HtmlWriter& w) const override;
     bool acceptsInput() const override { return !readOnly_; }
@@ -34,6 +37,7 @@ public:
 private:
     std::string text_;
     std::string labelledBy_;
+    std::string accessibleName_;
     bool readOnly_ = false;
     int maxLength_ = 0;
     int rows_ = 4;

@@ -171,23 +171,30 @@ TEST_F(RecordLayoutTest, LabelsFollowTheUsersLanguage)
     EXPECT_EQ(control<web::Label>("RMVLBLDOB")->caption(), "<b>Born</b>") << "no Irish caption: the English one";
 }
 
-TEST_F(RecordLayoutTest, RendersRowsByTopThenLeftWithEveryTextEscaped)
+TEST_F(RecordLayoutTest, WritesColumnByColumnPlacesOnTheDesignGridAndEscapesEveryText)
 {
     screen->LayoutScreen("MASTER", kDetailsTag, employees());
     const std::string html = renderScreen();
     auto at = [&](const std::string& id) { return html.find("id=\"" + id + "\""); };
-    const char* order[] = {"RMVEDTSURNAME", "RMVEDTFORENAMES", "RMVEDTADDRESS1", "RMVEDTDOB", "RMVEDTREENGAGE",
-                           "RMVEDTGENDER"};
+    // Column by column (the label of KNOWNAS at 10, the fields at 160, then at 400), top to bottom.
+    const char* order[] = {"RMVLBLKNOWNAS", "RMVEDTSURNAME",   "RMVEDTADDRESS1", "RMVEDTDOB",
+                           "RMVEDTGENDER",  "RMVEDTFORENAMES", "RMVEDTREENGAGE"};
     for (size_t i = 1; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i]);
         ASSERT_NE(at(order[i]), std::string::npos);
         EXPECT_LT(at(order[i - 1]), at(order[i]));
     }
-    // SURNAME and FORENAMES (3 px apart) share a row, ADDRESS1 starts the next.
-    const std::string between = html.substr(at("RMVEDTSURNAME"), at("RMVEDTFORENAMES") - at("RMVEDTSURNAME"));
-    EXPECT_EQ(between.find("zw-record-row"), std::string::npos);
-    const std::string next = html.substr(at("RMVEDTFORENAMES"), at("RMVEDTADDRESS1") - at("RMVEDTFORENAMES"));
-    EXPECT_NE(next.find("zw-record-row"), std::string::npos);
+    // The grid keeps the design: SURNAME and FORENAMES (3 px apart) share a row, ADDRESS1 starts the next.
+    auto cellOf = [&](const std::string& id) {
+        const size_t part = html.rfind("class=\"zw-record-part", at(id));
+        const size_t style = html.find("--zw-row:", part);
+        return html.substr(style, html.find('"', style) - style);
+    };
+    EXPECT_EQ(cellOf("RMVEDTSURNAME"), "--zw-row:1;--zw-col:2 / span 1");
+    EXPECT_EQ(cellOf("RMVEDTFORENAMES"), "--zw-row:1;--zw-col:3 / span 1");
+    EXPECT_EQ(cellOf("RMVEDTADDRESS1"), "--zw-row:2;--zw-col:2 / span 1");
+    EXPECT_EQ(cellOf("RMVEDTREENGAGE"), "--zw-row:3;--zw-col:3 / span 1");
+    EXPECT_EQ(html.find("tabindex"), std::string::npos);
 
     EXPECT_NE(html.find("&lt;b&gt;Born&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(html.find("<b>Born"), std::string::npos);
@@ -278,6 +285,90 @@ TEST(DesignRowsTest, GroupsTopsWithinTheToleranceAndOrdersEachRowByLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(designRows(c.positions), c.rows);
+    }
+}
+
+TEST(DesignGridTest, ColumnsStartWhereThePartsDoAndAPartAcrossThemSpansThem)
+{
+    using Cell = DesignGrid::Cell;
+    struct Case {
+        const char* name;
+        std::vector<DesignPosition> positions;
+        std::vector<int> columnWidths;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        {"two columns of fields",
+         {{154, 42, 200}, {534, 42, 200}, {154, 70, 200}},
+         {380, 200},
+         {{1, 1, 1}, {1, 2, 1}, {2, 1, 1}}},
+        // A heading or memo from the left margin across both columns starts no column of its own.
+        {"a heading across the columns",
+         {{16, 8, 710}, {154, 42, 200}, {534, 42, 200}, {16, 100, 710}},
+         {380, 200},
+         {{1, 1, 2}, {2, 1, 1}, {2, 2, 1}, {3, 1, 2}}},
+        {"a caption column that ends before the fields",
+         {{10, 10, 100}, {160, 10, 200}},
+         {150, 200},
+         {{1, 1, 1}, {1, 2, 1}}},
+        {"lefts a few pixels apart share a column",
+         {{100, 10}, {100 + kColumnTolerance, 40}, {400, 10}},
+         {300, 200},
+         {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}}},
+        {"nothing", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignGrid grid = designGrid(c.positions);
+        EXPECT_EQ(grid.columnWidths, c.columnWidths);
+        EXPECT_EQ(grid.cells, c.cells);
+    }
+}
+
+TEST(ReadingOrderTest, ColumnByColumnFieldsInTabOrderComputedValuesAfterTheirCaptions)
+{
+    using R = PartRole;
+    struct Case {
+        const char* name;
+        std::vector<PartPlace> parts;
+        std::vector<size_t> order;
+        std::vector<int> captions;
+    };
+    const Case cases[] = {
+        {"column by column, top to bottom",
+         {{{154, 42}, R::Field}, {{534, 42}, R::Field}, {{154, 70}, R::Field}},
+         {0, 2, 1},
+         {-1, -1, -1}},
+        {"the tab positions of the file",
+         {{{154, 42}, R::Field, 2}, {{534, 42}, R::Field, 0}, {{154, 70}, R::Field, 1}},
+         {1, 2, 0},
+         {-1, -1, -1}},
+        {"fields the file leaves out come last",
+         {{{154, 42}, R::Field}, {{534, 42}, R::Field, 0}, {{154, 70}, R::Field}},
+         {1, 0, 2},
+         {-1, -1, -1}},
+        {"a heading keeps its place before the fields",
+         {{{16, 8}, R::Text}, {{154, 42}, R::Field, 1}, {{154, 70}, R::Field, 0}},
+         {0, 2, 1},
+         {-1, -1, -1}},
+        {"a value right of its caption follows it",
+         {{{10, 100}, R::Text}, {{160, 40}, R::Field}, {{160, 100}, R::Computed}},
+         {0, 2, 1},
+         {-1, -1, 0}},
+        {"a value under its caption follows it",
+         {{{776, 44}, R::Text}, {{776, 72}, R::Computed}, {{154, 42}, R::Field}},
+         {2, 0, 1},
+         {-1, 0, -1}},
+        {"a field between caption and value parts them",
+         {{{10, 100}, R::Text}, {{100, 100}, R::Field}, {{300, 100}, R::Computed}},
+         {0, 1, 2},
+         {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> captions;
+        EXPECT_EQ(readingOrder(c.parts, &captions), c.order);
+        EXPECT_EQ(captions, c.captions);
     }
 }
 

@@ -32,8 +32,8 @@ ScreenTest::ScreenTest()
     user.SecurityCode = "clerk";
     user.dmMain->ConnectEmployeeDatabase("Hospital");
     page = &session.open<ScreenPage>();
-    records::ScreenHost host{*page->regScreen, page->regedit,  page->cmdAdd,    page->cmdEdit, page->cmdDelete,
-                             page->cmdSave,    page->cmdCancel, page->imgBrowse, page->imgEdit, "clYellow"};
+    records::ScreenHost host{*page->regScreen, page->regedit,   page->cmdAdd,    page->cmdEdit, page->cmdDelete,
+                             page->cmdSave,    page->cmdCancel, page->imgBrowse, page->imgEdit};
     screen = std::make_unique<records::RecordScreen>(
         host, records::ScreenUser{[this]() -> data::TdmMain& { return *user.dmMain; },
                                   [this]() -> const std::string& { return user.CurrentStaffNo; }, user});

@@ -141,12 +141,21 @@ TEST_F(ScreenRightsTest, HiddenFieldsAreNeitherReadNorWrittenAndReadOnlyOnesNeve
     const FieldControl* hidden = screen->fieldControl("NPAY");
     EXPECT_FALSE(hidden->bound);
     EXPECT_EQ(hidden->control->tag(), kTagFixedField);
-    EXPECT_EQ(hidden->control->backgroundColor(), "#c0c0c0");
-    EXPECT_FALSE(hidden->label->visible());
     const FieldControl* fixed = screen->fieldControl("HOURLYRATE");
     EXPECT_EQ(fixed->control->tag(), kTagFixedField);
-    EXPECT_EQ(fixed->control->backgroundColor(), "#ffff00");
     EXPECT_EQ(screen->fieldControl("PAYBASIS")->control->tag(), kTagEditable);
+    screen->SetTabOrder(kPayTag);
+    {
+        // The hidden field leaves nothing on the page: no box, no label, no tab stop.
+        const std::string html = renderScreen();
+        for (const char* gone : {"RMVEDTNPAY", "RMVLBLNPAY"})
+            EXPECT_EQ(html.find(gone), std::string::npos) << gone;
+        EXPECT_EQ(html.find("NPAY"), std::string::npos) << "nor its caption";
+        EXPECT_EQ(hidden->control->tabOrder(), -1);
+        // The read-only field looks like any value that cannot be changed: text in the light box.
+        EXPECT_NE(html.find("<span id=\"RMVEDTHOURLYRATE\" class=\"zw-readonly\">"), std::string::npos) << html;
+        EXPECT_EQ(html.find("background-color"), std::string::npos);
+    }
 
     openFor(pay(), "S1");
     EXPECT_FALSE(pay().hasField("NPAY"));

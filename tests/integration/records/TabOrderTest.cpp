@@ -6,9 +6,13 @@
 #include "data/Dataset.h"
 #include "data/ReferenceCache.h"
 #include "records/TabOrder.h"
+#include "web/Html.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace zorv::records {
 namespace {
@@ -28,6 +32,27 @@ protected:
     }
 
     int tabOf(const std::string& field) { return screen->fieldControl(field)->control->tabOrder(); }
+    /// The whole page as the browser gets it.
+    std::string renderPage() const
+    {
+        web::HtmlWriter w;
+        page->render(w);
+        return w.str();
+    }
+    /// The data controls in the order the page writes them, which is the keyboard's.
+    std::vector<std::string> documentOrder() const
+    {
+        const std::string html = renderPage();
+        std::vector<std::pair<size_t, std::string>> found;
+        for (const char* field : {"SURNAME", "FORENAMES", "DOB", "GENDER"})
+            if (size_t at = html.find(std::string("id=\"RMVEDT") + field + "\""); at != std::string::npos)
+                found.emplace_back(at, field);
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> names;
+        for (const auto& [at, name] : found)
+            names.push_back(name);
+        return names;
+    }
     static ino_t fileIdentity()
     {
         struct stat info {};
@@ -42,8 +67,8 @@ TEST_F(TabOrderTest, ColumnByColumnTopToBottomWrittenOnlyWhenItChanges)
     EXPECT_EQ(tabOf("FORENAMES"), 1);
     EXPECT_EQ(tabOf("DOB"), 2);
     EXPECT_EQ(tabOf("GENDER"), 3);
-    EXPECT_NE(renderScreen().find("id=\"RMVEDTDOB\" class=\"zw-readonly zw-date-text\" tabindex=\"3\""),
-              std::string::npos);
+    EXPECT_EQ(documentOrder(), (std::vector<std::string>{"SURNAME", "FORENAMES", "DOB", "GENDER"}));
+    EXPECT_EQ(renderPage().find("tabindex"), std::string::npos);
     const Ini file(tabOrderIniPath());
     EXPECT_EQ(file.readString("590", "0"), "RMVEDTSURNAME");
     EXPECT_EQ(file.readString("590", "3"), "RMVEDTGENDER");
@@ -76,6 +101,13 @@ TEST_F(TabOrderTest, TheOverrideGivesTheListedControlsTheirPositions)
     EXPECT_EQ(tabOf("DOB"), -1);
     EXPECT_EQ(tabOf("FORENAMES"), -1);
     EXPECT_EQ(file.readString("590", "2"), "") << "an override is not written back";
+    // The page follows the file, the unlisted fields after the listed ones, column by column.
+    EXPECT_EQ(documentOrder(), (std::vector<std::string>{"GENDER", "SURNAME", "FORENAMES", "DOB"}));
+    EXPECT_EQ(renderPage().find("tabindex"), std::string::npos);
+    // Editable fields are inputs in the same order.
+    screen->makeEditable();
+    EXPECT_EQ(documentOrder(), (std::vector<std::string>{"GENDER", "SURNAME", "FORENAMES", "DOB"}));
+    EXPECT_EQ(renderPage().find("tabindex"), std::string::npos);
 }
 
 TEST(ColumnTabOrderTest, CountsTheStopsLeftOfEachOrAboveItInItsColumn)

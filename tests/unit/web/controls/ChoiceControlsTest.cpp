@@ -3,9 +3,13 @@
 #include "web/controls/ChangeEvent.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
+#include "web/controls/Edit.h"
 #include "web/controls/ListBox.h"
+#include "web/controls/Memo.h"
 #include "web/controls/RadioGroup.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorv::web::testing {
@@ -189,6 +193,75 @@ TEST(CheckBox, MarkerDecidesWhatAMissingValueMeans)
         EXPECT_EQ(chk.checked(), c.after) << c.name;
     }
     EXPECT_TRUE(contains(htmlOf(CheckBox("chkPaid")), "<input type=\"hidden\" name=\"chkPaid_shown\" value=\"1\">"));
+}
+
+// Whatever the kind of control, a value that cannot be changed is plain text
+// in the same light box: no input, so nothing to tab to and nothing posted.
+TEST(ReadOnlyControls, ShowTheirValueAsTextInTheLightBoxAndTakeNoInput)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Control>()> make;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"edit",
+         [] {
+             auto edt = std::make_unique<Edit>("edtName");
+             edt->setText("Byrne <Ann>");
+             edt->setReadOnly(true);
+             return edt;
+         },
+         "<span id=\"edtName\" class=\"zw-readonly\">Byrne &lt;Ann&gt;</span>"},
+        {"memo keeps its lines",
+         [] {
+             auto mem = std::make_unique<Memo>("memNotes");
+             mem->setText("one\r\ntwo");
+             mem->setReadOnly(true);
+             return mem;
+         },
+         "<span id=\"memNotes\" class=\"zw-readonly zw-memo-text\">one\r\ntwo</span>"},
+        {"list shows its choice",
+         [] {
+             auto cbo = std::make_unique<ComboBox>("cboTitle");
+             cbo->setItems({"Mr", "Ms"});
+             cbo->setItemIndex(1);
+             cbo->setReadOnly(true);
+             return cbo;
+         },
+         "<span id=\"cboTitle\" class=\"zw-readonly\">Ms</span>"},
+        {"check box in words",
+         [] {
+             auto chk = std::make_unique<CheckBox>("chkPaid");
+             chk->setChecked(true);
+             chk->setReadOnly(true);
+             return chk;
+         },
+         "<span id=\"chkPaid\" class=\"zw-readonly\">Yes</span>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto control = c.make();
+        const std::string html = htmlOf(*control);
+        EXPECT_EQ(html, c.html);
+        EXPECT_FALSE(control->acceptsInput());
+    }
+}
+
+// A control without a visible label still has a name: its label element, else the name given.
+TEST(ChoiceControls, ListsAndCheckBoxesAreNamedByTheirLabelOrAName)
+{
+    ComboBox cbo("cboGender");
+    cbo.setLabelledBy("lblGender");
+    EXPECT_TRUE(contains(htmlOf(cbo), "aria-labelledby=\"lblGender\"")) << htmlOf(cbo);
+    CheckBox chk("chkActive");
+    chk.setAccessibleName("Active");
+    EXPECT_TRUE(contains(htmlOf(chk), "aria-label=\"Active\"")) << htmlOf(chk);
+    EXPECT_FALSE(contains(htmlOf(chk), "<label")) << "no empty label";
+    CheckBox captioned("chkPaid", "Paid");
+    captioned.setAccessibleName("ignored");
+    EXPECT_TRUE(contains(htmlOf(captioned), "<label class=\"form-check-label\" for=\"chkPaid\">Paid</label>"));
+    EXPECT_FALSE(contains(htmlOf(captioned), "aria-label=")) << "the caption names it";
 }
 
 } // namespace
