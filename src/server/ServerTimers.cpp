@@ -8,6 +8,7 @@
 #include "server/ReconnectSchedule.h"
 
 #include <exception>
+#include <malloc.h>
 
 namespace zorv::server {
 
@@ -91,6 +92,9 @@ void ServerTimers::tick() {
                            [&] { ensureDataModuleThrottled(); });
     });
     flushRepeatedErrors(now);
+    // Give the memory freed since (a burst of sign-ins, expired sessions)
+    // back to the system: the allocator keeps it in its arenas otherwise.
+    ::malloc_trim(0);
 }
 
 } // namespace zorv::server

@@ -28,15 +28,32 @@ std::string plainClientAddress(std::string_view address)
 
 namespace zorv::web {
 
+namespace {
+
+bool isTrustedProxy(const std::string& address, const std::vector<std::string>& trustedProxies)
+{
+    for (const std::string& proxy : trustedProxies)
+        if (plainClientAddress(trimView(proxy)) == address)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool reachedOverTls(bool tlsConnection, std::string_view peer, std::string_view forwardedProto,
+                    const std::vector<std::string>& trustedProxies)
+{
+    if (tlsConnection)
+        return true;
+    // A proxy chain may list one protocol per hop: the first is the browser's.
+    const std::string first = split(forwardedProto, ',').front();
+    return isTrustedProxy(plainClientAddress(peer), trustedProxies) && iequals(trimView(first), "https");
+}
+
 std::string clientAddressBehind(std::string_view peer, std::string_view forwardedFor,
                                 const std::vector<std::string>& trustedProxies)
 {
-    const auto trusted = [&](const std::string& address) {
-        for (const std::string& proxy : trustedProxies)
-            if (plainClientAddress(trimView(proxy)) == address)
-                return true;
-        return false;
-    };
+    const auto trusted = [&](const std::string& address) { return isTrustedProxy(address, trustedProxies); };
     std::string client = plainClientAddress(peer);
     if (!trusted(client))
         return client;

@@ -21,4 +21,11 @@ std::string plainClientAddress(std::string_view address);
 std::string clientAddressBehind(std::string_view peer, std::string_view forwardedFor,
                                 const std::vector<std::string>& trustedProxies);
 
+/// Whether the browser reached us over TLS: the connection itself is
+/// encrypted, or it comes from a trusted proxy that says
+/// "X-Forwarded-Proto: https". Cookies are then marked Secure and
+/// Strict-Transport-Security is sent.
+bool reachedOverTls(bool tlsConnection, std::string_view peer, std::string_view forwardedProto,
+                    const std::vector<std::string>& trustedProxies);
+
 } // namespace zorv::web

@@ -56,5 +56,16 @@ TEST(ClientAddressTest, OnlyATrustedProxyIsBelievedAboutTheBrowsersAddress)
         EXPECT_EQ(clientAddressBehind(c.peer, c.forwardedFor, proxies), c.expected) << c.peer << " / " << c.forwardedFor;
 }
 
+TEST(ClientAddressTest, TlsIsTakenFromTheConnectionOrATrustedProxy)
+{
+    const std::vector<std::string> proxies = {"10.0.0.1"};
+    EXPECT_TRUE(reachedOverTls(true, "203.0.113.9", "", proxies));
+    EXPECT_TRUE(reachedOverTls(false, "10.0.0.1", "HTTPS", proxies));
+    EXPECT_TRUE(reachedOverTls(false, "10.0.0.1", "https, http", proxies));
+    EXPECT_FALSE(reachedOverTls(false, "10.0.0.1", "http", proxies));
+    EXPECT_FALSE(reachedOverTls(false, "203.0.113.9", "https", proxies)) << "anyone may send the header";
+    EXPECT_FALSE(reachedOverTls(false, "10.0.0.1", "", proxies));
+}
+
 } // namespace
 } // namespace zorv::web
