@@ -339,8 +339,9 @@ TEST_F(OutboxSenderTest, AdminCommandCarriesOnWhenItsDatabaseConnectionIsCut)
     EXPECT_EQ(command.stop(), admin::ExitCode::Ok);
     ASSERT_EQ(mails.size(), 2u);
     EXPECT_EQ(mails[1].subject, "After");
-    EXPECT_NE(errorLog().find("Outbox sender: "), std::string::npos) << "the failed round is logged";
-    EXPECT_NE(command.errors(), "");
+    // The cut connection is replaced by the next read: no round fails.
+    EXPECT_EQ(errorLog().find("Outbox sender: "), std::string::npos);
+    EXPECT_EQ(command.errors(), "");
 }
 
 TEST_F(OutboxSenderTest, TheServerSendsTheOutboxInTheBackgroundWhenSendQueueIsOn)

@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "common/Ini.h"
+#include "common/Posix.h"
 #include "common/ProgramFolder.h"
 #include "data/db/DatabaseError.h"
 #include "leave/LeaveRules.h"
@@ -187,9 +188,10 @@ TEST_F(ControllerFixture, ALostDatabaseKeepsTheUserSignedInOnThePageWithAMessage
                   std::string::npos);
     }
     // Three failures in a minute: one entry, the others counted.
-    const Ini errors(errorIniPath());
-    ASSERT_EQ(errors.sections().size(), 1u);
-    EXPECT_EQ(errors.keys(errors.sections()[0]).size(), 1u);
+    const std::string log = readFileIfExists(errorIniPath()).value_or("");
+    const std::size_t first = log.find("Error-Database = ");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Error-Database", first + 1), std::string::npos) << log;
 }
 
 TEST_F(ControllerFixture, SessionEndFreesEveryDataModule)
