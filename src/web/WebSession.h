@@ -149,6 +149,9 @@ public:
         return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastAccess_.load()));
     }
     void touch() { lastAccess_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+    /// True when the page last rendered holds a file upload, so that the
+    /// browser may post a multipart form (read without the session lock).
+    bool showsUpload() const { return showsUpload_.load(); }
 
 private:
     friend class CurrentSessionScope;
@@ -185,6 +188,7 @@ private:
     size_t lastRenderSize_ = 0;
     bool renewId_ = false;
     std::atomic<std::chrono::steady_clock::rep> lastAccess_{0};
+    std::atomic<bool> showsUpload_{false};
     static inline const CookieJar noCookies_{};
     static inline const std::string noAddress_{};
 };
