@@ -531,7 +531,24 @@ private:
     void closeNow()
     {
         closed_ = true;
+        deadline_.cancel();
         stream_.close();
+    }
+
+    /// Reads end at a deadline by being cancelled, so that the connection can
+    /// still answer (408); a stale expiry of an earlier deadline is ignored.
+    void armDeadline(std::chrono::milliseconds after)
+    {
+        stream_.expires_never();
+        timedOut_ = false;
+        deadline_.expires_after(after);
+        deadline_.async_wait([self = shared_from_this(), generation = ++deadlineGeneration_](beast::error_code ec) {
+            if (ec || generation != self->deadlineGeneration_)
+                return;
+            self->timedOut_ = true;
+            beast::error_code ignored;
+            self->stream_.socket().cancel(ignored);
+        });
     }
 
     const HttpSettings& settings() const { return engine_.settings; }
@@ -548,7 +565,7 @@ private:
             return readHeader();
         // An idle connection costs a buffer and a timer until it is used or times out.
         buffer_.shrink_to_fit();
-        stream_.expires_after(settings().keepAlive);
+        armDeadline(settings().keepAlive);
         stream_.async_read_some(buffer_.prepare(2048),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec)
@@ -562,7 +579,7 @@ private:
     /// of their first byte, however the bytes trickle in.
     void readHeader()
     {
-        stream_.expires_after(settings().headerTimeout);
+        armDeadline(settings().headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
@@ -577,8 +594,9 @@ private:
 
     void onHeader(beast::error_code ec)
     {
-        if (ec == beast::error::timeout)
+        if (ec && timedOut_)
             return refuseRequest(http::status::request_timeout, "The request took too long.");
+        deadline_.cancel();
         if (ec == http::error::header_limit)
             return refuseRequest(http::status::request_header_fields_too_large, "The request headers are too large.");
         if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
@@ -718,7 +736,7 @@ private:
         auto& body = parser_->get().body();
         body.data = chunk_.data();
         body.size = chunk_.size();
-        stream_.expires_after(settings().bodyGrace);
+        armDeadline(settings().bodyGrace);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBodyChunk(ec); });
     }
@@ -727,6 +745,7 @@ private:
     {
         if (ec == http::error::need_buffer)
             ec = {};
+        deadline_.cancel();
         const std::size_t got = chunk_.size() - parser_->get().body().size;
         bodyBytes_ += got;
         if (bodyBytes_ > limit_) {
@@ -735,7 +754,7 @@ private:
         }
         if (ec) {
             removeSpool();
-            if (ec == beast::error::timeout)
+            if (timedOut_)
                 return refuseRequest(http::status::request_timeout, "The request took too long.");
             if (ec == http::error::partial_message || ec == asio::error::eof ||
                 ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
@@ -869,7 +888,7 @@ private:
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         drained_ = 0;
         chunk_.resize(16 * 1024);
-        stream_.expires_after(std::chrono::seconds(2));
+        armDeadline(std::chrono::seconds(2));
         drainSome();
     }
     void drainSome()
@@ -884,6 +903,9 @@ private:
 
     Engine& engine_;
     beast::tcp_stream stream_;
+    asio::steady_timer deadline_{stream_.get_executor()};
+    unsigned deadlineGeneration_ = 0;
+    bool timedOut_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::buffer_body>> parser_;
     std::string address_;
@@ -1172,12 +1194,17 @@ void HttpServer::stop()
         e.acceptor->close(ignored);
         e.retryTimer->cancel();
     });
+    std::vector<std::shared_ptr<Connection>> open;
     {
+        // The last reference may go here: a connection deregisters itself under the same lock.
         std::lock_guard lock(e.mutex);
         for (auto& [raw, weak] : e.connections)
             if (auto c = weak.lock())
-                c->closeSoon();
+                open.push_back(std::move(c));
     }
+    for (auto& c : open)
+        c->closeSoon();
+    open.clear();
     // Requests at work finish; their answers find their connections closed.
     e.workers.join();
     e.guard.reset();
