@@ -834,19 +834,17 @@ private:
                   Poco::DateTimeFormatter::format(Poco::Timestamp(), Poco::DateTimeFormat::HTTP_FORMAT));
             m.keep_alive(keepAlive_);
         };
-        stream_.expires_after(settings().writeTimeout);
-        auto done = [self = shared_from_this(), a](beast::error_code ec, std::size_t) { self->written(ec, *a); };
         if (a->file) {
             finish(*a->file);
             a->file->prepare_payload();
-            return http::async_write(stream_, *a->file, std::move(done));
+            return sendMessage(a, *a->file);
         }
         if (a->shared && !info_.head) {
             auto& m = a->sharedMessage.emplace(std::move(a->message.base()));
             m.body() = {a->shared->data(), a->shared->size()};
             finish(m);
             m.prepare_payload();
-            return http::async_write(stream_, m, std::move(done));
+            return sendMessage(a, m);
         }
         if (a->shared)
             a->message.content_length(a->shared->size());
@@ -858,7 +856,29 @@ private:
         } else {
             a->message.prepare_payload();
         }
-        http::async_write(stream_, a->message, std::move(done));
+        sendMessage(a, a->message);
+    }
+
+    /// Writes a message of the answer piece by piece: each piece must go out
+    /// within the write time-out, however long the whole takes.
+    template <class Body>
+    void sendMessage(std::shared_ptr<Answer> a, http::response<Body>& message)
+    {
+        auto serializer = std::make_shared<http::response_serializer<Body>>(message);
+        sendPiece(std::move(a), std::move(serializer));
+    }
+    template <class Serializer>
+    void sendPiece(std::shared_ptr<Answer> a, std::shared_ptr<Serializer> serializer)
+    {
+        stream_.expires_after(settings().writeTimeout);
+        auto& sr = *serializer;
+        http::async_write_some(stream_, sr,
+                               [self = shared_from_this(), a = std::move(a), serializer = std::move(serializer)](
+                                   beast::error_code ec, std::size_t) mutable {
+                                   if (ec || serializer->is_done())
+                                       return self->written(ec, *a);
+                                   self->sendPiece(std::move(a), std::move(serializer));
+                               });
     }
 
     void written(beast::error_code ec, Answer& a)
