@@ -531,8 +531,14 @@ private:
     void closeNow()
     {
         closed_ = true;
-        deadline_.cancel();
+        disarmDeadline();
         stream_.close();
+    }
+
+    void disarmDeadline()
+    {
+        ++deadlineGeneration_;
+        deadline_.cancel();
     }
 
     /// Reads end at a deadline by being cancelled, so that the connection can
@@ -596,7 +602,7 @@ private:
     {
         if (ec && timedOut_)
             return refuseRequest(http::status::request_timeout, "The request took too long.");
-        deadline_.cancel();
+        disarmDeadline();
         if (ec == http::error::header_limit)
             return refuseRequest(http::status::request_header_fields_too_large, "The request headers are too large.");
         if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
@@ -745,7 +751,7 @@ private:
     {
         if (ec == http::error::need_buffer)
             ec = {};
-        deadline_.cancel();
+        disarmDeadline();
         const std::size_t got = chunk_.size() - parser_->get().body().size;
         bodyBytes_ += got;
         if (bodyBytes_ > limit_) {

@@ -39,7 +39,13 @@ public:
 
 struct App : WebApplication {
     bool uploadFirst = false;
-    void sessionStarted(WebSession& s) override { openStartPage(s); }
+    std::string download; ///< a file handed to each new session
+    void sessionStarted(WebSession& s) override
+    {
+        openStartPage(s);
+        if (!download.empty())
+            s.sendFile(download, "report \xC3\xBC.csv", true);
+    }
     void sessionClosed(WebSession&) override {}
     void sessionException(WebSession&, const std::exception&) override {}
     void openStartPage(WebSession& s) override
@@ -426,6 +432,30 @@ TEST_F(Connections, MultipartIsReadOnlyForASessionShowingAnUpload)
     Wire w(port());
     w.send(multipartHead(uploadSid));
     EXPECT_EQ(w.receive(300ms).status, 0) << "the body of a session showing an upload is awaited";
+}
+
+TEST_F(Connections, ADownloadIsSentFromItsFileOnceAndTheFileRemoved)
+{
+    start();
+    const fs::path file = dir / "report.csv";
+    std::string content;
+    for (int i = 0; content.size() < (1u << 20); ++i)
+        content += std::to_string(i) + ";";
+    std::ofstream(file, std::ios::binary) << content;
+    app.download = file.string();
+    Reply page = ask(getRequest("/"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page.body, m, std::regex("/download\\?t=([0-9a-f]+)")));
+    const std::string request = getRequest("/download?t=" + m[1].str(), "Cookie: zwsid=" + cookieOf(page) + "\r\n");
+
+    Reply got = ask(request);
+    EXPECT_EQ(got.status, 200);
+    EXPECT_TRUE(got.body == content) << got.body.size() << " bytes of " << content.size();
+    EXPECT_NE(got.head.find("attachment; filename=\"report _.csv\"; filename*=UTF-8''report+%C3%BC.csv"),
+              std::string::npos)
+        << got.head;
+    EXPECT_FALSE(fs::exists(file)) << "removed once sent";
+    EXPECT_EQ(ask(request).status, 404) << "a download is fetched once";
 }
 
 } // namespace
