@@ -451,7 +451,7 @@ TEST_F(Connections, ADownloadIsSentFromItsFileOnceAndTheFileRemoved)
     Reply got = ask(request);
     EXPECT_EQ(got.status, 200);
     EXPECT_TRUE(got.body == content) << got.body.size() << " bytes of " << content.size();
-    EXPECT_NE(got.head.find("attachment; filename=\"report _.csv\"; filename*=UTF-8''report+%C3%BC.csv"),
+    EXPECT_NE(got.head.find("attachment; filename=\"report __.csv\"; filename*=UTF-8''report+%C3%BC.csv"),
               std::string::npos)
         << got.head;
     EXPECT_FALSE(fs::exists(file)) << "removed once sent";
