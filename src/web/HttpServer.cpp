@@ -404,10 +404,9 @@ class Connection;
 /// The I/O threads, the worker pool and the open connections.
 struct HttpServer::Engine {
     Engine(SessionManager& s, const HttpSettings& h)
-        : sessions(s), settings(h), workers(static_cast<std::size_t>(std::max(1, h.requestWorkers))),
-          queue(workers), assets(std::make_shared<StaticFiles>(h.assetsDir)), media(h.mediaDir)
-    {
-    }
+        : sessions(s), settings(h), workers(static_cast<std::size_t>(std::max(1, h.requestWorkers))), queue(workers),
+          assets(std::make_shared<StaticFiles>(h.assetsDir)), media(h.mediaDir)
+    {}
     ~Engine()
     {
         // Handlers still queued hold connections, which deregister here.
@@ -478,8 +477,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(Engine& engine, tcp::socket socket, std::string address, bool counted)
         : engine_(engine), stream_(std::move(socket)), address_(std::move(address)), counted_(counted)
-    {
-    }
+    {}
     ~Connection()
     {
         removeSpool();
@@ -522,9 +520,8 @@ private:
 public:
     void post(std::shared_ptr<Answer> a)
     {
-        asio::post(stream_.get_executor(), [self = shared_from_this(), a = std::move(a)]() mutable {
-            self->write(std::move(a));
-        });
+        asio::post(stream_.get_executor(),
+                   [self = shared_from_this(), a = std::move(a)]() mutable { self->write(std::move(a)); });
     }
 
 private:
@@ -645,9 +642,8 @@ private:
             return answer(plainAnswer(http::status::not_found, "Not found"));
         }
         const auto& path = info_.path;
-        const bool control = std::any_of(path.begin(), path.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        });
+        const bool control = std::any_of(path.begin(), path.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
         if (control)
             return answer(plainAnswer(http::status::not_found, "Not found"));
         if (isPageAddress(path))
@@ -762,8 +758,8 @@ private:
             removeSpool();
             if (timedOut_)
                 return refuseRequest(http::status::request_timeout, "The request took too long.");
-            if (ec == http::error::partial_message || ec == asio::error::eof ||
-                ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+            if (ec == http::error::partial_message || ec == asio::error::eof || ec == asio::error::connection_reset ||
+                ec == asio::error::operation_aborted)
                 return closeNow();
             return refuseRequest(http::status::bad_request, "The request could not be read.");
         }
@@ -879,8 +875,8 @@ private:
         stream_.expires_after(settings().writeTimeout);
         auto& sr = *serializer;
         http::async_write_some(stream_, sr,
-                               [self = shared_from_this(), a = std::move(a), serializer = std::move(serializer)](
-                                   beast::error_code ec, std::size_t) mutable {
+                               [self = shared_from_this(), a = std::move(a),
+                                serializer = std::move(serializer)](beast::error_code ec, std::size_t) mutable {
                                    if (ec || serializer->is_done())
                                        return self->written(ec, *a);
                                    self->sendPiece(std::move(a), std::move(serializer));

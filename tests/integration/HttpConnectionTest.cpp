@@ -264,8 +264,8 @@ TEST_F(Connections, IdleAndSlowClientsAreCutOffAtTheirDeadlineWithoutDelayingOth
     start();
     struct Case {
         const char* name;
-        std::string start;   ///< sent at once
-        int expected;        ///< answer before the close; 0: closed without one
+        std::string start; ///< sent at once
+        int expected;      ///< answer before the close; 0: closed without one
         std::chrono::milliseconds deadline;
     };
     const std::string post = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
@@ -376,7 +376,8 @@ TEST_F(Connections, PipelinedRequestsAreAnsweredInOrder)
 TEST_F(Connections, BadFramingAndBadPathsAreRefusedAndTheServerCarriesOn)
 {
     start();
-    const std::string postHead = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const std::string postHead =
+        "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n";
     struct Case {
         const char* name;
         std::string request;
@@ -384,10 +385,10 @@ TEST_F(Connections, BadFramingAndBadPathsAreRefusedAndTheServerCarriesOn)
     };
     const Case cases[] = {
         {"two different lengths", postHead + "Content-Length: 3\r\nContent-Length: 30\r\n\r\na=b", 400},
-        {"length and chunked", postHead + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
-         400},
-        {"chunked and length", postHead + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
-         400},
+        {"length and chunked",
+         postHead + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n", 400},
+        {"chunked and length",
+         postHead + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\na=b\r\n0\r\n\r\n", 400},
         {"headers over 16 KB", getRequest("/", "X-Pad: " + std::string(17 * 1024, 'x') + "\r\n"), 431},
         {"broken request line", "GET\r\n\r\n", 400},
         {"NUL in a page path", getRequest("/p/Plain%00Page"), 404},
