@@ -725,7 +725,7 @@ private:
                 return answer(plainAnswer(http::status::internal_server_error, "The request could not be served."));
             }
         }
-        chunk_.resize(64 * 1024);
+        chunk_.resize(std::size_t{64} * 1024);
         readBodyChunk();
     }
 
@@ -909,7 +909,7 @@ private:
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         drained_ = 0;
-        chunk_.resize(16 * 1024);
+        chunk_.resize(std::size_t{16} * 1024);
         armDeadline(std::chrono::seconds(2));
         drainSome();
     }
@@ -1174,7 +1174,14 @@ HttpServer::HttpServer(SessionManager& sessions, HttpSettings settings)
 {
 }
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer()
+{
+    try {
+        stop();
+    } catch (...) {
+        // Stopping threads can fail only when the process is failing anyway.
+    }
+}
 
 void HttpServer::start()
 {

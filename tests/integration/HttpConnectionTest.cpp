@@ -389,7 +389,7 @@ TEST_F(Connections, BadFramingAndBadPathsAreRefusedAndTheServerCarriesOn)
          postHead + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n", 400},
         {"chunked and length",
          postHead + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\na=b\r\n0\r\n\r\n", 400},
-        {"headers over 16 KB", getRequest("/", "X-Pad: " + std::string(17 * 1024, 'x') + "\r\n"), 431},
+        {"headers over 16 KB", getRequest("/", "X-Pad: " + std::string(std::size_t{17} * 1024, 'x') + "\r\n"), 431},
         {"broken request line", "GET\r\n\r\n", 400},
         {"NUL in a page path", getRequest("/p/Plain%00Page"), 404},
         {"control character in an asset path", getRequest("/assets/css/a%01.css"), 404},
