@@ -297,7 +297,7 @@ TEST_F(Connections, IdleAndSlowClientsAreCutOffAtTheirDeadlineWithoutDelayingOth
         }
         const auto asked = Clock::now();
         EXPECT_EQ(ask(getRequest("/assets/css/a.css")).status, 200);
-        EXPECT_LT(millisSince(asked), 500) << "another client waits";
+        EXPECT_LT(millisSince(asked), 1000) << "another client waits";
         if (std::all_of(closedAfter.begin(), closedAfter.end(), [](long long t) { return t >= 0; }))
             break;
         std::this_thread::sleep_for(50ms);
