@@ -93,7 +93,9 @@ void TIWServerController::IWServerControllerBaseCreate()
     http.port = options_.portOverride.value_or(config.port);
     http.compression = config.compression;
     http.trustedProxies = config.trustedProxies;
-    http.connectionThreads = config.connectionThreads;
+    http.maxConnections = config.maxConnections;
+    http.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    http.keepAlive = std::chrono::seconds(config.keepAliveSeconds);
     http.requestWorkers = config.requestWorkers;
     http.redirect = config.redirect;
     http.maxPostBytes = static_cast<std::uint64_t>(config.maxPostKB) * 1024;

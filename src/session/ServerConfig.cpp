@@ -52,7 +52,9 @@ ServerConfig ServerConfig::read(const Ini& ini) {
             c.trustedProxies.push_back(trim(proxy));
     c.maxUploadMB = readPositive(ini, "web", "MaxUploadMB", c.maxUploadMB);
     c.maxPostKB = readPositive(ini, "web", "MaxPostKB", c.maxPostKB);
-    c.connectionThreads = readPositive(ini, "web", "ConnectionThreads", c.connectionThreads);
+    c.maxConnections = readPositive(ini, "web", "MaxConnections", c.maxConnections);
+    c.maxConnectionsPerAddress = readPositive(ini, "web", "MaxConnectionsPerAddress", c.maxConnectionsPerAddress);
+    c.keepAliveSeconds = readPositive(ini, "web", "KeepAlive", c.keepAliveSeconds);
     c.requestWorkers = readPositive(ini, "web", "RequestWorkers", c.requestWorkers);
     c.address = readNonEmpty(ini, "web", "Address", c.address);
 

@@ -28,8 +28,10 @@ struct ServerConfig {
     std::vector<std::string> trustedProxies; ///< [web] TrustedProxies, comma-separated addresses
     int maxUploadMB = 64;           ///< Below 1 reads as the default.
     int maxPostKB = 1024;           ///< Below 1 reads as the default.
-    /// Open connections served at once, idle keep-alive ones included. Below 1 reads as the default.
-    int connectionThreads = 256;
+    /// Open connections at once, idle keep-alive ones included. Below 1 reads as the default.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 200; ///< Below 1 reads as the default.
+    int keepAliveSeconds = 30;          ///< Idle time of a keep-alive connection; below 1 reads as the default.
     int requestWorkers = 32; ///< requests doing work at the same time
     std::string address = "0.0.0.0";
     // [Windows]

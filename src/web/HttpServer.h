@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,19 +14,22 @@
 #include <string_view>
 #include <thread>
 
-namespace Poco::Net {
-class HTTPServer;
-}
-
 namespace zorv::web {
 
 /// Settings of the HTTP binding.
 struct HttpSettings {
     std::string address = "0.0.0.0";
     int port = 1000;                         ///< 0: any free port (tests)
-    int connectionThreads = 256;             ///< one per open connection, idle keep-alive included
+    int ioThreads = 2;                       ///< threads that hold every connection
     int requestWorkers = 32;                 ///< requests doing work at the same time
-    std::chrono::seconds keepAlive{5};
+    int maxConnections = 10000;              ///< beyond it a new connection gets 503 and is closed
+    int maxConnectionsPerAddress = 200;      ///< the same, per client address
+    std::chrono::milliseconds keepAlive{30000};     ///< idle time of a keep-alive connection
+    std::chrono::milliseconds headerTimeout{10000}; ///< request line and headers, from their first byte
+    std::size_t maxHeaderBytes = 16 * 1024;         ///< request line and headers
+    std::chrono::milliseconds bodyGrace{10000};     ///< a body may be slower than bodyMinRate this long
+    std::uint64_t bodyMinBytesPerSecond = 4096;     ///< the rate a body must keep up after the grace
+    std::chrono::milliseconds writeTimeout{60000};  ///< a response the client does not read is dropped
     std::uint64_t maxPostBytes = 1u << 20;   ///< ordinary form posts
     std::uint64_t maxUploadBytes = 64u << 20; ///< multipart posts with files
     std::filesystem::path assetsDir;         ///< served under /assets
@@ -51,8 +55,9 @@ bool isSitePicture(std::string_view name);
 /// Name of the session cookie.
 inline constexpr const char* kSessionCookie = "zwsid";
 
-/// The thin binding of the page framework to Poco's HTTP server: routing of
-/// pages, assets and downloads, body limits, cookies and security headers.
+/// The thin binding of the page framework to HTTP: routing of pages, assets
+/// and downloads, body limits, cookies and security headers. A few I/O
+/// threads hold every connection; page work runs on requestWorkers threads.
 class HttpServer {
 public:
     HttpServer(SessionManager& sessions, HttpSettings settings);
@@ -64,12 +69,17 @@ public:
     /// The port actually bound (useful with port 0).
     int port() const { return boundPort_; }
 
+    /// Open connections now (those being refused included).
+    std::size_t openConnections() const;
+
+    struct Engine;
+
 private:
     void sweepLoop();
 
     SessionManager& sessions_;
     HttpSettings settings_;
-    std::unique_ptr<Poco::Net::HTTPServer> server_;
+    std::unique_ptr<Engine> engine_;
     int boundPort_ = 0;
     std::thread sweeper_;
     std::mutex sweepMutex_;

@@ -336,6 +336,7 @@ std::string WebSession::renderDocument()
 
     w.open("form").attr("id", "zwForm").attr("method", "post").attr("action", page.address());
     w.attr("autocomplete", "off").attr("accept-charset", "utf-8");
+    showsUpload_ = page.hasUpload();
     if (page.hasUpload())
         w.attr("enctype", "multipart/form-data");
     if (!page.defaultButton().empty())

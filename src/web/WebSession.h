@@ -154,6 +154,9 @@ public:
     /// Read by the session manager without the session lock.
     bool signedIn() const { return signedIn_.load(); }
     void setSignedIn(bool on) { signedIn_ = on; }
+    /// True when the page last rendered holds a file upload, so that the
+    /// browser may post a multipart form (read without the session lock).
+    bool showsUpload() const { return showsUpload_.load(); }
 
 private:
     friend class CurrentSessionScope;
@@ -191,6 +194,7 @@ private:
     bool renewId_ = false;
     std::atomic<std::chrono::steady_clock::rep> lastAccess_{0};
     std::atomic<bool> signedIn_{false};
+    std::atomic<bool> showsUpload_{false};
     static inline const CookieJar noCookies_{};
     static inline const std::string noAddress_{};
 };

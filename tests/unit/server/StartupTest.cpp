@@ -300,6 +300,7 @@ TEST_F(RunStartupTest, ReadsTheConfigurationAndPreparesTheHome) {
     writeFile(home_ / "zorvweb.ini", "[Program]\nPrivdir=7\nPrivdirNew=9\n"
                                      "[WEB]\nPort=8081\ntimeout=0\nCompression=1\nredirect=\n"
                                      "System=Acme HR\nCreateUserSec=0\nMaxPostKB=abc\n"
+                                     "MaxConnections=50\nMaxConnectionsPerAddress=7\nKeepAlive=0\n"
                                      "[Windows]\nAuth=1\nActiveDirectory=ldap://dc1\n"
                                      "ActivePrefix=CORP\\\nActiveSuffix=@corp.example\n"
                                      "[KeepAlive]\nOn=1\nLog=yes\n");
@@ -322,6 +323,9 @@ TEST_F(RunStartupTest, ReadsTheConfigurationAndPreparesTheHome) {
     EXPECT_EQ(c.maxPostKB, 1024);
     EXPECT_EQ(c.maxSessions, 20000);
     EXPECT_EQ(c.address, "0.0.0.0");
+    EXPECT_EQ(c.maxConnections, 50);
+    EXPECT_EQ(c.maxConnectionsPerAddress, 7);
+    EXPECT_EQ(c.keepAliveSeconds, 30) << "below 1 reads as the default";
     EXPECT_TRUE(c.windowsAuth);
     EXPECT_TRUE(c.keepAliveOn);
     EXPECT_FALSE(c.keepAliveLog) << "not a number reads as the default";
