@@ -272,6 +272,21 @@ struct Answer {
     bool drain = false;             ///< the client may still be sending a body it was refused
 };
 
+/// An answer to a browser that reached us over TLS: its cookies go back
+/// over TLS only, and the browser is told to keep to TLS.
+template <class Message>
+void markSecure(Message& m)
+{
+    std::vector<std::string> cookies;
+    const auto [first, last] = m.equal_range(http::field::set_cookie);
+    for (auto it = first; it != last; ++it)
+        cookies.emplace_back(it->value());
+    m.erase(http::field::set_cookie);
+    for (const std::string& cookie : cookies)
+        m.insert(http::field::set_cookie, cookie + "; Secure");
+    m.set(http::field::strict_transport_security, "max-age=31536000");
+}
+
 std::shared_ptr<Answer> plainAnswer(http::status status, std::string_view text)
 {
     auto a = std::make_shared<Answer>();
@@ -303,6 +318,7 @@ struct RequestInfo {
     std::string clientAddress;
     bool isPost = false;
     bool head = false;
+    bool overTls = false; ///< see reachedOverTls
 };
 
 bool acceptsGzip(const RequestInfo& info) { return info.acceptEncoding.find("gzip") != std::string::npos; }
@@ -630,6 +646,10 @@ private:
             auto it = req.find(f);
             return it == req.end() ? std::string() : std::string(it->value());
         };
+        const auto forwardedProto = req.find("X-Forwarded-Proto");
+        info_.overTls = reachedOverTls(
+            false, address_, forwardedProto == req.end() ? std::string_view() : std::string_view(forwardedProto->value()),
+            engine_.settings.trustedProxies);
         const auto forwardedFor = req.find("X-Forwarded-For");
         info_.clientAddress = clientAddressBehind(
             address_, forwardedFor == req.end() ? std::string_view() : std::string_view(forwardedFor->value()),
@@ -690,13 +710,14 @@ private:
             return dispatch(download, {});
         multipart_ = info_.contentType.find("multipart/form-data") != std::string::npos;
         if (multipart_) {
-            // Only a session that showed a page with a file upload may post files;
-            // anything else is turned away before a byte of the body is stored.
+            // Only a signed-in session that showed a page with a file upload may
+            // post files; anything else is turned away before a byte of the body
+            // is stored.
             const std::string sid = sessionId();
             auto session = sid.empty() ? nullptr : engine_.sessions.find(sid);
             if (!session)
                 return dispatch(false, {}); // the answer for an ended session
-            if (!session->showsUpload())
+            if (!session->signedIn() || !session->showsUpload())
                 return answer(plainAnswer(http::status::forbidden, "The request is not accepted."));
         }
         limit_ = multipart_ ? settings().maxUploadBytes : settings().maxPostBytes;
@@ -839,6 +860,8 @@ private:
         auto finish = [&](auto& m) {
             m.version(11);
             m.set(http::field::server, "ZorvWeb");
+            if (info_.overTls)
+                markSecure(m);
             m.set(http::field::date,
                   Poco::DateTimeFormatter::format(Poco::Timestamp(), Poco::DateTimeFormat::HTTP_FORMAT));
             m.keep_alive(keepAlive_);

@@ -39,10 +39,12 @@ public:
 
 struct App : WebApplication {
     bool uploadFirst = false;
+    bool signIn = false; ///< new sessions count as signed in
     std::string download; ///< a file handed to each new session
     void sessionStarted(WebSession& s) override
     {
         openStartPage(s);
+        s.setSignedIn(signIn);
         if (!download.empty())
             s.sendFile(download, "report \xC3\xBC.csv", true);
     }
@@ -411,9 +413,12 @@ TEST_F(Connections, MultipartIsReadOnlyForASessionShowingAnUpload)
                "Content-Length: 1000000\r\n" +
                (sid.empty() ? std::string() : "Cookie: zwsid=" + sid + "\r\n") + "\r\n";
     };
+    app.signIn = true;
     const std::string plainSid = cookieOf(ask(getRequest("/")));
     app.uploadFirst = true;
     const std::string uploadSid = cookieOf(ask(getRequest("/")));
+    app.signIn = false;
+    const std::string anonymousUploadSid = cookieOf(ask(getRequest("/")));
     ASSERT_FALSE(plainSid.empty());
     ASSERT_FALSE(uploadSid.empty());
 
@@ -423,7 +428,8 @@ TEST_F(Connections, MultipartIsReadOnlyForASessionShowingAnUpload)
         int expected; ///< answered before any of the body is sent
     };
     for (const Case& c : {Case{"no session", "", 303}, Case{"unknown session", std::string(32, 'a'), 303},
-                          Case{"page without an upload", plainSid, 403}}) {
+                          Case{"page without an upload", plainSid, 403},
+                          Case{"an upload page nobody signed in on", anonymousUploadSid, 403}}) {
         Wire w(port());
         w.send(multipartHead(c.sid));
         EXPECT_EQ(w.receive(2s).status, c.expected) << c.name;

@@ -63,6 +63,7 @@ struct App : WebApplication {
     {
         startedAfterEnd = s.followsEndedSession();
         openStartPage(s);
+        s.setSignedIn(true); // the upload page stands for a page behind the sign-in
     }
     bool startedAfterEnd = false;
     void sessionClosed(WebSession&) override {}
@@ -75,6 +76,7 @@ struct Reply {
     std::string body;
     std::string location;
     std::vector<std::string> cookies;
+    std::string transportSecurity; ///< Strict-Transport-Security
 };
 
 struct HttpFixture : ::testing::Test {
@@ -86,6 +88,7 @@ struct HttpFixture : ::testing::Test {
     std::unique_ptr<HttpServer> server;
     std::string sid;
     std::string extraCookies; ///< "name=value; ..." sent besides the session cookie
+    std::vector<std::string> trustedProxies;
 
     void SetUp() override { startServer({}); }
     void startServer(std::function<bool(const std::string&, const std::string&)> authenticate)
@@ -101,6 +104,7 @@ struct HttpFixture : ::testing::Test {
         s.assetsDir = dir / "assets";
         s.uploadDir = dir / "uploads";
         s.authenticate = std::move(authenticate);
+        s.trustedProxies = trustedProxies;
         if (server)
             server->stop();
         server = std::make_unique<HttpServer>(sessions, s);
@@ -132,6 +136,7 @@ struct HttpFixture : ::testing::Test {
         Poco::StreamCopier::copyToString(in, reply.body);
         reply.status = res.getStatus();
         reply.location = res.get("Location", "");
+        reply.transportSecurity = res.get("Strict-Transport-Security", "");
         for (auto it = res.find("Set-Cookie"); it != res.end() && it->first == "Set-Cookie"; ++it)
             reply.cookies.push_back(it->second);
         return reply;
@@ -207,6 +212,30 @@ TEST_F(HttpFixture, PageRequestCreatesOneSessionWithAHttpOnlyCookie)
     EXPECT_NE(r.cookies[0].find("HttpOnly"), std::string::npos);
     EXPECT_NE(r.cookies[0].find("SameSite=Lax"), std::string::npos);
     EXPECT_EQ(sessions.size(), 1u);
+}
+
+TEST_F(HttpFixture, CookiesAreSecureOnlyWhenATrustedProxySaysTheBrowserUsedTls)
+{
+    const auto reply = [&](const char* proto) {
+        Poco::Net::HTTPRequest req("GET", "/", "HTTP/1.1");
+        if (proto)
+            req.set("X-Forwarded-Proto", proto);
+        return send(req);
+    };
+    for (const char* proto : {static_cast<const char*>(nullptr), "https"}) {
+        Reply r = reply(proto);
+        ASSERT_EQ(r.cookies.size(), 1u);
+        EXPECT_EQ(r.cookies[0].find("Secure"), std::string::npos) << "no trusted proxy: the header means nothing";
+        EXPECT_EQ(r.transportSecurity, "");
+    }
+    trustedProxies = {"127.0.0.1"};
+    startServer({});
+    Reply plain = reply("http");
+    EXPECT_EQ(plain.cookies[0].find("Secure"), std::string::npos);
+    Reply tls = reply("https");
+    ASSERT_EQ(tls.cookies.size(), 1u);
+    EXPECT_NE(tls.cookies[0].find("; Secure"), std::string::npos) << tls.cookies[0];
+    EXPECT_EQ(tls.transportSecurity, "max-age=31536000");
 }
 
 TEST_F(HttpFixture, BrowserAuthenticationHookDecidesBeforeASessionExists)
