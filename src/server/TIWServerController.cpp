@@ -177,8 +177,11 @@ void TIWServerController::IWServerControllerBaseNewSession(web::WebSession& sess
 void TIWServerController::openStartPage(web::WebSession& session)
 {
 #ifdef ZORV_TEST_PAGES
-    if (const char* start = std::getenv("ZORV_START_PAGE"); start && web::pageRegistry().open(session, start))
+    // A test page stands for a page behind the sign-in (it may hold an upload).
+    if (const char* start = std::getenv("ZORV_START_PAGE"); start && web::pageRegistry().open(session, start)) {
+        session.setSignedIn(true);
         return;
+    }
 #endif
     session.open<signin::TformMain>();
 }
