@@ -10,12 +10,12 @@ namespace zorv {
 /// What kind of failure an exception reports. The request boundary shows the
 /// category's fixed message and keeps the exception's own text for the log.
 enum class ErrorCategory {
-    Validation, ///< a value or a rule the user can correct
-    NotFound,   ///< a record or file that is not there
-    Conflict,   ///< someone else holds or changed the same data: retrying may succeed
-    Database,   ///< the database refused or failed the work
+    Validation,  ///< a value or a rule the user can correct
+    NotFound,    ///< a record or file that is not there
+    Conflict,    ///< someone else holds or changed the same data: retrying may succeed
+    Database,    ///< the database refused or failed the work
     Unavailable, ///< the database cannot be reached (down, restarting): retrying later may succeed
-    Internal,   ///< anything else: a fault of the system or of a service it uses
+    Internal,    ///< anything else: a fault of the system or of a service it uses
 };
 
 /// Base of the system's exceptions. what() is the detail for the log (it may

@@ -9,9 +9,9 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 // Debian's SimpleIni.h compiles its member definitions only with this macro;
 // this is the one translation unit that includes it.
@@ -40,10 +40,7 @@ std::unique_ptr<IniDocument> parse(const std::string& path, const std::optional<
     return doc;
 }
 
-std::unique_ptr<IniDocument> load(const std::string& path)
-{
-    return parse(path, readFileIfExists(path));
-}
+std::unique_ptr<IniDocument> load(const std::string& path) { return parse(path, readFileIfExists(path)); }
 
 /// What identifies one version of a file: a write by rename gives a new
 /// inode, an edit in place a new size or modification time.
@@ -55,8 +52,8 @@ struct FileStamp {
 
     bool operator==(const FileStamp& o) const
     {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 
@@ -272,10 +269,7 @@ bool Ini::valueExists(const std::string& section, const std::string& key) const
     return read(path_)->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
 }
 
-bool Ini::sectionExists(const std::string& section) const
-{
-    return read(path_)->GetSectionSize(section.c_str()) >= 0;
-}
+bool Ini::sectionExists(const std::string& section) const { return read(path_)->GetSectionSize(section.c_str()) >= 0; }
 
 std::vector<std::string> Ini::sections() const
 {

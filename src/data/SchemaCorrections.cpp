@@ -78,16 +78,13 @@ Outcome attempt(const std::string& alias, const std::string& what, Work work)
     } catch (const std::exception& e) {
         failedCorrections().add(key);
         const bool refused = lacksRights(e);
-        logError("Error-Schema", alias + ": " + (refused ? "not made, the login lacks the rights: " : "") + what +
-                                     ": " + e.what());
+        logError("Error-Schema",
+                 alias + ": " + (refused ? "not made, the login lacks the rights: " : "") + what + ": " + e.what());
         return refused ? Outcome::Refused : Outcome::Failed;
     }
 }
 
-Outcome worst(Outcome a, Outcome b)
-{
-    return std::max(a, b);
-}
+Outcome worst(Outcome a, Outcome b) { return std::max(a, b); }
 
 } // namespace
 
@@ -129,13 +126,12 @@ Outcome SchemaCorrections::createIndexIfMissing(const std::string& alias, const 
     bool wanted = false;
     const Outcome checked = attempt(alias, "index of " + table, [&] {
         auto connection = data_.pools().borrow(alias);
-        const bool indexed =
-            !connection
-                 ->query("select 1 from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = "
-                         "i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? and s.RDB$FIELD_NAME = ? and "
-                         "s.RDB$FIELD_POSITION = 0",
-                         {table, column})
-                 .empty();
+        const bool indexed = !connection
+                                  ->query("select 1 from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = "
+                                          "i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? and s.RDB$FIELD_NAME = ? and "
+                                          "s.RDB$FIELD_POSITION = 0",
+                                          {table, column})
+                                  .empty();
         // Only the table's owner (or the administrator) may add an index to it.
         const bool owner = !connection
                                 ->query("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ? and "

@@ -14,9 +14,9 @@ namespace zorv::leave {
 struct LeaveBalance {
     double taken = 0;
     double remaining = 0;
-    double allowance = 0;         ///< LeaveAllowance + nextradays
-    double carried = 0;           ///< LeaveCF
-    std::optional<int> schemeId;  ///< ISchemeID; nothing when not set
+    double allowance = 0;        ///< LeaveAllowance + nextradays
+    double carried = 0;          ///< LeaveCF
+    std::optional<int> schemeId; ///< ISchemeID; nothing when not set
 };
 
 /// Remaining leave: allowance + extra days − taken + carried forward.

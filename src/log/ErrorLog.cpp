@@ -196,8 +196,8 @@ std::string uniqueKey(const std::string& key, const std::vector<std::string>& us
 /// section when it is that one, else as a new section there (a section of
 /// the same name earlier in the file only adds its keys to the ones to
 /// avoid, which happens when a clock goes back). The file is never rewritten.
-void appendEntry(const std::string& path, const std::string& section, const std::string& key,
-                 const std::string& value, const ErrorLogLimits& limits)
+void appendEntry(const std::string& path, const std::string& section, const std::string& key, const std::string& value,
+                 const ErrorLogLimits& limits)
 {
     ExclusiveFileAccess access(canonicalFilePath(path));
     rotateIfFull(path, limits);
@@ -215,8 +215,8 @@ void appendEntry(const std::string& path, const std::string& section, const std:
         text = readAt(fd.get(), 0, size, path);
         last = lastSectionStart(text);
     }
-    std::vector<SectionKeys> tail = sectionsOf(last == std::string::npos ? std::string_view()
-                                                                         : std::string_view(text).substr(last));
+    std::vector<SectionKeys> tail =
+        sectionsOf(last == std::string::npos ? std::string_view() : std::string_view(text).substr(last));
     const bool sameSection = !tail.empty() && iequals(tail.front().name, section);
     std::vector<std::string> used;
     if (sameSection) {
@@ -317,9 +317,8 @@ private:
             return;
         lastForget_ = now;
         for (auto it = followed_.begin(); it != followed_.end();)
-            it = it->second.unwritten == 0 && now - it->second.writtenAt >= kRepeatWindowSeconds
-                     ? followed_.erase(it)
-                     : std::next(it);
+            it = it->second.unwritten == 0 && now - it->second.writtenAt >= kRepeatWindowSeconds ? followed_.erase(it)
+                                                                                                 : std::next(it);
     }
 
     struct Followed {

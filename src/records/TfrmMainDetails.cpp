@@ -33,7 +33,6 @@
 #include "web/controls/Region.h"
 #include "web/controls/SummaryCards.h"
 
-
 namespace zorv::records {
 
 namespace {
@@ -567,8 +566,8 @@ void TfrmMainDetails::Redisplay()
         const leave::BalanceResult balance = leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo);
         if (balance.outcome == leave::BalanceOutcome::Updated)
             set.close();
-        showOwnLeaveCard(*regCards_, *u.dmMain, {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)},
-                         balance);
+        showOwnLeaveCard(*regCards_, *u.dmMain,
+                         {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)}, balance);
     }
     showRecord();
 }

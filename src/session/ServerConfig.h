@@ -24,7 +24,7 @@ struct ServerConfig {
     std::string systemName = "ZorvWork";
     bool createUserSec = true;
     int maxSessions = 20000;        ///< Below 1 reads as the default.
-    int maxAnonymousSessions = 5000; ///< Sessions not signed in; below 1 reads as the default.
+    int maxAnonymousSessions = 5000;         ///< Sessions not signed in; below 1 reads as the default.
     std::vector<std::string> trustedProxies; ///< [web] TrustedProxies, comma-separated addresses
     int maxUploadMB = 64;           ///< Below 1 reads as the default.
     int maxPostKB = 1024;           ///< Below 1 reads as the default.

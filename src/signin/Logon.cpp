@@ -513,9 +513,8 @@ void SaveLastDatabase(session::TUserSession& user, const std::string& databaseNa
     user.dmMain->UnlockAllForUser();
     const auto store = [&](int lockTimeoutSeconds) {
         db::Transaction transaction(user.dmMain->connection(kWeb), {.lockTimeoutSeconds = lockTimeoutSeconds});
-        transaction.execute(
-            "update TLOGIN set LASTDB = ? where upper(AUSER) = upper(?) and upper(ASTAFFNO) = upper(?)",
-            {databaseName, user.UserName, user.StaffNo});
+        transaction.execute("update TLOGIN set LASTDB = ? where upper(AUSER) = upper(?) and upper(ASTAFFNO) = upper(?)",
+                            {databaseName, user.UserName, user.StaffNo});
         transaction.commit();
     };
     try {

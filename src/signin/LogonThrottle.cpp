@@ -14,10 +14,7 @@ bool isWindowOver(TimePoint firstFailure, TimePoint now)
     return now - firstFailure >= LogonThrottle::kFailureWindow;
 }
 
-std::string loginKey(std::string_view login)
-{
-    return normalisedLogin(login).value_or(std::string(login));
-}
+std::string loginKey(std::string_view login) { return normalisedLogin(login).value_or(std::string(login)); }
 
 std::string pairKey(std::string_view login, std::string_view address)
 {
@@ -49,7 +46,7 @@ std::optional<std::string> normalisedLogin(std::string_view typed)
 LogonThrottle::LogonThrottle(std::size_t maxEntries) : maxEntries_(std::max<std::size_t>(maxEntries, 1)) {}
 
 LogonThrottle::Decision LogonThrottle::check(std::string_view login, std::string_view address,
-                                              Clock::time_point now) const
+                                             Clock::time_point now) const
 {
     const std::lock_guard lock(mutex_);
     if (isLocked(pairs_, pairKey(login, address), now) || isLocked(addresses_, std::string(address), now))

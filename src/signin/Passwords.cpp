@@ -71,9 +71,8 @@ bool equalsNoCaseConstantTime(std::string_view a, std::string_view b)
 
 bool verifiesAs(const std::string& sodiumHash, const std::string& upper)
 {
-    return hashSlots().run([&] {
-        return crypto_pwhash_str_verify(sodiumHash.c_str(), upper.data(), upper.size());
-    }) == 0;
+    return hashSlots().run([&] { return crypto_pwhash_str_verify(sodiumHash.c_str(), upper.data(), upper.size()); }) ==
+           0;
 }
 
 PasswordCheck verifyHashed(std::string_view stored, std::string_view typed)

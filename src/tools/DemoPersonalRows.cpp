@@ -133,8 +133,8 @@ void addHistory(RecordContext& c, const Employee& e)
     auto& employment = c.db.table("EMPLOY", {"STAFFNO", "IKEY", "DFROM", "DTO", "JOBTITLE", "EXPERIENCE", "ACOMPANY"});
     if (c.random.chance(60)) {
         const Date to = e.joined.addDays(-c.random.between(14, 120));
-        employment.add({e.staffNo, c.keys.next(), dateValue(to.addDays(-365LL * c.random.between(1, 6))),
-                        dateValue(to), e.jobTitle, e.department, "Previous employer"});
+        employment.add({e.staffNo, c.keys.next(), dateValue(to.addDays(-365LL * c.random.between(1, 6))), dateValue(to),
+                        e.jobTitle, e.department, "Previous employer"});
     }
     auto& education =
         c.db.table("EDESTAB", {"STAFFNO", "IESTABNO", "DFROM", "DTO", "AESTABLISHMENT", "AQUALIFICATION", "MNOTES"});

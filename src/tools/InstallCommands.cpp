@@ -111,8 +111,8 @@ ExitCode runCheck(const std::vector<std::string>& args, std::ostream& out, std::
             return ExitCode::Ok;
         }
         out << fmt::format("{} of {} checks failed.\n", failed, results.size());
-        const bool onlyDesign = std::all_of(results.begin(), results.end(),
-                                            [](const CheckResult& r) { return r.ok() || r.needsChange; });
+        const bool onlyDesign =
+            std::all_of(results.begin(), results.end(), [](const CheckResult& r) { return r.ok() || r.needsChange; });
         return onlyDesign ? ExitCode::Unfit : ExitCode::Failed;
     } catch (const std::exception& e) {
         err << "zorvweb-admin check: " << e.what() << '\n';

@@ -152,8 +152,9 @@ public:
             if (grants.empty())
                 return;
             result.needsChange = true;
-            result.problem = fmt::format("the login lacks rights on {} table{}; the database's owner can run:",
-                                         grants.size(), grants.size() == 1 ? "" : "s");
+            result.problem =
+                fmt::format("the login lacks rights on {} table{}; the database's owner can run:", grants.size(),
+                            grants.size() == 1 ? "" : "s");
             for (const std::string& grant : grants)
                 result.problem += "\n    " + grant;
         } catch (const std::exception& e) {

@@ -647,9 +647,10 @@ private:
             return it == req.end() ? std::string() : std::string(it->value());
         };
         const auto forwardedProto = req.find("X-Forwarded-Proto");
-        info_.overTls = reachedOverTls(
-            false, address_, forwardedProto == req.end() ? std::string_view() : std::string_view(forwardedProto->value()),
-            engine_.settings.trustedProxies);
+        info_.overTls =
+            reachedOverTls(false, address_,
+                           forwardedProto == req.end() ? std::string_view() : std::string_view(forwardedProto->value()),
+                           engine_.settings.trustedProxies);
         const auto forwardedFor = req.find("X-Forwarded-For");
         info_.clientAddress = clientAddressBehind(
             address_, forwardedFor == req.end() ? std::string_view() : std::string_view(forwardedFor->value()),

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace zorv::web {
 

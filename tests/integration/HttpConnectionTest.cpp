@@ -39,7 +39,7 @@ public:
 
 struct App : WebApplication {
     bool uploadFirst = false;
-    bool signIn = false; ///< new sessions count as signed in
+    bool signIn = false;  ///< new sessions count as signed in
     std::string download; ///< a file handed to each new session
     void sessionStarted(WebSession& s) override
     {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace zorv::db {
 

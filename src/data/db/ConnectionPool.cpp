@@ -32,10 +32,7 @@ void ConnectionPool::recycle()
     state_->recycle();
 }
 
-void ConnectionPool::dropIdle()
-{
-    state_->dropIdle();
-}
+void ConnectionPool::dropIdle() { state_->dropIdle(); }
 
 std::size_t ConnectionPool::idleCount() const
 {

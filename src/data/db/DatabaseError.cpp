@@ -16,22 +16,19 @@ constexpr std::array<long, 4> kLockConflictCodes = {isc_deadlock, isc_lock_confl
                                                     isc_lock_timeout};
 
 constexpr std::array<long, 11> kConnectionLostCodes = {
-    isc_network_error,  isc_net_connect_err, isc_net_connect_listen_err, isc_net_read_err,
-    isc_net_write_err,  isc_lost_db_connection, isc_conn_lost,          isc_shutdown,
-    isc_shutinprog,     isc_att_shutdown,    isc_unavailable};
+    isc_network_error, isc_net_connect_err, isc_net_connect_listen_err,
+    isc_net_read_err,  isc_net_write_err,   isc_lost_db_connection,
+    isc_conn_lost,     isc_shutdown,        isc_shutinprog,
+    isc_att_shutdown,  isc_unavailable};
 
 template <std::size_t N>
 bool hasAnyOf(const std::array<long, N>& codes, const std::vector<long>& gdsCodes)
 {
-    return std::any_of(codes.begin(), codes.end(), [&](long code) {
-        return std::find(gdsCodes.begin(), gdsCodes.end(), code) != gdsCodes.end();
-    });
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](long code) { return std::find(gdsCodes.begin(), gdsCodes.end(), code) != gdsCodes.end(); });
 }
 
-bool hasLockConflictCode(const std::vector<long>& gdsCodes)
-{
-    return hasAnyOf(kLockConflictCodes, gdsCodes);
-}
+bool hasLockConflictCode(const std::vector<long>& gdsCodes) { return hasAnyOf(kLockConflictCodes, gdsCodes); }
 
 ErrorCategory categoryOfCodes(const std::vector<long>& gdsCodes)
 {
@@ -45,8 +42,7 @@ ErrorCategory categoryOfCodes(const std::vector<long>& gdsCodes)
 DatabaseError::DatabaseError(const std::string& message) : Error(ErrorCategory::Database, message) {}
 
 DatabaseError::DatabaseError(const std::string& message, int sqlCode, std::vector<long> gdsCodes)
-    : Error(categoryOfCodes(gdsCodes), message),
-      sqlCode_(sqlCode), gdsCodes_(std::move(gdsCodes))
+    : Error(categoryOfCodes(gdsCodes), message), sqlCode_(sqlCode), gdsCodes_(std::move(gdsCodes))
 {
 }
 

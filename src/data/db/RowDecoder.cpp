@@ -77,9 +77,8 @@ RowDecoder::RowDecoder(Firebird::IMessageMetadata* output, StatusWrapper* status
     fields_.reserve(count);
     columns.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        const Field field{output->getOffset(status, i), output->getNullOffset(status, i),
-                          output->getType(status, i),   output->getScale(status, i),
-                          output->getLength(status, i), output->getCharSet(status, i),
+        const Field field{output->getOffset(status, i), output->getNullOffset(status, i), output->getType(status, i),
+                          output->getScale(status, i),  output->getLength(status, i),     output->getCharSet(status, i),
                           output->getSubType(status, i)};
         fields_.push_back(field);
         ColumnInfo column;

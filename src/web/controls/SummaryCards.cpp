@@ -45,7 +45,10 @@ void SummaryCards::renderCard(HtmlWriter& w, int index) const
     const bool clickable = card.clickable && onCardClick;
     w.open("li").cls("zw-card card").end();
     if (clickable) {
-        w.open("button").attr("type", "submit").attr("name", "__event").attr("value", Event::encode(id(), "card", index));
+        w.open("button")
+            .attr("type", "submit")
+            .attr("name", "__event")
+            .attr("value", Event::encode(id(), "card", index));
         w.cls("zw-card-body zw-card-button").flag("disabled", !enabled()).end();
     } else {
         w.open("p").cls("zw-card-body").end();

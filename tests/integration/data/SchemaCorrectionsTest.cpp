@@ -95,7 +95,8 @@ TEST(SchemaCorrectionsTest, ALoginWithDataRightsOnlySettlesEachCorrectionOnceAnd
     for (const char* correction : {"create table NCHDWORK", "add aLanguage", "add iPriority", "alter aevent type"}) {
         const std::size_t first = log.find(correction);
         EXPECT_EQ(log.find(correction, first == std::string::npos ? 0 : first + 1), std::string::npos)
-            << correction << " logged more than once:\n" << log;
+            << correction << " logged more than once:\n"
+            << log;
     }
     EXPECT_EQ(log.find("IX_GROUPS"), std::string::npos) << "the index is left to the owner, unasked";
 }

@@ -143,7 +143,6 @@ TEST(ServerRestartTest, LostConnectionsAreReplacedBeforeAnythingIsWritten)
     }
 }
 
-
 TEST(PoolsTest, FindsPoolsByAliasWhateverTheCase)
 {
     test::TestDatabases databases;

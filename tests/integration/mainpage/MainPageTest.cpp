@@ -616,11 +616,14 @@ TEST(LeaveCard, ReadsAsPeopleSayTheFigures)
         const char* detail;
     };
     const Case cases[] = {
-        {"days, with carried leave", {16, 9.5, 20.5, 5, {}}, false, "9.5 days left", "of 20.5 · 16 taken · 5 carried over"},
+        {"days, with carried leave",
+         {16, 9.5, 20.5, 5, {}},
+         false,
+         "9.5 days left",
+         "of 20.5 · 16 taken · 5 carried over"},
         {"one hour", {149, 1, 150, 0, {}}, true, "1 hour left", "of 150 · 149 taken"},
         {"past the allowance", {23, -2.5, 20.5, 0, {}}, false, "-2.5 days left", "of 20.5 · 23 taken"},
-        {"cents are the limit", {1.005, 19.3333, 20.3333, 0.001, {}}, false, "19.33 days left",
-         "of 20.33 · 1 taken"},
+        {"cents are the limit", {1.005, 19.3333, 20.3333, 0.001, {}}, false, "19.33 days left", "of 20.33 · 1 taken"},
         {"a rounding of nothing has no sign", {20, -0.001, 20, 0, {}}, false, "0 days left", "of 20 · 20 taken"},
     };
     for (const Case& c : cases) {
@@ -638,8 +641,8 @@ TEST_F(MainPageTest, DemoEmployeesHaveBelievableLeaveFigures)
         const std::string staffNo = login == std::string("employee") ? "1005" : "1007";
         ASSERT_TRUE(driver_->signIn(login, staffNo, login));
         auto hospital = database("data/hospital.fdb");
-        const auto row =
-            hospital.query("select LEAVEALLOWANCE, LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
+        const auto row = hospital.query(
+            "select LEAVEALLOWANCE, LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
         const double allowance = row.first()[0].asDouble();
         const double taken = row.first()[1].asDouble();
         const double remaining = row.first()[2].asDouble();
@@ -665,8 +668,8 @@ TEST_F(MainPageTest, LeaveCardShowsTheOwnRecordsFiguresOnly)
                                "and ENDDATE <= ? and upper(ISANNUALLEAVE) = 'TRUE' and upper(LACTIVE) = 'TRUE')",
                                {year.start, year.end}),
               1U);
-    const int scheme = static_cast<int>(
-        hospital.query("select ISCHEMEID from MASTER where STAFFNO = '1005'").first()[0].asInt());
+    const int scheme =
+        static_cast<int>(hospital.query("select ISCHEMEID from MASTER where STAFFNO = '1005'").first()[0].asInt());
 
     struct UnitCase {
         const char* schemeType;

@@ -12,8 +12,8 @@
 #include "data/Tdmdata.h"
 #include "data/db/Transaction.h"
 #include "records/TfrmMainDetails.h"
-#include "session/ServerConfig.h"
 #include "server/TIWServerController.h"
+#include "session/ServerConfig.h"
 #include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/LogonThrottle.h"
@@ -249,7 +249,8 @@ TEST_F(LogonTest, ASignedInSessionCarriesTheStoredLoginNotItsTypedSpelling)
         EXPECT_FALSE(onMainPage()) << name;
         EXPECT_NE(lastBody_.find("Failed to login."), std::string::npos) << name;
     }
-    EXPECT_EQ(web().query("select count(*) from LOGIP where AREASON = 'Failed Logon - Incorrect Password'")
+    EXPECT_EQ(web()
+                  .query("select count(*) from LOGIP where AREASON = 'Failed Logon - Incorrect Password'")
                   .first()[0]
                   .asInt(),
               3);
@@ -301,7 +302,8 @@ TEST_F(LogonTest, APasswordColumnTooNarrowForAHashKeepsThePlainPasswordAndSaysSo
     }
 
     EXPECT_EQ(storedPassword("Legacy"), "AbC");
-    EXPECT_EQ(signin::passwordColumnProblem(w), "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes");
+    EXPECT_EQ(signin::passwordColumnProblem(w),
+              "TLOGIN.APASSWORD is VARCHAR(20); widen it to 128 to store password hashes");
     const std::string log = readFileIfExists((home() / "ZorvError.ini").string()).value_or("");
     const std::size_t first = log.find("Warning-PasswordColumn = TLOGIN.APASSWORD is VARCHAR(20)");
     EXPECT_NE(first, std::string::npos) << log;

@@ -79,12 +79,22 @@ TEST(AnnualAllowance, Cases)
         // 20 × 181/365 + 22 × 184/365 = 21.008
         {"bands 2 and 3 split on 1 July, nearest half", banded(1), k2011, joinedOn(july2009), 21.0},
         {"next half up rounds twice: 21.5, then 22", banded(3), k2011, joinedOn(july2009), 22},
-        {"the same without rounding: two places", [] { auto s = banded(1); s.rounding = false; return s; }(),
+        {"the same without rounding: two places",
+         [] {
+             auto s = banded(1);
+             s.rounding = false;
+             return s;
+         }(),
          k2011, joinedOn(july2009), 21.0},
         {"WTE 0.6: rounded before and after", banded(1), k2011, joinedOn(july2009, 0.6), 12.5},
         {"WTE 0 counts as 1", banded(1), k2011, joinedOn(july2009, 0), 21.0},
         {"the scheme date wins over the date of joining", banded(1), k2011,
-         [&] { auto s = joinedOn(Date{1990, 1, 1}); s.schemeEffective = july2009; return s; }(), 21.0},
+         [&] {
+             auto s = joinedOn(Date{1990, 1, 1});
+             s.schemeEffective = july2009;
+             return s;
+         }(),
+         21.0},
         {"long service, top band", banded(1), k2011, joinedOn(Date{1990, 5, 5}), 25},
         // 18 × 274/365 = 13.51
         {"joiner on 1 April: band 0 for the rest of the year", banded(1), k2011, joinedOn(Date{2011, 4, 1}), 13.5},
@@ -99,21 +109,20 @@ TEST(AnnualAllowance, Cases)
          leaving(joinedOn(Date{2000, 1, 1}), Date{2010, 6, 30}, Date{2011, 6, 30}), 25},
         {"first year, 2 a month from 15 March (March counts)", perMonthServed(2, true), k2011,
          joinedOn(Date{2011, 3, 15}), 20},
-        {"first year, March does not count from the 18th", perMonthServed(2, true), k2011,
-         joinedOn(Date{2011, 3, 18}), 18},
+        {"first year, March does not count from the 18th", perMonthServed(2, true), k2011, joinedOn(Date{2011, 3, 18}),
+         18},
         {"first year cut by leaving: months from the leave year start", perMonthServed(2, true), k2011,
          leaving(joinedOn(Date{2010, 8, 1}), Date{2011, 6, 30}), 12},
         // 10 × 1.2349 = 12.349 → 12.34, × 0.5 = 6.17 without a second cut
         {"no rounding: cut to two places, then WTE", perMonthServed(1.2349, false), k2011,
          joinedOn(Date{2011, 3, 15}, 0.5), 6.17},
         {"grade, later years: the whole year", graded(), k2011, joinedOn(Date{2005, 6, 1}), kGradeLeave},
-        {"grade, first year: by months served, March not counted", graded(), k2011, joinedOn(Date{2011, 3, 15}),
-         18},
+        {"grade, first year: by months served, March not counted", graded(), k2011, joinedOn(Date{2011, 3, 15}), 18},
         {"grade, part time", graded(), k2011, joinedOn(Date{2005, 6, 1}, 0.5), 12},
         {"banded: service starting after the leave year", banded(1), k2011, joinedOn(Date{2012, 1, 9}), 0},
         {"graded: service starting after the leave year", graded(), k2011, joinedOn(Date{2012, 1, 9}), 0},
-        {"per month: service starting after the leave year", perMonthServed(2, true), k2011,
-         joinedOn(Date{2012, 1, 9}), 0},
+        {"per month: service starting after the leave year", perMonthServed(2, true), k2011, joinedOn(Date{2012, 1, 9}),
+         0},
         {"service starting after the leaving date", banded(1), k2011,
          leaving(joinedOn(Date{2011, 6, 1}), Date{2011, 5, 31}), 0},
         {"service starting on the leave year's last day", banded(1), k2011, joinedOn(Date{2011, 12, 31}), 0},

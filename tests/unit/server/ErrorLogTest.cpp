@@ -69,7 +69,6 @@ TEST(ErrorLogTest, WritesToTheErrorFileOfTheProgramFolder)
     EXPECT_EQ(Ini(folder.file("ZorvError.ini")).readString(section, "TformMain.Login"), "no database");
 }
 
-
 TEST(ErrorLogTest, EntriesAreAppendedInTheFormatTheFileAlwaysHad)
 {
     TestFolder folder;

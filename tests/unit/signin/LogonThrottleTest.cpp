@@ -66,7 +66,8 @@ TEST(LogonThrottle, Scenarios)
 {
     using enum Action;
     const Scenario scenarios[] = {
-        {"four failures leave the login open", {{Fail, "alice", "10.0.0.1", 0, 4}, {ExpectAllowed, "alice", "10.0.0.1", 0}}},
+        {"four failures leave the login open",
+         {{Fail, "alice", "10.0.0.1", 0, 4}, {ExpectAllowed, "alice", "10.0.0.1", 0}}},
         {"fifth failure locks the login from that address, however the name is typed",
          {{Fail, "alice", "10.0.0.1", 0, 5},
           {ExpectRefused, "alice", "10.0.0.1", 0},
@@ -79,7 +80,9 @@ TEST(LogonThrottle, Scenarios)
           {Fail, "ALICE", "10.0.0.1", 0},
           {ExpectRefused, "alice", "10.0.0.1", 0}}},
         {"the lock lasts fifteen minutes",
-         {{Fail, "alice", "10.0.0.1", 3, 5}, {ExpectRefused, "alice", "10.0.0.1", 17}, {ExpectAllowed, "alice", "10.0.0.1", 18}}},
+         {{Fail, "alice", "10.0.0.1", 3, 5},
+          {ExpectRefused, "alice", "10.0.0.1", 17},
+          {ExpectAllowed, "alice", "10.0.0.1", 18}}},
         {"failures older than the window are forgotten",
          {{Fail, "alice", "10.0.0.1", 0, 4},
           {Fail, "alice", "10.0.0.1", 15},
@@ -88,7 +91,9 @@ TEST(LogonThrottle, Scenarios)
           {Fail, "alice", "10.0.0.1", 16},
           {ExpectRefused, "alice", "10.0.0.1", 16}}},
         {"failures after the lock start a new count",
-         {{Fail, "alice", "10.0.0.1", 0, 5}, {Fail, "alice", "10.0.0.1", 15, 4}, {ExpectAllowed, "alice", "10.0.0.1", 15}}},
+         {{Fail, "alice", "10.0.0.1", 0, 5},
+          {Fail, "alice", "10.0.0.1", 15, 4},
+          {ExpectAllowed, "alice", "10.0.0.1", 15}}},
         {"a success clears the login's count",
          {{Fail, "alice", "10.0.0.1", 0, 4},
           {Succeed, "Alice", "10.0.0.1", 0},
@@ -138,12 +143,8 @@ TEST(LogonThrottle, TheWaitOfASlowedLoginDoublesUpToAMinute)
 TEST(LogonThrottle, NamesAreNormalisedAsTheDatabaseComparesThem)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"timekeeper", "TIMEKEEPER"},
-        {"  timekeeper \t", "TIMEKEEPER"},
-        {"zo\xC3\xAB", "ZO\xC3\x8B"},
-        {"time\tkeeper", std::nullopt},
-        {"time\nkeeper", std::nullopt},
-        {"", ""},
+        {"timekeeper", "TIMEKEEPER"},   {"  timekeeper \t", "TIMEKEEPER"}, {"zo\xC3\xAB", "ZO\xC3\x8B"},
+        {"time\tkeeper", std::nullopt}, {"time\nkeeper", std::nullopt},    {"", ""},
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(normalisedLogin(typed), expected) << typed;

@@ -26,7 +26,12 @@ TEST(Passwords, HashedPasswordsVerifyWithoutRegardToTheCaseOfWin1252Letters)
         {"prefix of the password", "Secret7", "Secret", false},
         {"trailing blank", "Secret7", "Secret7 ", false},
         {"empty typed", "Secret7", "", false},
-        {"accented letters are folded", "gr\xC3\xBC\xC3\x9F" "e", "GR\xC3\x9C\xC3\x9F" "E", true},
+        {"accented letters are folded",
+         "gr\xC3\xBC\xC3\x9F"
+         "e",
+         "GR\xC3\x9C\xC3\x9F"
+         "E",
+         true},
         {"\xC5\x93 and \xC3\xBF as the database folds them", "c\xC5\x93ur \xC3\xBF", "C\xC5\x92UR \xC5\xB8", true},
         {"a letter outside the code page is kept", "\xCE\xB1", "\xCE\x91", false},
         {"SQL and markup characters", "a\"b'--<x>", "A\"B'--<X>", true},
@@ -45,14 +50,19 @@ TEST(Passwords, AHashMadeWhenOnlyAsciiLettersWereFoldedStillVerifiesAndAsksForAn
     ASSERT_GE(sodium_init(), 0);
     // "grüße" hashed as "GRüßE": accented letters were left as typed.
     char older[crypto_pwhash_STRBYTES];
-    const std::string asciiUpper = "GR\xC3\xBC\xC3\x9F" "E";
+    const std::string asciiUpper = "GR\xC3\xBC\xC3\x9F"
+                                   "E";
     ASSERT_EQ(crypto_pwhash_str(older, asciiUpper.data(), asciiUpper.size(), 2, 20u << 20), 0);
     const std::string stored = std::string(kPasswordHashPrefix) + older;
 
-    const PasswordCheck same = verifyPassword(stored, "gr\xC3\xBC\xC3\x9F" "e");
+    const PasswordCheck same = verifyPassword(stored, "gr\xC3\xBC\xC3\x9F"
+                                                      "e");
     EXPECT_TRUE(same.ok);
     EXPECT_TRUE(same.needsUpgrade);
-    EXPECT_FALSE(verifyPassword(stored, "GR\xC3\x9C\xC3\x9F" "E").ok) << "the older hash knew no other case of \xC3\xBC";
+    EXPECT_FALSE(verifyPassword(stored, "GR\xC3\x9C\xC3\x9F"
+                                        "E")
+                     .ok)
+        << "the older hash knew no other case of \xC3\xBC";
 }
 
 TEST(Passwords, HashIsPrefixedSaltedArgon2id)

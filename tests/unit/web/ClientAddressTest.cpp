@@ -53,7 +53,8 @@ TEST(ClientAddressTest, OnlyATrustedProxyIsBelievedAboutTheBrowsersAddress)
         {"10.0.0.1", "", "10.0.0.1"},                           // no header
     };
     for (const auto& c : cases)
-        EXPECT_EQ(clientAddressBehind(c.peer, c.forwardedFor, proxies), c.expected) << c.peer << " / " << c.forwardedFor;
+        EXPECT_EQ(clientAddressBehind(c.peer, c.forwardedFor, proxies), c.expected)
+            << c.peer << " / " << c.forwardedFor;
 }
 
 TEST(ClientAddressTest, TlsIsTakenFromTheConnectionOrATrustedProxy)

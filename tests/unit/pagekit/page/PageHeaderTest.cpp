@@ -133,8 +133,8 @@ TEST_F(HeaderFixture, MenuHoldsTheLabelledToolsAndThePagesNavigation)
         const char* id;
         const char* caption;
     };
-    for (const Label& l : {Label{"imgBrowse", "Browse"}, Label{"imgHoliday", "Holidays"}, Label{"imgSignOff", "Sign off"},
-                           Label{"imghome1", "Home"}, Label{"imglogout1", "Log out"}})
+    for (const Label& l : {Label{"imgBrowse", "Browse"}, Label{"imgHoliday", "Holidays"},
+                           Label{"imgSignOff", "Sign off"}, Label{"imghome1", "Home"}, Label{"imglogout1", "Log out"}})
         EXPECT_EQ(imageOf(l.id).caption(), l.caption) << l.id;
 
     header->navigation().add<web::Label>("lblNav", "Navigation");

@@ -24,7 +24,8 @@ TEST(SummaryCards, KeyedCardsKeepTheirPlace)
     cards.set("leave", card("Leave", "9.5 days left", "of 20.5 · 16 taken"));
     cards.set("flexi", card("Flexi", "2:30 in credit"));
     cards.set("leave", card("Leave", "8 days left", "of 20.5 · 17.5 taken"));
-    EXPECT_EQ(textOf(htmlOf(cards)), "Leave: 8 days left of 20.5 · 17.5 taken" "Flexi: 2:30 in credit")
+    EXPECT_EQ(textOf(htmlOf(cards)), "Leave: 8 days left of 20.5 · 17.5 taken"
+                                     "Flexi: 2:30 in credit")
         << "a card set again stays in its place; caption, figure and detail read as one sentence";
 
     cards.remove("leave");
