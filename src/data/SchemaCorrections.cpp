@@ -192,6 +192,18 @@ void SchemaCorrections::runAtCreation()
                          "CREATE TABLE TREMEMBER (ATOKENHASH VARCHAR(64) NOT NULL, AUSER VARCHAR(30) NOT NULL, "
                          "ASTAFFNO VARCHAR(20) NOT NULL, DISSUEDUTC TIMESTAMP NOT NULL, DEXPIRESUTC TIMESTAMP NOT "
                          "NULL, DREVOKEDUTC TIMESTAMP, CONSTRAINT PK_TREMEMBER PRIMARY KEY (ATOKENHASH))");
+    runNchdCorrections();
+    oneOff(zorvweb_, "update", "template", true, false, [&] {
+        return attempt(kWeb, "ttagevts templat", [&] {
+            data_.pools().borrow(kWeb)->execute("update ttagevts set atablename = ? where upper(atablename) = ?",
+                                                {"templat", "TEMPLATE"});
+        });
+    });
+    addColumnIfMissing(kWeb, "TLOGIN", "Varchar(30)", "aLanguage");
+}
+
+void SchemaCorrections::runNchdCorrections()
+{
     oneOff(zorvweb_, "Create", "Roster", true, false, [&] {
         return createTableIfMissing(kWeb, "NCHDRostered",
                                     "create table NCHDRostered(Groupname varchar(50),ikey integer,aTitle varchar(20),"
@@ -218,13 +230,6 @@ void SchemaCorrections::runAtCreation()
     for (const char* column : {"iUR", "iAL", "iannual", "iSL", "iAD", "iCallin"})
         addColumnIfMissing(kWeb, "nchdHrs", "DECIMAL(15,2)", column);
     addColumnIfMissing(kWeb, "nchdRostered", "varchar(100)", "aRatio");
-    oneOff(zorvweb_, "update", "template", true, false, [&] {
-        return attempt(kWeb, "ttagevts templat", [&] {
-            data_.pools().borrow(kWeb)->execute("update ttagevts set atablename = ? where upper(atablename) = ?",
-                                                {"templat", "TEMPLATE"});
-        });
-    });
-    addColumnIfMissing(kWeb, "TLOGIN", "Varchar(30)", "aLanguage");
 }
 
 void SchemaCorrections::runAtEmployeeConnect(const std::string& alias, const std::string& name)

@@ -37,6 +37,8 @@ public:
     };
 
 private:
+    /// The tables and columns of the doctors' hours in the web database.
+    void runNchdCorrections();
     /// Runs sql on alias. Failures are logged; a statement that failed is
     /// not run again by this process.
     Outcome run(const std::string& alias, const std::string& sql);

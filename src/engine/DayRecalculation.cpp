@@ -468,6 +468,49 @@ void runError(RecalculationResult& result, const std::string& staffNo, const Dat
     logError(kErrorContext, staffNo + " " + dates + ": " + text);
 }
 
+/// Reads the weeks of from … to into stored: for one day, only the week its
+/// start resolves to (oneDaysStart). False, with the failure reported, when
+/// they cannot be read.
+bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult& result, const std::string& staffNo,
+               const Date& from, const Date& to, std::vector<std::unique_ptr<StoredWeeks>>& stored,
+               std::optional<Date>& oneDaysStart)
+{
+    if (from == to) {
+        try {
+            std::string templateName;
+            oneDaysStart = references.weekStart(from, templateName);
+        } catch (const std::exception& e) {
+            dayError(result, staffNo, from, e.what());
+            return false;
+        }
+    }
+    try {
+        if (oneDaysStart)
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, *oneDaysStart));
+        else
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to));
+    } catch (const std::exception& e) {
+        runError(result, staffNo, from, to, e.what());
+        return false;
+    }
+    return true;
+}
+
+/// Writes the recalculated weeks; a week that cannot be written is reported
+/// and the others are still written.
+void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RecalculationResult& result,
+                const std::string& staffNo, const Date& from, const Date& to)
+{
+    for (const auto& weeks : stored) {
+        try {
+            result.rowsWritten += weeks->store();
+        } catch (const std::exception& e) {
+            result.figuresNotWritten = true;
+            runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
+        }
+    }
+}
+
 } // namespace
 
 RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
@@ -484,24 +527,8 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
     // week start is resolved first, so that only its week is read.
     std::vector<std::unique_ptr<StoredWeeks>> stored;
     std::optional<Date> oneDaysStart;
-    if (from == to) {
-        try {
-            std::string templateName;
-            oneDaysStart = references.weekStart(from, templateName);
-        } catch (const std::exception& e) {
-            dayError(result, staffNo, from, e.what());
-            return result;
-        }
-    }
-    try {
-        if (oneDaysStart)
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, *oneDaysStart));
-        else
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to));
-    } catch (const std::exception& e) {
-        runError(result, staffNo, from, to, e.what());
+    if (!readWeeks(c, references, result, staffNo, from, to, stored, oneDaysStart))
         return result;
-    }
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
@@ -529,14 +556,7 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
             dayError(result, staffNo, date, e.what());
         }
     }
-    for (const auto& weeks : stored) {
-        try {
-            result.rowsWritten += weeks->store();
-        } catch (const std::exception& e) {
-            result.figuresNotWritten = true;
-            runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
-        }
-    }
+    storeWeeks(stored, result, staffNo, from, to);
     return result;
 }
 

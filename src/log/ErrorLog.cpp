@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kUnnamedContext = "Error";
 constexpr mode_t kErrorLogMode = 0640;
 /// How far from the end the last section is looked for before the whole file is read.
-constexpr off_t kTailBytes = 64 * 1024;
+constexpr off_t kTailBytes = off_t{64} * 1024;
 constexpr long long kRepeatWindowSeconds = 60;
 /// Distinct errors followed at once; beyond it every entry is written.
 constexpr size_t kMaxFollowedErrors = 1000;

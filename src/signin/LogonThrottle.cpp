@@ -27,7 +27,8 @@ std::chrono::seconds loginDelay(int failures)
     const int doublings = failures - LogonThrottle::kMaxFailuresPerLogin;
     if (doublings < 0)
         return std::chrono::seconds(0);
-    if (doublings >= 6)
+    constexpr int kDoublingsToTheMost = 6; // 2^6 s is past the longest wait
+    if (doublings >= kDoublingsToTheMost)
         return LogonThrottle::kMaxLoginDelay;
     return std::min(std::chrono::seconds(1 << doublings), LogonThrottle::kMaxLoginDelay);
 }
@@ -37,8 +38,10 @@ std::chrono::seconds loginDelay(int failures)
 std::optional<std::string> normalisedLogin(std::string_view typed)
 {
     const std::string_view trimmed = trimView(typed);
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr char kDelete = 0x7F;
     for (char c : trimmed)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        if (static_cast<unsigned char>(c) < kFirstPrintable || c == kDelete)
             return std::nullopt;
     return toUpperCp1252(trimmed);
 }

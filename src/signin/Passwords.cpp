@@ -15,7 +15,7 @@ namespace {
 /// Argon2id cost: 2 passes over about 20 MiB, a few tens of milliseconds per
 /// logon on a server core.
 constexpr unsigned long long kHashOpsLimit = 2;
-constexpr std::size_t kHashMemLimit = 20u * 1024u * 1024u;
+constexpr std::size_t kHashMemLimit = std::size_t{20} * 1024 * 1024;
 static_assert(kHashOpsLimit >= crypto_pwhash_OPSLIMIT_MIN);
 static_assert(kHashMemLimit >= crypto_pwhash_MEMLIMIT_MIN);
 

@@ -4,6 +4,7 @@
 #include "data/db/BlobIo.h"
 #include "data/db/SqlTypes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -138,7 +139,7 @@ void writeField(unsigned char* field, unsigned type, const std::string& bytes)
         std::memcpy(field, &length, sizeof length);
         field += sizeof length;
     }
-    std::memcpy(field, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), field);
 }
 
 } // namespace
