@@ -208,21 +208,34 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     return value;
 }
 
+/// Runs character(code point) for each character of utf8 and
+/// malformed(byte) for each byte that starts no well-formed character.
+template <class Character, class Malformed>
+void forEachCharacter(std::string_view utf8, Character character, Malformed malformed)
+{
+    while (!utf8.empty()) {
+        const Decoded d = decodeUtf8(utf8);
+        if (d.length == 0) {
+            malformed(utf8.front());
+            utf8.remove_prefix(1);
+            continue;
+        }
+        character(d.codePoint);
+        utf8.remove_prefix(d.length);
+    }
+}
+
 std::string utf8ToCp1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        Decoded d = decodeUtf8(utf8);
-        if (d.length == 0) {
-            out += kUnmappable;
-            utf8.remove_prefix(1);
-            continue;
-        }
-        auto byte = cp1252Byte(d.codePoint);
-        out += byte ? static_cast<char>(*byte) : kUnmappable;
-        utf8.remove_prefix(d.length);
-    }
+    forEachCharacter(
+        utf8,
+        [&](char32_t c) {
+            const auto byte = cp1252Byte(c);
+            out += byte ? static_cast<char>(*byte) : kUnmappable;
+        },
+        [&](char) { out += kUnmappable; });
     return out;
 }
 
@@ -260,16 +273,8 @@ std::string toUpperCp1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        Decoded d = decodeUtf8(utf8);
-        if (d.length == 0) {
-            out += utf8.front();
-            utf8.remove_prefix(1);
-            continue;
-        }
-        appendUtf8(out, upperCp1252Letter(d.codePoint));
-        utf8.remove_prefix(d.length);
-    }
+    forEachCharacter(
+        utf8, [&](char32_t c) { appendUtf8(out, upperCp1252Letter(c)); }, [&](char byte) { out += byte; });
     return out;
 }
 

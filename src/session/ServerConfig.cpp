@@ -47,9 +47,9 @@ ServerConfig ServerConfig::read(const Ini& ini) {
     c.createUserSec = ini.readBool("web", "CreateUserSec", c.createUserSec);
     c.maxSessions = readPositive(ini, "web", "MaxSessions", c.maxSessions);
     c.maxAnonymousSessions = readPositive(ini, "web", "MaxAnonymousSessions", c.maxAnonymousSessions);
-    for (const std::string& proxy : split(ini.readString("web", "TrustedProxies"), ','))
-        if (!trim(proxy).empty())
-            c.trustedProxies.push_back(trim(proxy));
+    for (const std::string& listed : split(ini.readString("web", "TrustedProxies"), ','))
+        if (std::string proxy = trim(listed); !proxy.empty())
+            c.trustedProxies.push_back(std::move(proxy));
     c.maxUploadMB = readPositive(ini, "web", "MaxUploadMB", c.maxUploadMB);
     c.maxPostKB = readPositive(ini, "web", "MaxPostKB", c.maxPostKB);
     c.maxConnections = readPositive(ini, "web", "MaxConnections", c.maxConnections);

@@ -28,17 +28,14 @@ std::string plainClientAddress(std::string_view address)
 
 namespace zorv::web {
 
-namespace {
-
-bool isTrustedProxy(const std::string& address, const std::vector<std::string>& trustedProxies)
+bool isTrustedProxy(std::string_view address, const std::vector<std::string>& trustedProxies)
 {
+    const std::string plain = plainClientAddress(address);
     for (const std::string& proxy : trustedProxies)
-        if (plainClientAddress(trimView(proxy)) == address)
+        if (plainClientAddress(trimView(proxy)) == plain)
             return true;
     return false;
 }
-
-} // namespace
 
 bool reachedOverTls(bool tlsConnection, std::string_view peer, std::string_view forwardedProto,
                     const std::vector<std::string>& trustedProxies)
@@ -47,15 +44,14 @@ bool reachedOverTls(bool tlsConnection, std::string_view peer, std::string_view 
         return true;
     // A proxy chain may list one protocol per hop: the first is the browser's.
     const std::string first = split(forwardedProto, ',').front();
-    return isTrustedProxy(plainClientAddress(peer), trustedProxies) && iequals(trimView(first), "https");
+    return isTrustedProxy(peer, trustedProxies) && iequals(trimView(first), "https");
 }
 
 std::string clientAddressBehind(std::string_view peer, std::string_view forwardedFor,
                                 const std::vector<std::string>& trustedProxies)
 {
-    const auto trusted = [&](const std::string& address) { return isTrustedProxy(address, trustedProxies); };
     std::string client = plainClientAddress(peer);
-    if (!trusted(client))
+    if (!isTrustedProxy(client, trustedProxies))
         return client;
     std::vector<std::string> hops;
     for (const std::string& hop : split(forwardedFor, ','))
@@ -63,7 +59,7 @@ std::string clientAddressBehind(std::string_view peer, std::string_view forwarde
             hops.push_back(address);
     for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
         client = *hop;
-        if (!trusted(client))
+        if (!isTrustedProxy(client, trustedProxies))
             break;
     }
     return client;

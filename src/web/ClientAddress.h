@@ -12,6 +12,9 @@ namespace zorv::web {
 /// one address. Any other text, valid or not, comes back unchanged.
 std::string plainClientAddress(std::string_view address);
 
+/// Whether address (in any spelling) is one of the trusted proxies.
+bool isTrustedProxy(std::string_view address, const std::vector<std::string>& trustedProxies);
+
 /// The browser's address for a request that reached us from peer with the
 /// X-Forwarded-For header forwardedFor: the peer itself unless it is one of
 /// the trusted proxies; then the last address of the header that is not a

@@ -438,8 +438,7 @@ struct HttpServer::Engine {
         std::lock_guard lock(mutex);
         int& fromAddress = perAddress[address];
         // A trusted proxy brings many browsers over its connections.
-        const bool proxy = std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
-                           settings.trustedProxies.end();
+        const bool proxy = isTrustedProxy(address, settings.trustedProxies);
         if (open >= static_cast<std::size_t>(settings.maxConnections) ||
             (!proxy && fromAddress >= settings.maxConnectionsPerAddress)) {
             if (fromAddress == 0)
