@@ -21,6 +21,8 @@ each server (--before first when given, then --server), in the same demo home:
             employee line (__event=cmdNext:click) again and again, turning to
             "<" at an end of their set and back at the other end: the answer
             is the main page of the next employee. bench/session.lua "step".
+            A step is the post and, when it is answered with a redirect, the
+            GET that follows: its figure is steps per second, not requests.
 With --cache-cases, two more cases of the server (--server only):
 (n) main, no cache: as (m) with [web] ReferenceCache=0 in zorvweb.ini, so
             every request reads the reference tables from the database.
@@ -64,6 +66,7 @@ STEP_COST_GOAL = 1.5     # (m)/(s): a step costs at most this many main-page GET
 
 RESULT = re.compile(r"^RESULT (\S+) (\S+) (\S+) (\d+) (\d+) (\d+)$", re.M)
 SESSIONS = re.compile(r"^SESSIONS (\d+) (\d+) (\d+) (\d+)$", re.M)
+CYCLES = re.compile(r"^CYCLES (\S+) (\d+)$", re.M)
 
 
 def set_ini_value(path, section, key, value):
@@ -103,6 +106,9 @@ def wrk(port, connections, seconds, args, timeout="5s"):
     if s:
         figures.update(signed_in=int(s.group(1)), sign_ins=int(s.group(2)), wrong=int(s.group(3)),
                        timeouts=int(s.group(4)))
+    c = CYCLES.search(out)
+    if c:
+        figures["cycles_per_s"] = float(c.group(1))
     return figures
 
 
@@ -133,9 +139,14 @@ def measure_main(port, connections, seconds, sessions_file):
 
 
 def measure_step(port, connections, seconds, sessions_file):
-    """Steps through the employees on the sessions (m) signed in and measured."""
+    """Steps through the employees on the sessions (m) signed in and measured.
+    A step is complete when its page has arrived: the answer to the post, or
+    the GET its redirect leads to, so per_s counts steps, not requests."""
     wrk(port, connections, WARMUP_SECONDS, ["step", sessions_file])
-    return wrk(port, connections, seconds, ["step", sessions_file])
+    figures = wrk(port, connections, seconds, ["step", sessions_file])
+    figures["requests_per_s"] = figures["per_s"]
+    figures["per_s"] = figures.get("cycles_per_s", figures["per_s"])
+    return figures
 
 
 def measure_server(server, home, args, sessions_file, cache_cases):

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/MainCatalogue.h"
 #include "data/TdmMain.h"
+#include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
 #include "leave/AbsenceCost.h"
@@ -63,7 +64,34 @@ void prepareMaster(data::TdmMain& dmMain, data::Dataset& master, const std::stri
     master.onUpdateRecord = dmMain.dataset(kMasterDataset).onUpdateRecord;
 }
 
-BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo)
+/// The figures of the row for the leave taken; true when the row stores them already.
+bool figuresOf(const data::Dataset& row, double taken, LeaveBalance& balance)
+{
+    balance.taken = taken;
+    balance.allowance = numberOf(row, "LEAVEALLOWANCE") + numberOf(row, "NEXTRADAYS");
+    balance.carried = numberOf(row, "LEAVECF");
+    balance.remaining = leaveRemaining(balance.allowance, 0, balance.taken, balance.carried);
+    if (row.hasField("ISCHEMEID") && !row.field("ISCHEMEID").isNull())
+        balance.schemeId = static_cast<int>(row.field("ISCHEMEID").asInt());
+    return storedAs(row.field("LEAVETAKEN"), money(balance.taken)) &&
+           storedAs(row.field("LEAVEREMAINING"), money(balance.remaining));
+}
+
+/// True when shown is staffNo's MASTER row with every column the figures
+/// need (a row read under field rights may lack some).
+bool holdsFigures(db::Connection& employee, const data::Dataset* shown, const std::string& staffNo)
+{
+    if (!shown || !shown->active() || shown->isEmpty() || !shown->hasField("STAFFNO"))
+        return false;
+    for (const char* column : {"LEAVEALLOWANCE", "LEAVECF", "LEAVETAKEN", "LEAVEREMAINING"})
+        if (!shown->hasField(column))
+            return false;
+    if (!shown->hasField("NEXTRADAYS") && db::fieldExists(employee, "MASTER", "NEXTRADAYS"))
+        return false;
+    return shown->fieldText("STAFFNO") == staffNo;
+}
+
+BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo, const data::Dataset* shown)
 {
     LeaveYear year;
     try {
@@ -76,30 +104,24 @@ BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo)
         return {BalanceOutcome::NoEmployeeDatabase, {}};
     db::Connection& employee = dmMain.connection(dmMain.employeeAlias());
 
-    data::Dataset master(kMasterDataset, "select * from MASTER where STAFFNO = :EmpNo");
-    prepareMaster(dmMain, master, staffNo);
-    LeaveBalance balance;
     // The row and the year's leave through the connection's read-only,
     // read-committed transaction: a transaction of their own would see the
     // same, but its start writes the database's header page, a synchronous
     // write on every redisplay of an employee.
+    LeaveBalance balance;
+    if (holdsFigures(employee, shown, staffNo) && figuresOf(*shown, annualLeaveTaken(employee, staffNo, year), balance))
+        return {BalanceOutcome::Unchanged, balance};
+    data::Dataset master(kMasterDataset, "select * from MASTER where STAFFNO = :EmpNo");
+    prepareMaster(dmMain, master, staffNo);
     master.open(employee);
     if (master.isEmpty())
         return {BalanceOutcome::NoEmployee, {}};
-    balance.taken = annualLeaveTaken(employee, staffNo, year);
-    balance.allowance = numberOf(master, "LEAVEALLOWANCE") + numberOf(master, "NEXTRADAYS");
-    balance.carried = numberOf(master, "LEAVECF");
-    balance.remaining = leaveRemaining(balance.allowance, 0, balance.taken, balance.carried);
-    if (master.hasField("ISCHEMEID") && !master.field("ISCHEMEID").isNull())
-        balance.schemeId = static_cast<int>(master.field("ISCHEMEID").asInt());
-    const db::Decimal taken = money(balance.taken);
-    const db::Decimal remaining = money(balance.remaining);
-    if (storedAs(master.field("LEAVETAKEN"), taken) && storedAs(master.field("LEAVEREMAINING"), remaining))
+    if (figuresOf(master, annualLeaveTaken(employee, staffNo, year), balance))
         return {BalanceOutcome::Unchanged, balance};
 
     master.edit();
-    master.setField("LEAVETAKEN", taken);
-    master.setField("LEAVEREMAINING", remaining);
+    master.setField("LEAVETAKEN", money(balance.taken));
+    master.setField("LEAVEREMAINING", money(balance.remaining));
     try {
         data::ApplyWithAudit(employee, {&master}, dmMain.wcLogFile);
     } catch (const std::exception& e) {
@@ -118,10 +140,11 @@ double leaveRemaining(double allowance, double extraDays, double taken, double c
     return allowance + extraDays - taken + carried;
 }
 
-BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo) noexcept
+BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo,
+                                 const data::Dataset* shown) noexcept
 {
     try {
-        return recalc(dmMain, staffNo);
+        return recalc(dmMain, staffNo, shown);
     } catch (const std::exception& e) {
         logError(kErrorContext, staffNo + ": " + e.what());
         return {BalanceOutcome::Failed, {}};

@@ -5,6 +5,7 @@
 
 namespace zorv::data {
 class TdmMain;
+class Dataset;
 }
 
 namespace zorv::leave {
@@ -44,7 +45,10 @@ struct BalanceResult {
 /// update, and its audit line, only when they differ from the stored ones.
 /// Uses the connections of dmMain's current request. An incomplete leave
 /// year shows kLeaveYearIncomplete; database errors are logged. Never
-/// throws. Callers showing the record reread it after Updated.
-BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo) noexcept;
+/// throws. Callers showing the record reread it after Updated. A caller that
+/// has just read the employee's MASTER row (all columns) passes it as shown:
+/// the row is then read again only when the figures must be written.
+BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo,
+                                 const data::Dataset* shown = nullptr) noexcept;
 
 } // namespace zorv::leave

@@ -563,13 +563,14 @@ void TfrmMainDetails::Redisplay()
     if (set.active() && !set.isEmpty()) {
         u.CurrentStaffNo = set.fieldText("STAFFNO");
         // Writes only when the figures changed; the shown row is then read again.
-        const leave::BalanceResult balance = leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo);
+        const leave::BalanceResult balance = leave::RecalcLeaveBalance(*u.dmMain, u.CurrentStaffNo, &set);
         if (balance.outcome == leave::BalanceOutcome::Updated)
             set.close();
         showOwnLeaveCard(*regCards_, *u.dmMain,
                          {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)}, balance);
     }
-    showRecord();
+    // The record is shown when the page is rendered, which follows every post.
+    openPageData();
 }
 
 void TfrmMainDetails::beforeRender()

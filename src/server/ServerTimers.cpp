@@ -7,6 +7,8 @@
 #include "server/KeepAliveProbe.h"
 #include "server/ReconnectSchedule.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <malloc.h>
 
@@ -15,6 +17,10 @@ namespace zorv::server {
 namespace {
 
 constexpr const char* kErrorKey = "Error";
+/// How often memory a burst left behind is given back, and how long a pooled
+/// database connection may stay unused before it is closed.
+constexpr std::chrono::seconds kMemoryInterval{15};
+constexpr std::chrono::seconds kIdleConnectionLife{20};
 
 /// Runs one step of a tick; whatever it throws goes to the error log.
 template <class Step>
@@ -51,10 +57,17 @@ void ServerTimers::stop() {
 }
 
 void ServerTimers::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, options_.interval, [this] { return stopping_; })) {
+    const auto wait = std::min<Clock::duration>(options_.interval, kMemoryInterval);
+    auto nextTick = Clock::now() + options_.interval;
+    while (!wake_.wait_for(lock, wait, [this] { return stopping_; })) {
         lock.unlock();
-        tick();
+        if (Clock::now() >= nextTick) {
+            tick();
+            nextTick = Clock::now() + options_.interval;
+        }
+        giveMemoryBack();
         lock.lock();
     }
 }
@@ -92,6 +105,13 @@ void ServerTimers::tick() {
                            [&] { ensureDataModuleThrottled(); });
     });
     flushRepeatedErrors(now);
+}
+
+void ServerTimers::giveMemoryBack() {
+    // Attachments made for a burst of requests hold the database engine's
+    // memory while they stay in the pools: those no longer used go.
+    if (data::Tdmdata* db = currentDataModule())
+        runLogged([&] { db->pools().retireIdle(kIdleConnectionLife); });
     // Give the memory freed since (a burst of sign-ins, expired sessions)
     // back to the system: the allocator keeps it in its arenas otherwise.
     ::malloc_trim(0);

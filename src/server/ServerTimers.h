@@ -50,6 +50,8 @@ public:
 private:
     void run();
     void tick();
+    /// Closes pooled connections no longer used and trims the allocator.
+    void giveMemoryBack();
     data::Tdmdata* currentDataModule();
     void ensureDataModuleThrottled();
 

@@ -34,6 +34,11 @@ void ConnectionPool::recycle()
 
 void ConnectionPool::dropIdle() { state_->dropIdle(); }
 
+void ConnectionPool::retireIdle(std::chrono::steady_clock::duration idleFor)
+{
+    state_->retireIdle(std::chrono::steady_clock::now() - idleFor);
+}
+
 std::size_t ConnectionPool::idleCount() const
 {
     return state_->idleCount();

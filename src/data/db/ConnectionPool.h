@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "data/db/ConnectionTarget.h"
 #include "data/db/PooledConnection.h"
 
@@ -40,6 +42,8 @@ public:
     /// Closes the idle connections, as when the database went down or came
     /// back: the next borrow attaches afresh.
     void dropIdle();
+    /// Closes the connections that have been idle for longer than idleFor.
+    void retireIdle(std::chrono::steady_clock::duration idleFor);
     std::size_t idleCount() const;
 
 private:

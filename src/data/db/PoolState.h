@@ -5,6 +5,7 @@
 #include "data/db/Connection.h"
 #include "data/db/ConnectionTarget.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -31,6 +32,9 @@ public:
     void recycle();
     /// Closes the idle connections (found lost); the borrowed ones stay.
     void dropIdle();
+    /// Closes the connections idle since before `since`: a burst's extra
+    /// attachments give their memory back once the burst is over.
+    void retireIdle(std::chrono::steady_clock::time_point since);
     /// Closes the idle connections and keeps none from now on.
     void shutDown();
     std::size_t idleCount() const;
@@ -39,7 +43,13 @@ private:
     const ConnectionTarget target_;
     const std::size_t maxIdle_;
     mutable std::mutex mutex_;
-    std::vector<Connection> idle_;
+    struct Idle {
+        Connection connection;
+        std::chrono::steady_clock::time_point since; ///< when it came back
+    };
+    /// The most recently returned last: borrowers take from the back, so
+    /// the front holds those a quieter load no longer needs.
+    std::vector<Idle> idle_;
     std::uint64_t generation_ = 0;
     bool shutDown_ = false;
 };

@@ -51,16 +51,25 @@ std::shared_ptr<ConnectionPool> Pools::pool(std::string_view alias) const
     return found->second.pool;
 }
 
-void Pools::recycleAll()
+std::vector<std::shared_ptr<ConnectionPool>> Pools::allPools() const
 {
     std::vector<std::shared_ptr<ConnectionPool>> pools;
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        for (const auto& [key, entry] : byUpperAlias_)
-            pools.push_back(entry.pool);
-    }
-    for (const std::shared_ptr<ConnectionPool>& pool : pools)
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (const auto& [key, entry] : byUpperAlias_)
+        pools.push_back(entry.pool);
+    return pools;
+}
+
+void Pools::recycleAll()
+{
+    for (const std::shared_ptr<ConnectionPool>& pool : allPools())
         pool->recycle();
+}
+
+void Pools::retireIdle(std::chrono::steady_clock::duration idleFor)
+{
+    for (const std::shared_ptr<ConnectionPool>& pool : allPools())
+        pool->retireIdle(idleFor);
 }
 
 } // namespace zorv::db

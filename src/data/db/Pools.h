@@ -4,6 +4,7 @@
 #include "data/db/ConnectionTarget.h"
 #include "data/db/PooledConnection.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ public:
     std::shared_ptr<ConnectionPool> pool(std::string_view alias) const;
     /// Recycles every pool (see ConnectionPool::recycle).
     void recycleAll();
+    /// Closes the connections of every pool idle for longer than idleFor.
+    void retireIdle(std::chrono::steady_clock::duration idleFor);
 
 private:
     struct Entry {
@@ -42,6 +45,7 @@ private:
     };
 
     std::shared_ptr<ConnectionPool> poolFor(const ConnectionTarget& target) const;
+    std::vector<std::shared_ptr<ConnectionPool>> allPools() const;
 
     PoolOptions options_;
     mutable std::mutex mutex_;

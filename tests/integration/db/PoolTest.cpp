@@ -6,6 +6,7 @@
 #include "data/db/Transaction.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -76,6 +77,26 @@ TEST_P(PoolTest, RecycleReplacesIdleAndBorrowedConnections)
     const std::int64_t fresh = attachmentId(*pool().borrow());
     EXPECT_NE(fresh, borrowedId);
     EXPECT_NE(fresh, idleId);
+}
+
+TEST_P(PoolTest, RetiresOnlyConnectionsIdleLongerThanAsked)
+{
+    std::optional<PooledConnection> borrowed(pool().borrow());
+    {
+        PooledConnection a = pool().borrow();
+        PooledConnection b = pool().borrow();
+    }
+    ASSERT_EQ(pool().idleCount(), 2u);
+    pool().retireIdle(std::chrono::hours(1));
+    EXPECT_EQ(pool().idleCount(), 2u) << "used a moment ago";
+
+    const std::int64_t idleId = attachmentId(*pool().borrow());
+    pool().retireIdle(std::chrono::seconds(0));
+    EXPECT_EQ(pool().idleCount(), 0u);
+    EXPECT_NE(attachmentId(*pool().borrow()), idleId) << "a retired connection is not lent again";
+    (*borrowed)->execute("insert into HIT values (0, 0)"); // a borrowed connection is not touched
+    borrowed.reset();
+    EXPECT_EQ(pool().idleCount(), 2u);
 }
 
 TEST_P(PoolTest, ServesManyThreadsWhileRecycling)
