@@ -140,8 +140,7 @@ double leaveRemaining(double allowance, double extraDays, double taken, double c
     return allowance + extraDays - taken + carried;
 }
 
-BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo,
-                                 const data::Dataset* shown) noexcept
+BalanceResult RecalcLeaveBalance(data::TdmMain& dmMain, const std::string& staffNo, const data::Dataset* shown) noexcept
 {
     try {
         return recalc(dmMain, staffNo, shown);

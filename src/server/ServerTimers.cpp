@@ -107,7 +107,8 @@ void ServerTimers::tick() {
     flushRepeatedErrors(now);
 }
 
-void ServerTimers::giveMemoryBack() {
+void ServerTimers::giveMemoryBack()
+{
     // Attachments made for a burst of requests hold the database engine's
     // memory while they stay in the pools: those no longer used go.
     if (data::Tdmdata* db = currentDataModule())
