@@ -4,6 +4,7 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/MainCatalogue.h"
+#include "data/StaffMatch.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
@@ -37,8 +38,8 @@ double numberOf(const data::Dataset& master, std::string_view column)
 double annualLeaveTaken(db::Connection& employee, const std::string& staffNo, const LeaveYear& year)
 {
     const db::ResultSet sum = employee.query(
-        "select sum(DAYSLOST) from ABSENCE where STAFFNO = ? and STARTDATE >= ? and ENDDATE <= ? "
-        "and upper(LACTIVE) = ? and upper(ISANNUALLEAVE) = ?",
+        data::withStaffMatch("select sum(DAYSLOST) from ABSENCE where {staff} and STARTDATE >= ? and ENDDATE <= ? "
+                             "and upper(LACTIVE) = ? and upper(ISANNUALLEAVE) = ?"),
         {staffNo, year.start, year.end, kTrue, kTrue});
     const db::Value& days = sum.first()[0];
     return days.isNull() ? 0 : days.asDouble();
@@ -76,7 +77,7 @@ BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo)
         return {BalanceOutcome::NoEmployeeDatabase, {}};
     db::Connection& employee = dmMain.connection(dmMain.employeeAlias());
 
-    data::Dataset master(kMasterDataset, "select * from MASTER where STAFFNO = :EmpNo");
+    data::Dataset master(kMasterDataset, data::withStaffMatch("select * from MASTER where {staff}", ":EmpNo"));
     prepareMaster(dmMain, master, staffNo);
     LeaveBalance balance;
     // The row and the year's leave through the connection's read-only,
