@@ -60,9 +60,8 @@ std::string normalisedExpression(const std::string& source)
 /// Whether the table has the index name or another index on upper(STAFFNO).
 bool hasStaffIndex(db::Connection& connection, const std::string& table, const std::string& name)
 {
-    const db::ResultSet indexes =
-        connection.query("select RDB$INDEX_NAME, RDB$EXPRESSION_SOURCE from RDB$INDICES where RDB$RELATION_NAME = ?",
-                         {table});
+    const db::ResultSet indexes = connection.query(
+        "select RDB$INDEX_NAME, RDB$EXPRESSION_SOURCE from RDB$INDICES where RDB$RELATION_NAME = ?", {table});
     return std::any_of(indexes.begin(), indexes.end(), [&](const db::Row& index) {
         return trim(index[0].asString()) == name ||
                (!index[1].isNull() && normalisedExpression(index[1].asString()) == "UPPER(STAFFNO)");

@@ -158,8 +158,8 @@ void EnsureWeekSettings(EngineContext& c, const std::string& staffNo)
 
 void EnsureRecentWeek(EngineContext& c, const std::string& staffNo, const std::string& templateName, const Date& date)
 {
-    const db::ResultSet rows = detail::queryByStaff(c.employee, "select max(ddate) from tempwork where {staff} and ddate <= ?",
-                                                    staffNo, {detail::dateValue(date)});
+    const db::ResultSet rows = detail::queryByStaff(
+        c.employee, "select max(ddate) from tempwork where {staff} and ddate <= ?", staffNo, {detail::dateValue(date)});
     const Date latestStart = detail::dateOf(rows.empty() ? db::Value() : rows[0][0]);
     if (date.dayNumber() - kDaysPerWeek < latestStart.dayNumber())
         return;

@@ -2,8 +2,8 @@
 
 #include "common/Text.h"
 #include "data/Dataset.h"
-#include "data/StaffMatch.h"
 #include "data/RowRules.h"
+#include "data/StaffMatch.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "leave/AbsenceCost.h"

@@ -4,8 +4,8 @@
 #include "TestFolder.h"
 
 #include "common/Ini.h"
-#include "common/Text.h"
 #include "common/ProgramFolder.h"
+#include "common/Text.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
 #include "engine/DayRecalculation.h"

@@ -63,9 +63,10 @@ TEST_F(LeaveTest, EveryLookUpFindsRowsStoredUnderTheStaffNumberInAnotherCase)
              booking.days = 3;
              booking.absHours = 22.5;
              const BookingResult r = BookLeaveAbsence(dmMain(), booking, {});
-             const db::Row row = hospital()
-                                     ->query("select * from ABSENCE where STAFFNO = ? and IKEY = ?", {asked, r.absenceKey})
-                                     .first();
+             const db::Row row =
+                 hospital()
+                     ->query("select * from ABSENCE where STAFFNO = ? and IKEY = ?", {asked, r.absenceKey})
+                     .first();
              return text(r.booked, row["NDAYS"].asDouble(), row["NHOURS"].asDouble(), row["NABSHOURS"].asDouble(),
                          r.balance.balance.taken);
          },
