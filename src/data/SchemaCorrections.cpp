@@ -14,6 +14,7 @@
 #include <array>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace zorv::data {
 
@@ -31,6 +32,52 @@ constexpr const char* kTmeSheetColumns[] = {
 /// privilege for this operation" (a CREATE without the right to create).
 constexpr long kNoPermission = 335544352L;
 constexpr long kNoPrivilegeForOperation = 335545094L;
+
+/// The tables read by staff number on every page and every day calculated,
+/// each with the name of its index on upper(STAFFNO).
+constexpr std::pair<const char*, const char*> kStaffIndexes[] = {
+    {"TEMPHRS", "IX_UPPER_STAFFNO_TEMPHRS"},   {"TEMPWORK", "IX_UPPER_STAFFNO_TEMPWORK"},
+    {"TTPLWEEK", "IX_UPPER_STAFFNO_TTPLWEEK"}, {"TWEEKTPL", "IX_UPPER_STAFFNO_TWEEKTPL"},
+    {"TEMPSP", "IX_UPPER_STAFFNO_TEMPSP"},     {"MASTER", "IX_UPPER_STAFFNO_MASTER"},
+    {"ABSENCE", "IX_UPPER_STAFFNO_ABSENCE"},
+};
+
+/// An index expression as stored, without blanks and enclosing parentheses,
+/// upper-cased.
+std::string normalisedExpression(const std::string& source)
+{
+    std::string text;
+    for (const char c : source) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            text += c;
+    }
+    text = toUpper(text);
+    while (text.size() > 2 && text.front() == '(' && text.back() == ')')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+/// Whether the table has the index name or another index on upper(STAFFNO).
+bool hasStaffIndex(db::Connection& connection, const std::string& table, const std::string& name)
+{
+    const db::ResultSet indexes = connection.query(
+        "select RDB$INDEX_NAME, RDB$EXPRESSION_SOURCE from RDB$INDICES where RDB$RELATION_NAME = ?", {table});
+    return std::any_of(indexes.begin(), indexes.end(), [&](const db::Row& index) {
+        return trim(index[0].asString()) == name ||
+               (!index[1].isNull() && normalisedExpression(index[1].asString()) == "UPPER(STAFFNO)");
+    });
+}
+
+/// Whether the login may add an index to table: only its owner (or the
+/// administrator) may.
+bool ownsTable(db::Connection& connection, const std::string& table)
+{
+    return !connection
+                .query("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ? and (RDB$OWNER_NAME = CURRENT_USER or "
+                       "CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = 'RDB$ADMIN')",
+                       {table})
+                .empty();
+}
 
 bool lacksRights(const std::exception& e)
 {
@@ -132,18 +179,42 @@ Outcome SchemaCorrections::createIndexIfMissing(const std::string& alias, const 
                                           "s.RDB$FIELD_POSITION = 0",
                                           {table, column})
                                   .empty();
-        // Only the table's owner (or the administrator) may add an index to it.
-        const bool owner = !connection
-                                ->query("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ? and "
-                                        "(RDB$OWNER_NAME = CURRENT_USER or CURRENT_USER = 'SYSDBA' or "
-                                        "CURRENT_ROLE = 'RDB$ADMIN')",
-                                        {table})
-                                .empty();
-        wanted = !indexed && owner;
+        wanted = !indexed && ownsTable(*connection, table);
     });
     if (checked != Outcome::Done || !wanted)
         return checked;
     return run(alias, ddl);
+}
+
+Outcome SchemaCorrections::createStaffIndexIfMissing(const std::string& alias, const std::string& table,
+                                                     const std::string& name)
+{
+    enum class Need { None, Index, Rights };
+    Need need = Need::None;
+    const Outcome checked = attempt(alias, "index " + name, [&] {
+        if (!data_.TableExists(table, alias))
+            return;
+        auto connection = data_.pools().borrow(alias);
+        if (hasStaffIndex(*connection, table, name))
+            return;
+        need = ownsTable(*connection, table) ? Need::Index : Need::Rights;
+    });
+    const std::string ddl = "create index " + name + " on " + table + " computed by (upper(STAFFNO))";
+    if (checked != Outcome::Done || need == Need::None)
+        return checked;
+    if (need == Need::Rights) {
+        logError("Error-Schema", alias + ": not made, the login lacks the rights: " + ddl);
+        return Outcome::Refused;
+    }
+    return run(alias, ddl);
+}
+
+Outcome SchemaCorrections::createStaffIndexes(const std::string& alias)
+{
+    Outcome outcome = Outcome::Done;
+    for (const auto& [table, name] : kStaffIndexes)
+        outcome = worst(outcome, createStaffIndexIfMissing(alias, table, name));
+    return outcome;
 }
 
 template <class Step>
@@ -246,6 +317,7 @@ void SchemaCorrections::runAtEmployeeConnect(const std::string& alias, const std
         });
     }
     createIndexIfMissing(alias, "GROUPS", "STAFFNO", "create index IX_GROUPS_STAFFNO on GROUPS (STAFFNO)");
+    oneOff(zorvweb_, "update", alias + "StaffIndexes", true, false, [&] { return createStaffIndexes(alias); });
     bool timesheetDone = true;
     if (attempt(alias, "column TMESHEET.MONStart",
                 [&] { timesheetDone = data_.FieldExists(alias, "TMESHEET", "MONStart"); }) == Outcome::Done &&

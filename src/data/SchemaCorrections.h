@@ -49,6 +49,13 @@ private:
     /// upper-case name) and the login owns the table.
     Outcome createIndexIfMissing(const std::string& alias, const std::string& table, const std::string& column,
                                  const std::string& ddl);
+    /// Creates the index name on upper(STAFFNO) of table, when the table
+    /// exists and has no index on that expression. A login that does not own
+    /// the table is refused, and the refusal logged.
+    Outcome createStaffIndexIfMissing(const std::string& alias, const std::string& table, const std::string& name);
+    /// The indexes on upper(STAFFNO) of the tables the engine and the leave
+    /// code read by staff number (data/StaffMatch.h); the worst outcome.
+    Outcome createStaffIndexes(const std::string& alias);
     /// A one-off correction: runs when the flag reads other than flagAfter,
     /// and writes flagAfter unless the step failed.
     template <class Step>

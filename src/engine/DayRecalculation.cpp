@@ -4,6 +4,7 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
+#include "data/StaffMatch.h"
 #include "data/UniqueKeys.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
@@ -206,25 +207,18 @@ public:
         const db::Value last = detail::dateValue(lastStart);
         headers_.setParam("Last", last);
         open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
-             "select * from tempwork where StaffNo = :EmpNo and DDate >= :First and DDate <= :Last",
-             staffNo, first);
-        if (headers_.isEmpty()) // the staff number may be stored in another case
-            open(headers_, "TEMPWORK", {"STAFFNO", "DDATE", "IKEY"},
-                 "select * from tempwork where upper(StaffNo) = upper(:EmpNo) and DDate >= :First and DDate <= :Last",
-                 staffNo, first);
+             "select * from tempwork where {staff} and DDate >= :First and DDate <= :Last", staffNo, first);
         if (headers_.isEmpty())
             return;
-        const std::string stored = headers_.fieldText("STAFFNO");
         days_.setParam("Last", last);
         open(days_, "TTPLWEEK", {"STAFFNO", "IKEY"},
-             "SELECT * From ttplWeek where StaffNo = :EmpNo and dWeekDate >= :First and dWeekDate <= :Last",
-             stored, first);
+             "SELECT * From ttplWeek where {staff} and dWeekDate >= :First and dWeekDate <= :Last", staffNo, first);
         events_.setParam("Last", last);
         events_.setParam("After", detail::dateValue(lastStart.addDays(kDaysPerWeek)));
         open(events_, "TEMPHRS", {"STAFFNO", "IKEY"},
-             "SELECT * From TempHrs where StaffNo = :EmpNo and ((dWeekDate >= :First and dWeekDate <= :Last) or "
+             "SELECT * From TempHrs where {staff} and ((dWeekDate >= :First and dWeekDate <= :Last) or "
              "(dEvent >= :First and dEvent < :After))",
-             stored, first);
+             staffNo, first);
         split();
     }
 
@@ -272,9 +266,11 @@ private:
         WeekRows rows;
     };
 
-    void open(data::Dataset& d, const char* table, std::vector<std::string> keys, std::string sql,
+    /// Opens d on sql, whose "{staff}" stands for the staff-number condition.
+    void open(data::Dataset& d, const char* table, std::vector<std::string> keys, std::string_view staffSql,
               const std::string& staffNo, const db::Value& first)
     {
+        std::string sql = data::withStaffMatch(staffSql, ":EmpNo");
         if (d.sql() != sql)
             d.setSql(std::move(sql));
         d.setModuleName("dmWork");

@@ -4,8 +4,8 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
+#include "data/StaffMatch.h"
 #include "data/db/Connection.h"
-#include "engine/EngineReads.h"
 #include "engine/StoredValues.h"
 #include "engine/TemplateLookups.h"
 #include "engine/TemplateWeek.h"
@@ -25,7 +25,9 @@ namespace detail {
 db::ResultSet queryByStaff(db::Connection& connection, const std::string& sql, const std::string& staffNo,
                            const std::vector<db::Value>& more)
 {
-    return queryExactFirst(connection, replaceAll(sql, "{staff}", "{match}"), "staffno", staffNo, more);
+    db::Params params{staffNo};
+    params.insert(params.end(), more.begin(), more.end());
+    return connection.query(data::withStaffMatch(sql), params);
 }
 
 bool weekExists(db::Connection& employee, const std::string& staffNo, const Date& weekStart)
@@ -113,8 +115,10 @@ void SetEmployeeDayTemplate(EngineContext& c, const std::string& templateName, c
     const std::optional<Date> weekDate = WeekDateOfDay(c, staffNo, date);
     if (!weekDate)
         return;
-    data::Dataset days("qryEmpWeek", "SELECT * From ttplWeek where upper(StaffNo) = upper(:EmpNo) and "
-                                     "dWeekDate = :Weekdate order by dDayOfWeek");
+    data::Dataset days("qryEmpWeek",
+                       data::withStaffMatch("SELECT * From ttplWeek where {staff} and dWeekDate = :Weekdate order by "
+                                            "dDayOfWeek",
+                                            ":EmpNo"));
     days.setModuleName("dmWork");
     days.setUpdateTable("TTPLWEEK", {"STAFFNO", "IKEY"});
     days.onUpdateRecord = data::auditChangesTo(c.log, [user = c.user] { return user; }, kAuditSource);
@@ -135,7 +139,7 @@ void EnsureWeekSettings(EngineContext& c, const std::string& staffNo)
 {
     if (!detail::queryByStaff(c.employee, "select staffno from tweektpl where {staff}", staffNo).empty())
         return;
-    data::Dataset settings("qryWeekTpl", "SELECT * From tweektpl where StaffNo = :EmpNo");
+    data::Dataset settings("qryWeekTpl", data::withStaffMatch("SELECT * From tweektpl where {staff}", ":EmpNo"));
     settings.setModuleName("dmWork");
     settings.setUpdateTable("TWEEKTPL", {"STAFFNO"});
     settings.onUpdateRecord = data::auditChangesTo(c.log, [user = c.user] { return user; }, kAuditSource);
@@ -154,9 +158,8 @@ void EnsureWeekSettings(EngineContext& c, const std::string& staffNo)
 
 void EnsureRecentWeek(EngineContext& c, const std::string& staffNo, const std::string& templateName, const Date& date)
 {
-    const db::ResultSet rows = c.employee.query(
-        "select max(ddate) from tempwork where ddate <= ? and upper(staffno) = upper(?)",
-        {detail::dateValue(date), staffNo});
+    const db::ResultSet rows = detail::queryByStaff(
+        c.employee, "select max(ddate) from tempwork where {staff} and ddate <= ?", staffNo, {detail::dateValue(date)});
     const Date latestStart = detail::dateOf(rows.empty() ? db::Value() : rows[0][0]);
     if (date.dayNumber() - kDaysPerWeek < latestStart.dayNumber())
         return;

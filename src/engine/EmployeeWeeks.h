@@ -62,9 +62,9 @@ bool CreateEmployeeWeek(EngineContext& context, const std::string& staffNo, cons
                         const Date& weekStart);
 
 namespace detail {
-/// Runs sql, whose "{staff}" stands for the staff-number condition, with the
-/// staff number as first parameter: exact first (it uses the key index), and
-/// upper-cased on both sides when that finds nothing.
+/// Runs sql, whose "{staff}" stands for the staff-number condition (see
+/// data/StaffMatch.h: upper-cased on both sides), with the staff number as
+/// first parameter and more after it.
 db::ResultSet queryByStaff(db::Connection& connection, const std::string& sql, const std::string& staffNo,
                            const std::vector<db::Value>& more = {});
 /// Whether a new week starting weekStart would clash with the employee's

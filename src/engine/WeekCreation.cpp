@@ -7,6 +7,7 @@
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/SessionAudit.h"
+#include "data/StaffMatch.h"
 #include "data/UniqueKeys.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
@@ -56,12 +57,14 @@ public:
         }
     }
 
-    data::Dataset header{"qryEmpWork", "select * from tempwork where StaffNo = :EmpNo and DDate = :WeekDate"};
-    data::Dataset days{"qryEmpWeek", "select * from ttplweek where StaffNo = :EmpNo and dWeekDate = :WeekDate"};
-    data::Dataset events{"qryEmpHrs", "select * from temphrs where StaffNo = :EmpNo and dWeekDate = :WeekDate"};
-    data::Dataset allowances{"qryEmpSP", "select * from tempsp where StaffNo = :EmpNo and DStart = :WeekDate"};
+    data::Dataset header{"qryEmpWork", byStaff("select * from tempwork where {staff} and DDate = :WeekDate")};
+    data::Dataset days{"qryEmpWeek", byStaff("select * from ttplweek where {staff} and dWeekDate = :WeekDate")};
+    data::Dataset events{"qryEmpHrs", byStaff("select * from temphrs where {staff} and dWeekDate = :WeekDate")};
+    data::Dataset allowances{"qryEmpSP", byStaff("select * from tempsp where {staff} and DStart = :WeekDate")};
 
 private:
+    static std::string byStaff(std::string_view sql) { return data::withStaffMatch(sql, ":EmpNo"); }
+
     void prepare(data::Dataset& d, const char* table, std::vector<std::string> keys, const std::string& staffNo,
                  const db::Value& weekStart)
     {

@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "data/Dataset.h"
 #include "data/RowRules.h"
+#include "data/StaffMatch.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "leave/AbsenceCost.h"
@@ -99,7 +100,7 @@ void showNumberedMessage(data::TdmMain& dmMain, int number)
 MasterFacts readMaster(data::TdmMain& dmMain, const std::string& currentStaffNo)
 {
     const db::ResultSet master =
-        employeeConnection(dmMain).query("select * from MASTER where STAFFNO = ?", {currentStaffNo});
+        employeeConnection(dmMain).query(data::withStaffMatch("select * from MASTER where {staff}"), {currentStaffNo});
     MasterFacts facts{currentStaffNo, std::nullopt, master.columns().find("ISCHEMEID").has_value()};
     if (master.empty())
         return facts;

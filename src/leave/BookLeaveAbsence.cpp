@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
+#include "data/StaffMatch.h"
 #include "data/TdmGlobal.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
@@ -57,7 +58,7 @@ void openFor(data::TdmMain& dmMain, Dataset& absence, const std::string& staffNo
 std::string schemeLeaveTypeOf(data::TdmMain& dmMain, const std::string& staffNo)
 {
     const db::ResultSet master =
-        employeeConnection(dmMain).query("select ISCHEMEID from MASTER where STAFFNO = ?", {staffNo});
+        employeeConnection(dmMain).query(data::withStaffMatch("select ISCHEMEID from MASTER where {staff}"), {staffNo});
     if (master.empty() || master[0][0].isNull())
         return {};
     return GetSchemeLeaveType(dmMain, static_cast<int>(master[0][0].asInt()));
@@ -104,8 +105,9 @@ void finishBooking(data::TdmMain& dmMain, Dataset& absence, const LeaveBooking& 
 {
     if (absence.hasField("NABSHOURS")) {
         afterCommit(result, "The absence hours were not stored", [&] {
-            employeeConnection(dmMain).execute("update ABSENCE set NABSHOURS = ? where STAFFNO = ? and IKEY = ?",
-                                               {money(booking.absHours), booking.staffNo, result.absenceKey});
+            employeeConnection(dmMain).execute(
+                data::withStaffMatch("update ABSENCE set NABSHOURS = ? where {staff} and IKEY = ?"),
+                {money(booking.absHours), booking.staffNo, result.absenceKey});
         });
     }
     if (booking.toTimeSystem) {

@@ -1,9 +1,11 @@
 #include "leave/LeaveBalance.h"
 
+#include "common/Text.h"
 #include "data/Aliases.h"
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/MainCatalogue.h"
+#include "data/StaffMatch.h"
 #include "data/TdmMain.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
@@ -38,8 +40,8 @@ double numberOf(const data::Dataset& master, std::string_view column)
 double annualLeaveTaken(db::Connection& employee, const std::string& staffNo, const LeaveYear& year)
 {
     const db::ResultSet sum = employee.query(
-        "select sum(DAYSLOST) from ABSENCE where STAFFNO = ? and STARTDATE >= ? and ENDDATE <= ? "
-        "and upper(LACTIVE) = ? and upper(ISANNUALLEAVE) = ?",
+        data::withStaffMatch("select sum(DAYSLOST) from ABSENCE where {staff} and STARTDATE >= ? and ENDDATE <= ? "
+                             "and upper(LACTIVE) = ? and upper(ISANNUALLEAVE) = ?"),
         {staffNo, year.start, year.end, kTrue, kTrue});
     const db::Value& days = sum.first()[0];
     return days.isNull() ? 0 : days.asDouble();
@@ -88,7 +90,7 @@ bool holdsFigures(db::Connection& employee, const data::Dataset* shown, const st
             return false;
     if (!shown->hasField("NEXTRADAYS") && db::fieldExists(employee, "MASTER", "NEXTRADAYS"))
         return false;
-    return shown->fieldText("STAFFNO") == staffNo;
+    return toUpper(shown->fieldText("STAFFNO")) == toUpper(staffNo);
 }
 
 BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo, const data::Dataset* shown)
@@ -111,7 +113,7 @@ BalanceResult recalc(data::TdmMain& dmMain, const std::string& staffNo, const da
     LeaveBalance balance;
     if (holdsFigures(employee, shown, staffNo) && figuresOf(*shown, annualLeaveTaken(employee, staffNo, year), balance))
         return {BalanceOutcome::Unchanged, balance};
-    data::Dataset master(kMasterDataset, "select * from MASTER where STAFFNO = :EmpNo");
+    data::Dataset master(kMasterDataset, data::withStaffMatch("select * from MASTER where {staff}", ":EmpNo"));
     prepareMaster(dmMain, master, staffNo);
     master.open(employee);
     if (master.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "common/Ini.h"
 #include "common/Text.h"
+#include "data/StaffMatch.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
 #include "leave/LeaveDays.h"
@@ -61,7 +62,7 @@ ExceptionLocation readExceptionLocation(const LeaveSettings& settings)
 /// name ever reaches the statement.
 StaffFacts readStaff(db::Connection& employee, const std::string& staffNo, const ExceptionLocation& location)
 {
-    const db::ResultSet master = employee.query("select * from MASTER where STAFFNO = ?", {staffNo});
+    const db::ResultSet master = employee.query(data::withStaffMatch("select * from MASTER where {staff}"), {staffNo});
     StaffFacts staff;
     if (const db::Value* scheme = columnValue(master, "ISCHEMEID"))
         staff.schemeId = static_cast<int>(scheme->asInt());

@@ -5,6 +5,8 @@
 
 #include "common/Ini.h"
 #include "common/Posix.h"
+#include "common/Text.h"
+#include "data/SchemaCorrections.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
 
@@ -70,13 +72,45 @@ TEST(SchemaCorrectionsTest, AnOldEmployeeDatabaseIsCorrectedWhenFirstConnected)
     EXPECT_NO_THROW(session.dmMain->open(contacts));
 }
 
+TEST(SchemaCorrectionsTest, AnEmployeeDatabaseGetsItsStaffNumberIndexesOnce)
+{
+    TestInstallation installation({"Hospital"});
+    installation.run(installation.path("data/Hospital.fdb"),
+                     {"drop index IX_UPPER_STAFFNO_TEMPHRS", "drop index IX_UPPER_STAFFNO_MASTER"});
+    installation.open();
+    TestSession session(installation);
+    session.dmMain->ConnectEmployeeDatabase("Hospital");
+
+    auto indexes = [&] {
+        std::vector<std::string> found;
+        for (const db::Row& row : installation.attach(installation.path("data/Hospital.fdb"))
+                                      .query("select RDB$RELATION_NAME, RDB$INDEX_NAME, RDB$EXPRESSION_SOURCE from "
+                                             "RDB$INDICES where RDB$EXPRESSION_SOURCE is not null order by 1, 2"))
+            found.push_back(trim(row[0].asString()) + " " + trim(row[1].asString()) + " " + toUpper(row[2].asString()));
+        return found;
+    };
+    std::vector<std::string> expected;
+    for (const char* table : {"ABSENCE", "MASTER", "TEMPHRS", "TEMPSP", "TEMPWORK", "TTPLWEEK", "TWEEKTPL"})
+        expected.push_back(std::string(table) + " IX_UPPER_STAFFNO_" + table + " (UPPER(STAFFNO))");
+    EXPECT_EQ(indexes(), expected) << "the two dropped are back";
+    Ini zorvweb(installation.path("zorvweb.ini"));
+    EXPECT_FALSE(zorvweb.readBool("update", "dbZorvHospitalStaffIndexes", true));
+
+    // With its flag cleared the correction runs again and finds them there.
+    zorvweb.writeBool("update", "dbZorvHospitalStaffIndexes", true);
+    SchemaCorrections(installation.data(), zorvweb).runAtEmployeeConnect("dbZorvHospital", "Hospital");
+    EXPECT_EQ(indexes(), expected);
+    EXPECT_FALSE(zorvweb.readBool("update", "dbZorvHospitalStaffIndexes", true));
+    EXPECT_EQ(readFileIfExists(installation.path("ZorvError.ini")).value_or("").find("STAFFNO"), std::string::npos);
+}
+
 TEST(SchemaCorrectionsTest, ALoginWithDataRightsOnlySettlesEachCorrectionOnceAndLogsItOnce)
 {
     TestInstallation installation({"Hospital"});
     const std::string web = installation.databaseFile("web");
     const std::string hospital = installation.path("data/Hospital.fdb");
     installation.run(web, {"alter table TLOGIN drop ALANGUAGE", "drop table NCHDWORK"});
-    installation.run(hospital, {"alter table EMERGENC drop IPRIORITY"});
+    installation.run(hospital, {"alter table EMERGENC drop IPRIORITY", "drop index IX_UPPER_STAFFNO_TEMPHRS"});
     for (const std::string& file : installation.databaseFiles())
         installation.grantDataRights(file, "CLERKUSER");
     Ini zorvweb(installation.path("zorvweb.ini"));
@@ -91,8 +125,10 @@ TEST(SchemaCorrectionsTest, ALoginWithDataRightsOnlySettlesEachCorrectionOnceAnd
 
     EXPECT_FALSE(zorvweb.readBool("Create", "nchdwork", true)) << "refused: left to the owner";
     EXPECT_FALSE(zorvweb.readBool("update", "dbZorvHospitalEmpContact", true));
+    EXPECT_FALSE(zorvweb.readBool("update", "dbZorvHospitalStaffIndexes", true)) << "refused: left to the owner";
     const std::string log = readFileIfExists(installation.path("ZorvError.ini")).value_or("");
-    for (const char* correction : {"create table NCHDWORK", "add aLanguage", "add iPriority", "alter aevent type"}) {
+    for (const char* correction : {"create table NCHDWORK", "add aLanguage", "add iPriority", "alter aevent type",
+                                   "create index IX_UPPER_STAFFNO_TEMPHRS"}) {
         const std::size_t first = log.find(correction);
         EXPECT_EQ(log.find(correction, first == std::string::npos ? 0 : first + 1), std::string::npos)
             << correction << " logged more than once:\n"

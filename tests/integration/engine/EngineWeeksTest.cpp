@@ -5,6 +5,7 @@
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
+#include "common/Text.h"
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
 #include "engine/DayRecalculation.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -517,6 +519,96 @@ TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
     EXPECT_EQ(TemplateDayMinutes(c.work, "Night shift", "TUESDAY").count(), 450);
     EXPECT_EQ(TemplateWeekMinutes(c.work, "37.5 hour week").count(), 2250);
     EXPECT_EQ(CycleWeekTemplate(c.work, "Ward rota", admin::cycleStart(kToday.year).addDays(14)), "Night shift");
+}
+
+TEST_F(EngineWeeksTest, EveryLookUpFindsRowsStoredUnderTheStaffNumberInAnotherCase)
+{
+    // Each case stores rows under "ab5n" (some under "AB5n" as well) and asks
+    // for "AB5n".
+    const Date monday{2025, 10, 20};
+    const Date tuesday = monday.addDays(1);
+    auto settingsRow = [&](const std::string& staffNo, const char* carriesAllowances) {
+        request_->employee.execute("insert into tweektpl (staffno, atemplate, aovertime, lclock, lallow, llastweek) "
+                                   "values (?, 'Std cycle', 'Flexi', 'FALSE', ?, 'FALSE')",
+                                   {staffNo, carriesAllowances});
+    };
+    auto rowsOf = [&](const char* table, const char* dateColumn, const std::string& staffNo, const Date& date) {
+        return number(std::string("select count(*) from ") + table + " where upper(staffno) = ? and " + dateColumn +
+                          " = ?",
+                      {toUpper(staffNo), DateTime{date}});
+    };
+    struct Case {
+        const char* lookUp;
+        std::function<void(EngineContext&, const std::string& stored)> store;
+        std::function<bool(EngineContext&, const std::string& asked)> found;
+    };
+    const Case cases[] = {
+        {"a week header: the week exists",
+         [&](EngineContext& c, const std::string& stored) { ASSERT_TRUE(CreateBlankWeek(c, stored, " ", monday)); },
+         [&](EngineContext& c, const std::string& asked) { return !CreateBlankWeek(c, asked, " ", monday); }},
+        {"day rows of a week starting on Thursday: the week overlaps",
+         [&](EngineContext& c, const std::string& stored) {
+             ASSERT_TRUE(CreateBlankWeek(c, stored, " ", monday.addDays(3)));
+         },
+         [&](EngineContext& c, const std::string& asked) {
+             return !CreateEmployeeWeek(c, asked, "37.5 hour week", monday);
+         }},
+        {"the latest week: no recent week is added",
+         [&](EngineContext& c, const std::string& stored) { ASSERT_TRUE(CreateBlankWeek(c, stored, " ", monday)); },
+         [&](EngineContext& c, const std::string& asked) {
+             EnsureRecentWeek(c, asked, " ", monday.addDays(4));
+             return rowsOf("tempwork", "ddate", asked, monday) == 1 &&
+                    number("select count(*) from tempwork where upper(staffno) = ?", {asked}) == 1;
+         }},
+        {"the settings row: template, scheme, no second row",
+         [&](EngineContext&, const std::string& stored) { settingsRow(stored, "FALSE"); },
+         [&](EngineContext& c, const std::string& asked) {
+             EnsureWeekSettings(c, asked);
+             return EmployeeOvertimeScheme(c, asked) == "Flexi" &&
+                    detail::readWorkSettings(c, asked).templateName == "Std cycle" &&
+                    !EmployeeCycleTemplateForDate(c, asked, tuesday).empty() &&
+                    number("select count(*) from tweektpl where upper(staffno) = ?", {asked}) == 1;
+         }},
+        {"a day row: its template and week date",
+         [&](EngineContext& c, const std::string& stored) {
+             ASSERT_TRUE(CreateBlankWeek(c, stored, "Weekend", monday));
+         },
+         [&](EngineContext& c, const std::string& asked) {
+             return EmployeeTemplateForDate(c, asked, tuesday) == "Weekend" &&
+                    WeekDateOfDay(c, asked, tuesday) == std::optional<Date>(monday);
+         }},
+        {"allowances of the week before, stored in both cases: both carried forward",
+         [&](EngineContext&, const std::string& stored) {
+             settingsRow(stored, "TRUE");
+             for (const auto& [staffNo, key] : {std::pair{stored, 1}, std::pair{toUpper(stored), 2}})
+                 request_->employee.execute("insert into tempsp (staffno, ikey, aspcode, dstart, dend) "
+                                            "values (?, ?, 'MEALS', ?, ?)",
+                                            {staffNo, key, DateTime{monday.addDays(-7)}, DateTime{monday.addDays(-7)}});
+         },
+         [&](EngineContext& c, const std::string& asked) {
+             return CreateEmployeeWeek(c, asked, "37.5 hour week", monday) &&
+                    rowsOf("tempsp", "dstart", asked, monday) == 2;
+         }},
+        {"day rows and events stored in another case than their header: recalculated",
+         [&](EngineContext& c, const std::string& stored) {
+             settingsRow(stored, "FALSE");
+             weekWithLateTuesday(c, stored, monday);
+             c.employee.execute("update tweektpl set aovertime = 'Day Hours' where staffno = ?", {stored});
+             c.employee.execute("update tempwork set staffno = upper(staffno) where staffno = ?", {stored});
+         },
+         [&](EngineContext& c, const std::string& asked) {
+             return RecalculateDay(c, asked, tuesday).errorText.empty() &&
+                    number("select not1 from ttplweek where upper(staffno) = ? and ddayofweek = ?",
+                           {asked, DateTime{tuesday}}) == 120;
+         }},
+    };
+    int n = 0;
+    for (const Case& lookUp : cases) {
+        const std::string stored = "ab5" + std::to_string(++n);
+        EngineContext c = request_->context();
+        lookUp.store(c, stored);
+        EXPECT_TRUE(lookUp.found(c, toUpper(stored))) << lookUp.lookUp;
+    }
 }
 
 TEST(StoredTimes, KeepTheDayPastMidnight)
