@@ -14,6 +14,9 @@ namespace zorv::records {
 // eight characters, the extension kept ("report.pdf", "report0.pdf",
 // "longnam0.docx"). The record's FILENAME holds that name.
 
+/// What a new attachment record without a file is refused with.
+inline constexpr std::string_view kNoFileChosen = "Please choose a file to attach.";
+
 /// <zorvweb.ini [PROGRAM] GlobalSystemDirectory>/Attach, relative to the
 /// program folder unless absolute. The program folder must be set.
 std::filesystem::path attachFolder();
