@@ -129,7 +129,7 @@ TEST_F(PayRulesTest, ThePayFieldsReachTheEmployeeRowWithThePayRecord)
     EXPECT_EQ(employeeRow["SPARE4"].asString(), "Yes");
 }
 
-TEST_F(PayRulesTest, ANamedFormulaIsLoggedOnceAndItsKeyKept)
+TEST_F(PayRulesTest, AFormulaIsLoggedOnceAndItsKeyKept)
 {
     Ini(zorvwebIniPath()).writeString("General", "MPayFormula", "7");
     global.execute("insert into TMNTFMLA (IFORMULA, ADESC) values (7, 'Nurses monthly')");
@@ -148,6 +148,16 @@ TEST_F(PayRulesTest, ANamedFormulaIsLoggedOnceAndItsKeyKept)
     const auto first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+
+    // A formula the table lacks is reported, and its key kept too.
+    Ini(zorvwebIniPath()).writeString("General", "WPayFormula", "Weekly nurses");
+    pay().setField("PAYPERIOD", "Weekly");
+    ASSERT_EQ(CheckPayRecord(pay(), payDatabases(*user.dmMain)).refusal, std::nullopt);
+    EXPECT_EQ(pay().fieldText("MONTHLYPAY"), "375.00");
+    EXPECT_NE(
+        test::readText(errorIniPath()).find("Formula Weekly nurses (zorvweb.ini [General] WPayFormula) not found"),
+        std::string::npos);
+    EXPECT_EQ(Ini(zorvwebIniPath()).readString("General", "WPayFormula"), "Weekly nurses");
 }
 
 } // namespace
