@@ -94,7 +94,9 @@ void addGlobalHr(DatabaseContent& global)
                                                "ADATEFIELD", "ADESCRIPTION"});
     triggers.add({"qryEmpDts", "TRUE", "<<On New Record>>", "<<NA>>", "DateOfJoin", "Joined"});
     triggers.add({"qryEmpDts", "TRUE", "Department", "Department", "", "Department change"});
+    triggers.add({"qryEmpDts", "TRUE", "Grade", "AGrade", "", "Grade change"});
     triggers.add({"qryEmpPay", "TRUE", "<<On New Record>>", "<<NA>>", "FromDate", "Pay change"});
+    triggers.add({"qryEmpAbs", "TRUE", "<<On Delete Record>>", "<<NA>>", "StartDate", "Absence record removed"});
     auto& formulas = global.table("TMNTFMLA", {"IFORMULA", "ADESC"});
     formulas.add({1, "Monthly salary"});
     formulas.add({2, "Weekly wage"});

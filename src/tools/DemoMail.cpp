@@ -56,6 +56,34 @@ constexpr DemoTemplate kTemplates[] = {
      "Course: %ATITLE%\nProvider: %APROVIDER%\nFrom: %DFROM%\nTo: %DTO%\nDays: %IDAYS%\n"
      "Manager's recommendation: %LMANAGERREVIEW%\nReason: %MREASON%\n",
      true},
+    // The record screens: a new or removed absence, a new pay record, and
+    // changes to an employee's name or address.
+    {"qryEmpAbs.Insert", "Absence recorded",
+     "An absence has been recorded for %master.forenames% %master.surname% (%master.staffno%, "
+     "%master.department%).\n\n"
+     "Category: %ACATEGORY%\nFrom: %STARTDATE%\nTo: %ENDDATE%\nDays lost: %DAYSLOST%\n",
+     true},
+    {"qryEmpAbs.delete", "Absence record removed",
+     "The absence of %master.forenames% %master.surname% (%master.staffno%) from %STARTDATE% to %ENDDATE% "
+     "(%ACATEGORY%) has been removed from the record.\n",
+     true},
+    {"qryEmpPay.Insert", "New pay record",
+     "A pay record has been added for %master.forenames% %master.surname% (%master.staffno%).\n\n"
+     "From: %FROMDATE%\nGrade: %AGRADE%, %APOINT%\nPay: %NPAY% %ACURRENCY% (%PAYBASIS%)\n"
+     "Pay per period (%PAYPERIOD%): %MONTHLYPAY%\n",
+     true},
+    {"Master1", "Personal details changed",
+     "The personal details of staff number %master.staffno% have changed.\n\n"
+     "Name: %FORENAMES% %SURNAME% (was %FORENAMES.oldvalue% %SURNAME.oldvalue%)\n"
+     "Known as: %KNOWNAS% (was %KNOWNAS.oldvalue%)\n"
+     "Marital status: %MARITALSTATUS% (was %MARITALSTATUS.oldvalue%)\n",
+     true},
+    {"master2", "Address changed",
+     "The contact details of %master.forenames% %master.surname% (%master.staffno%) have changed.\n\n"
+     "Title: %ATITLE%\nAddress: %ADDRESS1%, %ADDRESS2%, %ADDRESS3%, %ADDRESS4%\n"
+     "Was: %ADDRESS1.oldvalue%, %ADDRESS2.oldvalue%, %ADDRESS3.oldvalue%, %ADDRESS4.oldvalue%\n"
+     "Home telephone: %HOMETEL% (was %HOMETEL.oldvalue%)\n",
+     true},
 };
 
 void writeTemplates(const std::filesystem::path& home)

@@ -38,6 +38,10 @@ TableRows& payTable(DatabaseContent& db)
 
 std::string pointName(int point) { return fmt::format("Point {}", point); }
 
+/// The grade and point as recorded: empty for an ungraded new starter.
+std::string gradeOf(const Employee& e) { return e.ungraded ? std::string() : e.grade; }
+std::string pointOf(const Employee& e, int point) { return e.ungraded ? std::string() : pointName(point); }
+
 double hourlyRate(const Employee& e, double pay)
 {
     return e.payBasis == "Hourly" ? pay : pay / (e.weeklyHours * kWeeksPerYear);
@@ -64,8 +68,8 @@ void addPayRow(RecordContext& context, const Employee& e, const Date& from, std:
                       money(hourlyRate(e, pay) * 1.5),
                       money(hourlyRate(e, pay) * 2),
                       e.allowsOvertime() ? "Yes" : "No",
-                      e.grade,
-                      pointName(point),
+                      gradeOf(e),
+                      pointOf(e, point),
                       "EUR",
                       "Standard scheme",
                       truth(active)};
@@ -117,7 +121,7 @@ void addMasterRecords(RecordContext& context, const Employee& e, double leaveTak
               e.isCurrent() ? "Current" : "Leaver",
               e.leaveScheme,
               "False",
-              e.grade,
+              gradeOf(e),
               money(e.wte),
               dateValue(e.joined),
               dateValue(e.joined),
@@ -133,7 +137,7 @@ void addMasterRecords(RecordContext& context, const Employee& e, double leaveTak
               e.payPeriod,
               money(e.pay),
               e.allowsOvertime() ? "Yes" : "No",
-              pointName(e.point),
+              pointOf(e, e.point),
               "EUR",
               "Standard scheme",
               e.gender,

@@ -298,21 +298,61 @@ const Employee& Site::employee(std::string_view staffNo) const
     throw std::out_of_range(name + " has no employee " + std::string(staffNo));
 }
 
-Site makeHospital(int count, const DemoCalendar& calendar, Random& random)
-{
-    if (count < kMinimumEmployees)
-        throw std::invalid_argument(fmt::format("the hospital needs at least {} employees", kMinimumEmployees));
-    Site site{"Hospital", "data/hospital.fdb", {}};
-    StaffMaker maker(calendar, random, "hospital.example");
-    const auto& departments = hospitalDepartments();
-    static const Department kMedicine{"Medicine", "Clinical", "Registrar", {"Registrar"}, 0, "39 hour cycle", 4};
-    static const Department kSurgeons{"Surgery", "Clinical", "Registrar", {"Registrar"}, 0, "39 hour cycle", 3};
+namespace {
 
+/// The latest current joiner after the cast, on the standard leave scheme and
+/// not a doctor, has no grade or point recorded yet: the pay-grade handler
+/// fills them when HR adds the pay record.
+void leaveLatestJoinerUngraded(Site& site)
+{
+    Employee* latest = nullptr;
+    for (std::size_t i = std::size(kHospitalCast); i < site.staff.size(); ++i) {
+        Employee& e = site.staff[i];
+        const bool candidate = e.isCurrent() && !e.doctor && e.leaveScheme == 1;
+        if (candidate && (!latest || e.joined > latest->joined))
+            latest = &e;
+    }
+    if (latest)
+        latest->ungraded = true;
+}
+
+const Department& medicineDepartment()
+{
+    static const Department kMedicine{"Medicine", "Clinical", "Registrar", {"Registrar"}, 0, "39 hour cycle", 4};
+    return kMedicine;
+}
+
+const Department& surgeonsDepartment()
+{
+    static const Department kSurgeons{"Surgery", "Clinical", "Registrar", {"Registrar"}, 0, "39 hour cycle", 3};
+    return kSurgeons;
+}
+
+/// A member of staff of the hospital departments; clockers counts those
+/// given a clocking history so far.
+void placeHospitalStaff(StaffMaker& maker, Random& random, Employee& e, int& clockers, int year)
+{
+    const Department& department = weightedDepartment(hospitalDepartments(), random);
+    maker.place(e, department, random.pick<std::string_view>(department.jobTitles), department.grade,
+                random.pick<std::string_view>(kHospitalLocations));
+    if (department.name == "Nursing" || department.name == "Surgery")
+        e.manager = "1002";
+    e.wte = random.chance(kPartTimePercent) ? 0.5 : 1.0;
+    e.clocks = clockers < kGeneratedClockers && e.wte == 1.0;
+    clockers += e.clocks ? 1 : 0;
+    maker.employ(e, random.between(0, std::min(30, year - e.birth.year - 21)));
+    maybeLeave(maker, e);
+}
+
+/// The people behind the demo logins, with their managers.
+void addHospitalCast(StaffMaker& maker, Site& site)
+{
+    const auto& departments = hospitalDepartments();
     for (int i = 0; i < static_cast<int>(std::size(kHospitalCast)); ++i) {
         const Role& role = kHospitalCast[i];
         Employee e = maker.person(kHospitalFirstStaffNo + i, role.age);
         const Department& department =
-            role.department == "Medicine" ? kMedicine : departmentNamed(departments, role.department);
+            role.department == "Medicine" ? medicineDepartment() : departmentNamed(departments, role.department);
         maker.place(e, department, role.jobTitle, role.grade, kHospitalLocations[0]);
         if (i == kConsultantIndex) {
             e.title = "Dr";
@@ -330,6 +370,19 @@ Site makeHospital(int count, const DemoCalendar& calendar, Random& random)
     site.staff[3].manager = "1001";
     site.staff[4].manager = "1002";
     site.staff[5].manager = "1001";
+}
+
+} // namespace
+
+Site makeHospital(int count, const DemoCalendar& calendar, Random& random)
+{
+    if (count < kMinimumEmployees)
+        throw std::invalid_argument(fmt::format("the hospital needs at least {} employees", kMinimumEmployees));
+    Site site{"Hospital", "data/hospital.fdb", {}};
+    StaffMaker maker(calendar, random, "hospital.example");
+    const Department& kMedicine = medicineDepartment();
+    const Department& kSurgeons = surgeonsDepartment();
+    addHospitalCast(maker, site);
 
     const int doctors = std::max(3, count / 25);
     int clockers = 0;
@@ -346,20 +399,12 @@ Site makeHospital(int count, const DemoCalendar& calendar, Random& random)
             makeDoctor(maker, e, index - kCastDoctorIndex + 1);
             maker.employ(e, random.between(0, 1));
         } else {
-            const Department& department = weightedDepartment(departments, random);
-            maker.place(e, department, random.pick<std::string_view>(department.jobTitles), department.grade,
-                        random.pick<std::string_view>(kHospitalLocations));
-            if (department.name == "Nursing" || department.name == "Surgery")
-                e.manager = "1002";
-            e.wte = random.chance(kPartTimePercent) ? 0.5 : 1.0;
-            e.clocks = clockers < kGeneratedClockers && e.wte == 1.0;
-            clockers += e.clocks ? 1 : 0;
-            maker.employ(e, random.between(0, std::min(30, calendar.year() - e.birth.year - 21)));
-            maybeLeave(maker, e);
+            placeHospitalStaff(maker, random, e, clockers, calendar.year());
         }
         site.staff.push_back(std::move(e));
     }
     assignManagers(site);
+    leaveLatestJoinerUngraded(site);
     return site;
 }
 

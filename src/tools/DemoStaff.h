@@ -71,6 +71,7 @@ struct Employee {
     bool doctor = false;     ///< a non-consultant hospital doctor, who claims hours
     bool clocks = false;     ///< has a year of clocking history
     bool timesheet = false;  ///< fills weekly timesheets
+    bool ungraded = false;   ///< a new starter whose grade and point are not recorded yet
     std::string address;
     std::string town;
     std::string phone;

@@ -5,6 +5,8 @@
 #include "signin/Passwords.h"
 #include "tools/ScreenFields.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace zorv::admin {
@@ -133,11 +135,20 @@ struct Button {
 };
 
 constexpr Button kButtons[] = {
-    {1, kDetailsScreen, "Employee Details"}, {1, kAbsenceScreen, "Absence"},
-    {1, kTrainingScreen, "Training"},        {1, kPayHistoryScreen, "Pay History"},
-    {2, kEducationScreen, "Education"},      {2, kAppraisalScreen, "Appraisals"},
+    {1, kDetailsScreen, "Employee Details"},
+    {1, kAbsenceScreen, "Absence"},
+    {1, kTrainingScreen, "Training"},
+    {1, kPayHistoryScreen, "Pay History"},
+    {2, kEducationScreen, "Education"},
+    {2, kAppraisalScreen, "Appraisals"},
     {2, kEmergencyScreen, "Emergency Contacts"},
+    {2, kCareerScreen, "Career"},
+    {2, kBenefitsScreen, "Benefits"},
+    {2, kAttachmentsScreen, "Attachments"},
 };
+
+/// Screens offered to HR and the administrators only.
+constexpr int kHrScreens[] = {kCareerScreen, kBenefitsScreen, kAttachmentsScreen};
 
 /// The table a record screen shows; empty for a tag without a screen.
 std::string_view screenTable(int tag)
@@ -161,6 +172,9 @@ bool tableHidden(Role role, std::string_view table)
 bool buttonVisible(Role role, int tag)
 {
     if (tag == kAppraisalScreen && isSelfService(role))
+        return false;
+    const bool hrScreen = std::find(std::begin(kHrScreens), std::end(kHrScreens), tag) != std::end(kHrScreens);
+    if (hrScreen && role != Role::HumanResources && role != Role::Administrator)
         return false;
     return !tableHidden(role, screenTable(tag));
 }

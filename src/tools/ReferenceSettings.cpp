@@ -27,7 +27,8 @@ const PickList kPickLists[] = {
     {"Marital Status", {"Single", "Married", "Civil Partnership", "Separated", "Divorced", "Widowed"}},
     {"Contract Type", {"Permanent", "Temporary", "Fixed Term", "Medical / Dental", "Intern"}},
     {"Pay Basis", {"Hourly", "Salary", "Shift", "Daily"}},
-    {"Pay Period", {"Weekly", "2Weekly", "4Weekly", "Monthly"}},
+    // The texts the pay calculation knows, compared exactly.
+    {"Pay Period", {"Weekly", "2 Weekly", "3 Weekly", "4 Weekly", "Monthly"}},
     {"Yes No", {"Yes", "No"}},
     {"Client Class", {"Current", "Leaver", "Applicant"}},
     {"Absence Type", {"Holiday", "Absence"}},

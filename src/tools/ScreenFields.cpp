@@ -95,17 +95,38 @@ constexpr ScreenField kTraining[] = {
 constexpr ScreenField kPayHistory[] = {
     {"FromDate", "Pay From", 'D', 10, true, Date},
     {"DToDate", "Pay To", 'D', 10, false, Date},
-    {"PayBasis", "Pay Basis", 'A', 20, false, Lookup, "Pay Basis"},
-    {"PayPeriod", "Pay Period", 'A', 20, true, Lookup, "Pay Period"},
+    {"PayBasis", "Pay Basis", 'A', 20, false, Lookup, "%PAYBASIS%"},
+    {"PayPeriod", "Pay Period", 'A', 20, true, Lookup, "%PAYPERIOD%"},
     {"NPay", "Pay", 'N', 12, false, Edit},
     {"HourlyRate", "Hourly Rate", 'N', 12, false, Edit},
     {"MonthlyPay", "Monthly Pay", 'N', 12, false, Edit},
     {"ContractualHours", "Contractual Hours", 'N', 6, false, Edit},
-    {"AGrade", "Grade", 'A', 50, false, Lookup, "Grade"},
-    {"APoint", "Point on Scale", 'A', 20, false, Edit},
+    {"AGrade", "Grade", 'A', 50, false, Lookup, "%PAYGRADE%"},
+    {"APoint", "Point on Scale", 'A', 20, false, Lookup, "%POINTONSCALE%"},
     {"AllowOvertime", "Overtime Allowed", 'A', 3, false, Lookup, "Yes No"},
     {"ACurrency", "Currency", 'A', 10, false, Lookup, "%CURRENCY%"},
     {"LActive", "Current Pay", 'L', 5, false, CheckBox},
+};
+
+// Career entries are mostly written by the career triggers of other screens.
+constexpr ScreenField kCareer[] = {
+    {"DDate", "Date", 'D', 10, true, Date},
+    {"AEvent", "Event", 'A', 100, true, Edit},
+    {"OldValue", "Old Value", 'A', 100, false, Edit},
+    {"NewValue", "New Value", 'A', 100, false, Edit},
+};
+
+constexpr ScreenField kBenefits[] = {
+    {"DFrom", "Benefit From", 'D', 10, true, Date},
+    {"DTo", "Benefit To", 'D', 10, false, Date},
+    {"DayName", "Day", 'A', 10, false, Edit},
+    {"SYear", "Year", 'I', 4, false, Edit},
+};
+
+constexpr ScreenField kAttachments[] = {
+    {"FileName", "File", 'A', 100, false, Edit},
+    {"FileType", "File Type", 'A', 100, false, Edit},
+    {"AComment", "Comment", 'A', 100, false, Edit},
 };
 
 constexpr RecordScreen kScreens[] = {
@@ -116,6 +137,9 @@ constexpr RecordScreen kScreens[] = {
     {kAbsenceScreen, "dsEmpAbs", "qryEmpAbs", "Absence", "Absence", kAbsence},
     {kTrainingScreen, "dsEmpTrn", "qryEmpTrn", "Training", "Training", kTraining},
     {kPayHistoryScreen, "dsEmpPay", "qryEmpPay", "Pay History", "PayHist", kPayHistory},
+    {kCareerScreen, "dsEmpCer", "qryEmpCer", "Career", "Career", kCareer},
+    {kBenefitsScreen, "dsEmpBnf", "qryEmpBnf", "Benefits", "Benefit", kBenefits},
+    {kAttachmentsScreen, "dsEmpAtt", "qryEmpAtt", "Attachments", "Files", kAttachments},
 };
 
 } // namespace

@@ -41,11 +41,15 @@ inline constexpr int kEducationScreen = 570;
 inline constexpr int kEmergencyScreen = 580;
 inline constexpr int kPayHistoryScreen = 600;
 inline constexpr int kTrainingScreen = 780;
+inline constexpr int kCareerScreen = 620;
+inline constexpr int kBenefitsScreen = 630;
+inline constexpr int kAttachmentsScreen = 640;
 
 /// The screens with their own settings section and tab-order flag: every
 /// record screen but the pay history.
-inline constexpr std::array kConfiguredScreens{kDetailsScreen,    kEducationScreen, kEmergencyScreen,
-                                               kAppraisalScreen,  kAbsenceScreen,   kTrainingScreen};
+inline constexpr std::array kConfiguredScreens{kDetailsScreen,   kEducationScreen, kEmergencyScreen,
+                                               kAppraisalScreen, kAbsenceScreen,   kTrainingScreen,
+                                               kCareerScreen,    kBenefitsScreen,  kAttachmentsScreen};
 
 std::span<const RecordScreen> recordScreens();
 

@@ -54,11 +54,18 @@ void addProgramSettings(IniText& ini, const IniPlan& plan)
         .flag("Qedit", true)
         .flag("Expenses", false)
         .flag("ShowallEmployee", false)
-        .flag("NoSelfEdit", false)
+        .flag("NoSelfEdit", plan.demo)
         .set("allRowlimit", 10000)
         .set("MaxColumns", 15)
         .set("editlabel", "View")
         .flag("skipNotFound", true);
+    // Users may not change their own record; the demo administrator may.
+    if (!plan.demo)
+        return;
+    ini.section("NoSelfEdit");
+    for (const Login& login : demoLogins())
+        if (login.role == Role::Administrator)
+            ini.flag(login.staffNo, false);
 }
 
 /// The schema is current when the installation is made, so the one-off

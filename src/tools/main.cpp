@@ -8,6 +8,7 @@
 #include "data/db/FirebirdRoot.h"
 #include "tools/AuditCommand.h"
 #include "tools/InstallCommands.h"
+#include "tools/LocksCommand.h"
 #include "tools/LogonsCommand.h"
 #include "tools/MailSenderCommand.h"
 #include "tools/PasswdCommand.h"
@@ -24,25 +25,31 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"audit", "audit [--check] FILE...   print (or check) audit trail files",
-     &zorv::admin::runAudit},
-    {"demo", "demo --home DIR [--employees N] [--seed S] [--today dd/mm/yyyy]\n"
-             "                            build the demo installation and print its logins",
+    {"audit", "audit [--check] FILE...   print (or check) audit trail files", &zorv::admin::runAudit},
+    {"demo",
+     "demo --home DIR [--employees N] [--seed S] [--today dd/mm/yyyy]\n"
+     "                            build the demo installation and print its logins",
      &zorv::admin::runDemo},
-    {"init", "init --home DIR            build an empty installation with one administrator",
-     &zorv::admin::runInit},
-    {"check", "check --home DIR           check that the databases and folders can be reached",
-     &zorv::admin::runCheck},
-    {"logons", "logons --home DIR [--since dd/mm/yyyy]\n"
-               "                            print the logon audit rows, oldest first",
+    {"init", "init --home DIR            build an empty installation with one administrator", &zorv::admin::runInit},
+    {"check", "check --home DIR           check that the databases and folders can be reached", &zorv::admin::runCheck},
+    {"logons",
+     "logons --home DIR [--since dd/mm/yyyy]\n"
+     "                            print the logon audit rows, oldest first",
      &zorv::admin::runLogons},
-    {"passwd", "passwd --home DIR LOGIN [--staffno S]\n"
-               "                            set the password of a web login (typed twice, or one line\n"
-               "                            on standard input) and revoke its remember-me tokens",
+    {"locks",
+     "locks --home DIR [--release USER]\n"
+     "                            list the record locks of the employee databases; release\n"
+     "                            those of a user (a stopped server leaves its locks)",
+     &zorv::admin::runLocks},
+    {"passwd",
+     "passwd --home DIR LOGIN [--staffno S]\n"
+     "                            set the password of a web login (typed twice, or one line\n"
+     "                            on standard input) and revoke its remember-me tokens",
      &zorv::admin::runPasswd},
-    {"mail-sender", "mail-sender --home DIR [--once]\n"
-                    "                            deliver the unsent mails of the outbox over SMTP (once, or\n"
-                    "                            every [smtp] PollSeconds until stopped)",
+    {"mail-sender",
+     "mail-sender --home DIR [--once]\n"
+     "                            deliver the unsent mails of the outbox over SMTP (once, or\n"
+     "                            every [smtp] PollSeconds until stopped)",
      &zorv::admin::runMailSender},
 };
 

@@ -1,9 +1,11 @@
 #include "InstallationTestSupport.h"
-#include "common/Text.h"
 #include "TestFolder.h"
+#include "common/Ini.h"
+#include "common/Text.h"
 #include "data/MainCatalogue.h"
 #include "data/Tdmdata.h"
 #include "data/db/ResultSet.h"
+#include "engine/PayPerPeriod.h"
 #include "signin/Passwords.h"
 #include "tools/DemoNchd.h"
 #include "tools/InstallCommands.h"
@@ -426,6 +428,55 @@ TEST_F(DemoInstallation, SameSeedGivesTheSameInstallation)
         ASSERT_EQ(rowsA.size(), rowsB.size());
         for (std::size_t i = 0; i < rowsA.size(); ++i)
             EXPECT_EQ(rowsA[i].values(), rowsB[i].values()) << "row " << i;
+    }
+}
+
+TEST_F(DemoInstallation, RecordEditingHasWhatItShowsOnTheDemo)
+{
+    db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
+    db::Connection global = openDatabase(home(), "data/global.fdb");
+    // Every pay period offered is one the pay calculation knows.
+    for (const db::Row& entry : global.query("select AENTRY from LOOKUP where ATYPE = 'Pay Period'"))
+        EXPECT_TRUE(engine::payPerPeriod("Salary", entry[0].asString(), 37.5, 26000, {})) << entry[0].asString();
+    // One current employee has no grade or point yet, in the record and the pay history.
+    const db::ResultSet ungraded =
+        hospital.query("select STAFFNO from MASTER where ABSCLASS = 'Current' and coalesce(AGRADE, '') = '' and "
+                       "coalesce(POINTONSCALE, '') = ''");
+    ASSERT_EQ(ungraded.size(), 1u);
+    EXPECT_EQ(
+        hospital
+            .query("select count(*) from PAYHIST where STAFFNO = ? and coalesce(AGRADE, '') <> ''", {ungraded[0][0]})
+            .first()[0]
+            .asInt(),
+        0);
+    // The triggers of a deleted absence and a grade change.
+    for (const auto& [dataset, field] : {std::pair{"qryEmpAbs", "<<On Delete Record>>"}, {"qryEmpDts", "Grade"}})
+        EXPECT_EQ(global
+                      .query("select count(*) from T_EVTCAR where ADATASET = ? and AEVENTFIELDDESC = ? and "
+                             "LTRIGGER = 'TRUE'",
+                             {dataset, field})
+                      .first()[0]
+                      .asInt(),
+                  1)
+            << dataset << ' ' << field;
+    // The notifications of the record screens go to HR.
+    for (const char* name : {"qryEmpAbs.Insert", "qryEmpAbs.delete", "qryEmpPay.Insert", "Master1", "master2"}) {
+        const fs::path folder = home() / "data/central/Emails";
+        EXPECT_TRUE(fs::exists(folder / (std::string(name) + ".txt"))) << name;
+        EXPECT_EQ(Ini((folder / (std::string(name) + ".ini")).string()).readString("email", "0"), "hr@hospital.example")
+            << name;
+    }
+    // HR may not edit its own record; the administrator may.
+    const Ini zorvweb((home() / "zorvweb.ini").string());
+    EXPECT_TRUE(zorvweb.readBool("Program", "NoSelfEdit", false));
+    EXPECT_FALSE(zorvweb.readBool("NoSelfEdit", "1001", true));
+    EXPECT_TRUE(zorvweb.readBool("NoSelfEdit", "1003", true));
+    // Career, benefits and attachments are offered to HR and the administrators.
+    for (const db::Row& button :
+         global.query("select AUSER, LVISIBLE from TBUTTONS where ITAG in (620, 630, 640) order by AUSER")) {
+        const std::string profile = button[0].asString();
+        const bool offered = profile == "HR" || profile == "ADMIN";
+        EXPECT_EQ(button[1].asString(), offered ? "TRUE" : "FALSE") << profile;
     }
 }
 
