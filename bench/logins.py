@@ -17,6 +17,12 @@ ratio to the bare page of the same server binary.
     measured exactly as bench/http.sh measures its cases (a) and (b): wrk with
     CONNECTIONS threads and connections, bench/session.lua "get", one session
     per keep-alive connection, a 2 s warm-up, then DURATION seconds.
+(3) CPU per logon for every demo role: PER_ROLE logons of each user one after
+    another, each on a new connection, on a server that has done nothing else
+    but a warm-up logon of each; the server's CPU time (user + system, from
+    /proc) per logon, and beside it the CPU time of one Argon2id hash with the
+    server's limits (libsodium through ctypes, in this process). Goal: a logon
+    costs the hash plus at most 10 ms, for every role.
 Each case runs its own server on 127.0.0.1, port 0, in the same demo home: the
 one given by --home (built there with "zorvweb-admin demo" when it holds no
 installation, and kept), else one built in a temporary folder and removed.
@@ -24,6 +30,7 @@ Figures are quoted as ratios to (a); the machine is shared and noisy.
 """
 
 import argparse
+import ctypes
 import http.client
 import os
 import re
@@ -41,6 +48,10 @@ DEFAULT_ADMIN = os.path.join(ROOT, "build", "bench", "src", "tools", "zorvweb-ad
 SESSION_LUA = os.path.join(ROOT, "bench", "session.lua")
 WARMUP_SECONDS = 2
 LOGIN_GET_GOAL = 0.5  # bench/http.sh's goal for (b)/(a)
+BEYOND_HASH_GOAL_MS = 10.0  # CPU of a logon beyond its password hash
+# The server's Argon2id limits (src/signin/Passwords.cpp).
+HASH_OPS_LIMIT = 2
+HASH_MEM_LIMIT = 20 * 1024 * 1024
 
 # The demo logins: the password is the login name.
 DEMO_USERS = [("admin", "1001"), ("supervisor", "1002"), ("hr", "1003"), ("timekeeper", "1004"),
@@ -160,6 +171,46 @@ def run_wrk(port, connections, seconds):
             "failures": int(m.group(4))}
 
 
+def server_cpu_seconds(pid):
+    """User + system CPU time of a process so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def hash_cpu_ms(rounds=10):
+    """CPU milliseconds of one Argon2id hash with the server's limits."""
+    sodium = ctypes.CDLL("libsodium.so.23")
+    if sodium.sodium_init() < 0:
+        raise RuntimeError("libsodium did not start")
+    out = ctypes.create_string_buffer(128)
+    password = b"SUPERVISOR"
+    t0 = time.process_time()
+    for _ in range(rounds):
+        if sodium.crypto_pwhash_str(out, password, ctypes.c_ulonglong(len(password)),
+                                    ctypes.c_ulonglong(HASH_OPS_LIMIT), ctypes.c_size_t(HASH_MEM_LIMIT)) != 0:
+            raise RuntimeError("crypto_pwhash_str failed")
+    return (time.process_time() - t0) * 1000 / rounds
+
+
+def measure_per_role(server, home, count):
+    """{login: CPU ms per logon} of the server, count sequential logons each."""
+    figures = {}
+    with Server(server=server, home=home) as s:
+        for login, staff_no in DEMO_USERS:
+            conn = http.client.HTTPConnection("127.0.0.1", s.port, timeout=30)
+            login_once(conn, login, staff_no)
+            conn.close()
+        for login, staff_no in DEMO_USERS:
+            before = server_cpu_seconds(s.proc.pid)
+            for _ in range(count):
+                conn = http.client.HTTPConnection("127.0.0.1", s.port, timeout=30)
+                login_once(conn, login, staff_no)
+                conn.close()
+            figures[login] = (server_cpu_seconds(s.proc.pid) - before) * 1000 / count
+    return figures
+
+
 def seconds(text):
     """A duration as wrk takes it: 10, 10s, 2m or 1h."""
     m = re.fullmatch(r"(\d+)([smh]?)", text.strip())
@@ -185,6 +236,7 @@ def main():
     ap.add_argument("--clients", type=int, default=8)
     ap.add_argument("--duration", type=seconds, default=10, help="length of each measured run: 10, 10s, 1m")
     ap.add_argument("--connections", type=int, default=int(os.environ.get("CONNECTIONS", 64)))
+    ap.add_argument("--per-role", type=int, default=20, help="logons of each demo user for (3); 0 skips it")
     args = ap.parse_args()
     if not os.access(args.server, os.X_OK):
         sys.exit(f"no server at {args.server} (run bench/run-all.sh)")
@@ -201,6 +253,7 @@ def main():
             login_get = run_wrk(s.port, args.connections, args.duration)
         with Server(server=args.server, home=home, start_page="TfrmBare") as s:
             bare = run_wrk(s.port, args.connections, args.duration)
+        per_role = measure_per_role(args.server, home, args.per_role) if args.per_role else {}
     finally:
         if scratch:
             shutil.rmtree(scratch, ignore_errors=True)
@@ -223,11 +276,22 @@ def main():
     print()
     print(f"login GET / bare page = {get_ratio:.2f}  (goal >= {LOGIN_GET_GOAL:.2f})  {'met' if met else 'MISSED'}")
     print(f"logins / bare page    = {logins['per_s'] / bare['per_s']:.4f}")
+    roles_met = True
+    if per_role:
+        hash_ms = hash_cpu_ms()
+        print(f"(3) CPU per logon, {args.per_role} logons of each demo user one after another; "
+              f"one Argon2id hash here: {hash_ms:.1f} ms")
+        for login, ms in per_role.items():
+            beyond = ms - hash_ms
+            ok = beyond <= BEYOND_HASH_GOAL_MS
+            roles_met = roles_met and ok
+            print(f"    {login:<11} {ms:7.1f} ms, beyond the hash {beyond:6.1f} ms "
+                  f"(goal <= {BEYOND_HASH_GOAL_MS:.0f}) {'met' if ok else 'MISSED'}")
     failed = logins["failures"] + login_get["failures"] + bare["failures"]
     if logins["logins"] == 0 or failed:
         print(f"{failed} failed requests or logins: the figures do not count")
         return 1
-    return 0 if met else 1
+    return 0 if met and roles_met else 1
 
 
 if __name__ == "__main__":

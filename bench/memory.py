@@ -21,7 +21,8 @@ concurrent sign-ins, and (optionally) a soak of signed-in sessions clicking.
               and the GET its redirect leads to), all sessions at once. VmRSS
               after each half minute; errors and timeouts counted. Goals: 0
               errors, 0 unanswered requests, RSS growth after the first minute
-              below 10 %.
+              below 10 %. All clients come from 127.0.0.1, so for this case
+              [web] MaxConnectionsPerAddress is raised to the session count.
 Every case runs its own server on 127.0.0.1, port 0, on one demo home (--home,
 kept, or a temporary one), with the server's default settings.
 """
@@ -37,7 +38,7 @@ import time
 
 from benchlib import DEFAULT_SERVER, Server
 from logins import DEFAULT_ADMIN, DEMO_USERS, LoginFailed, login_once, prepare_home
-from mainpage import measure_main, wrk
+from mainpage import wrk
 
 SESSION_GOAL_KB = 50
 BURST_GOAL_MB = 60
@@ -45,6 +46,7 @@ BURST_WITHIN_S = 60
 SOAK_GROWTH_GOAL = 0.10
 WARMUP_SIGN_INS = 40
 SOAK_PHASE_S = 30
+SOAK_SIGN_IN_S = 45
 
 
 def sign_in(port, count, start=0):
@@ -125,8 +127,13 @@ def measure_soak(server, home, sessions, minutes):
     sessions_file = os.path.join(tempfile.gettempdir(), f"zorvweb-soak-{os.getpid()}.txt")
     errors = timeouts = 0
     trail = []
-    with Server(server=server, home=home) as s:
-        measure_main(s.port, sessions, 5, sessions_file)
+    one_address = {"MaxConnectionsPerAddress": sessions + 16}
+    with Server(server=server, home=home, web_settings=one_address) as s:
+        # Hundreds of sign-ins at once queue for the password hash: one long
+        # round, in which a thread stops once signed in, lets them all finish.
+        signed = wrk(s.port, sessions, SOAK_SIGN_IN_S, ["main", sessions_file, "signin"], timeout="60s")
+        if signed["signed_in"] != sessions:
+            raise RuntimeError(f"only {signed['signed_in']} of {sessions} sessions signed in")
         start = time.monotonic()
         phase = 0
         while time.monotonic() - start < minutes * 60:
@@ -152,8 +159,8 @@ def main():
     ap.add_argument("--server", default=DEFAULT_SERVER)
     ap.add_argument("--admin", default=DEFAULT_ADMIN)
     ap.add_argument("--home", help="demo home to use (built there when it holds none); default: a temporary one")
-    ap.add_argument("--sessions", type=int, default=300)
-    ap.add_argument("--burst", type=int, default=32)
+    ap.add_argument("--sessions", type=int, default=300, help="0 skips (1)")
+    ap.add_argument("--burst", type=int, default=32, help="0 skips (2)")
     ap.add_argument("--settle", type=int, default=75, help="seconds to follow VmRSS after the burst")
     ap.add_argument("--soak-minutes", type=int, default=0)
     ap.add_argument("--soak-sessions", type=int, default=500)
@@ -165,8 +172,11 @@ def main():
     home = os.path.abspath(args.home or os.path.join(scratch, "home"))
     try:
         prepare_home(args.admin, home)
-        ok = measure_sessions(args.server, home, args.sessions)
-        ok = measure_burst(args.server, home, args.burst, args.settle) and ok
+        ok = True
+        if args.sessions:
+            ok = measure_sessions(args.server, home, args.sessions)
+        if args.burst:
+            ok = measure_burst(args.server, home, args.burst, args.settle) and ok
         if args.soak_minutes:
             if not shutil.which("wrk"):
                 sys.exit("wrk is not installed")

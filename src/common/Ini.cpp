@@ -316,6 +316,24 @@ void Ini::eraseSection(const std::string& section)
     modify(path_, [&](IniDocument& doc) { return doc.Delete(section.c_str(), nullptr); });
 }
 
+int Ini::writeChanged(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& [key, value] : values)
+        checkWritableNames(section, key);
+    int written = 0;
+    modify(path_, [&](IniDocument& doc) {
+        for (const auto& [key, value] : values) {
+            const char* stored = doc.GetValue(section.c_str(), key.c_str(), nullptr);
+            if (stored && flattenLines(value) == stored)
+                continue;
+            setValue(doc, section, key, value);
+            ++written;
+        }
+        return written > 0;
+    });
+    return written;
+}
+
 std::string Ini::appendUnique(const std::string& section, const std::string& key,
                               const std::string& value)
 {

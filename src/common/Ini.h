@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorv {
@@ -40,6 +41,10 @@ public:
     void writeBool(const std::string& section, const std::string& key, bool value);
     void deleteKey(const std::string& section, const std::string& key);
     void eraseSection(const std::string& section);
+    /// Writes those of values (key, value) that differ from what section
+    /// holds, in one locked read-modify-write; the file is left alone when
+    /// none differs. Returns how many were written.
+    int writeChanged(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
     /// Writes value under key; when the key already exists in section, writes
     /// it under "key (2)", "key (3)" … instead, so no entry is overwritten.

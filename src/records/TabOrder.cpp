@@ -44,16 +44,10 @@ int writeTabOrder(Ini& ini, int tag, const std::vector<TabStop>& stops, const st
     std::map<int, std::string> names;
     for (size_t i = 0; i < stops.size() && i < positions.size(); ++i)
         names[positions[i]] = stops[i].name;
-    const std::string section = std::to_string(tag);
-    int written = 0;
-    for (const auto& [position, name] : names) {
-        const std::string key = std::to_string(position);
-        if (ini.valueExists(section, key) && ini.readString(section, key) == name)
-            continue;
-        ini.writeString(section, key, name);
-        ++written;
-    }
-    return written;
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [position, name] : names)
+        values.emplace_back(std::to_string(position), name);
+    return ini.writeChanged(std::to_string(tag), values);
 }
 
 } // namespace zorv::records

@@ -210,6 +210,22 @@ TEST_F(IniTest, AppendUniqueNeverOverwrites)
     EXPECT_EQ(ini.readString("12/03/2024 10:00:00", "TfrmLogin (3)"), "third");
 }
 
+TEST_F(IniTest, WriteChangedWritesOnlyWhatDiffersAndLeavesAnUnchangedFileAlone)
+{
+    writeText(path, "[590]\n0=edtSurname\n1=edtForenames\n");
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    EXPECT_EQ(ini.writeChanged("590", {{"0", "edtSurname"}, {"1", "edtForenames"}}), 0);
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a write replaces the file; none was due";
+
+    EXPECT_EQ(ini.writeChanged("590", {{"0", "edtSurname"}, {"1", "edtTitle"}, {"2", "edtForenames"}}), 2);
+    EXPECT_EQ(ini.readString("590", "1"), "edtTitle");
+    EXPECT_EQ(ini.readString("590", "2"), "edtForenames");
+}
+
 constexpr int kKeysPerWriter = 25;
 
 void writeKeys(const std::string& path, const std::string& writer)
