@@ -1,0 +1,337 @@
+// The edit cycle of the record screens on the demo installation: a save and
+// what goes with it (career rows, mails, audit lines, the lock), refusals
+// and failures that keep the edit, the lock between two sessions, and posts
+// a user was not offered.
+
+#include "SessionDriver.h"
+#include "TestFolder.h"
+
+#include "common/Ini.h"
+#include "common/ProgramFolder.h"
+#include "data/ReferenceCache.h"
+#include "data/TdmMain.h"
+#include "data/db/Connection.h"
+#include "log/LogFile.h"
+#include "records/TfrmMainDetails.h"
+#include "tools/InstallCommands.h"
+#include "web/controls/ComboBox.h"
+#include "web/controls/OutlookBar.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zorv::records {
+namespace {
+
+namespace fs = std::filesystem;
+using test::SessionDriver;
+
+constexpr const char* kNoRights = "You do not have rights for this action.";
+/// Address1 the database refuses (a trigger made by the fixture).
+constexpr const char* kRefusedAddress = "Refused Road";
+
+class RecordEditTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TestFolder();
+        std::ostringstream out, err;
+        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today",
+                                 "11/06/2025"},
+                                out, err) == admin::ExitCode::Ok;
+        whyNot_ = err.str();
+        if (!built_)
+            return;
+        auto employees = database();
+        employees.execute("create exception e_refused 'refused by the database'");
+        employees.execute(std::string("create trigger master_refuse for master before update as begin "
+                                      "if (new.address1 = '") +
+                          kRefusedAddress + "') then exception e_refused; end");
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(built_) << whyNot_;
+        setProgramFolder(home());
+        data::ReferenceCache::instance().clear();
+        a_ = std::make_unique<SessionDriver>(home());
+    }
+
+    static fs::path home() { return folder_->path() / "home"; }
+    static db::Connection database(const char* file = "data/hospital.fdb")
+    {
+        db::ConnectionTarget target;
+        target.path = (home() / file).string();
+        return db::Connection::attach(target);
+    }
+    static int count(const char* file, const std::string& sql, const db::Params& params)
+    {
+        return static_cast<int>(database(file).query(sql, params).first()[0].asInt());
+    }
+    static int careerRows(const std::string& staffNo, const std::string& event)
+    {
+        return count("data/hospital.fdb", "select count(*) from CAREER where STAFFNO = ? and AEVENT = ?",
+                     {staffNo, event});
+    }
+    static int locksOf(const std::string& staffNo)
+    {
+        return count("data/hospital.fdb", "select count(*) from TLOCK where ALOCKRECORD = ?", {staffNo});
+    }
+    static int outboxRows(const std::string& subject)
+    {
+        return count("data/central.fdb", "select count(*) from EMAILDETAILS where ASUBJECT = ?", {subject});
+    }
+
+    static TfrmMainDetails& page(SessionDriver& d)
+    {
+        auto* p = d.pageAs<TfrmMainDetails>();
+        if (!p)
+            throw std::runtime_error("not on the main page");
+        return *p;
+    }
+    /// Moves d's record screen to staffNo through the search box.
+    static void goTo(SessionDriver& d, const std::string& staffNo)
+    {
+        d.post("cmdFind:click", {}, {{"edtFind", staffNo}});
+        d.post("lstFound:choose:0");
+        ASSERT_EQ(d.user().CurrentStaffNo, staffNo);
+    }
+    /// Opens the screen of tag through its bar item.
+    static void openScreen(SessionDriver& d, int tag)
+    {
+        const web::OutlookBar& bar = page(d).bar();
+        for (int p = 0; p < bar.panelCount(); ++p)
+            for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
+                if (bar.item(p, i).tag == tag) {
+                    d.post("OutMain:panel:" + std::to_string(p));
+                    d.post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
+                    ASSERT_EQ(page(d).screenTag(), tag);
+                    return;
+                }
+        FAIL() << "no bar item for " << tag;
+    }
+    static bool editing(SessionDriver& d) { return page(d).find("cmdSave")->shown(); }
+    static bool said(SessionDriver& d, const std::string& text)
+    {
+        return d.lastBody().find(text) != std::string::npos;
+    }
+    /// An item of the combo id other than the one chosen.
+    static std::string otherItem(SessionDriver& d, const std::string& id)
+    {
+        const auto* list = page(d).findAs<web::ComboBox>(id);
+        for (int i = 0; i < list->itemCount(); ++i)
+            if (list->itemText(i) != list->text() && !list->itemText(i).empty())
+                return list->itemText(i);
+        return {};
+    }
+    std::vector<std::string> auditLinesAbout(const std::string& staffNo)
+    {
+        const std::string file = a_->user().dmMain->wcLogFile.logFileName();
+        std::vector<std::string> about;
+        if (!fs::exists(file))
+            return about;
+        bool whole = false;
+        for (const std::string& line : readAuditFile(file, whole))
+            if (line.find(staffNo) != std::string::npos && line.find("qryEmpDts") != std::string::npos)
+                about.push_back(line);
+        return about;
+    }
+
+    static inline test::TestFolder* folder_ = nullptr;
+    static inline bool built_ = false;
+    static inline std::string whyNot_;
+    std::unique_ptr<SessionDriver> a_;
+};
+
+TEST_F(RecordEditTest, HrChangesDepartmentAndAddressAndEverythingThatGoesWithItFollowsTheCommit)
+{
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1010");
+    a_->pages().click("cmdEdit");
+    ASSERT_TRUE(editing(*a_));
+    EXPECT_EQ(locksOf("1010"), 1);
+    const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
+    ASSERT_FALSE(department.empty());
+    const int mailsBefore = outboxRows("Employee record changed");
+
+    a_->pages().choose("RMVEDTDEPARTMENT", department);
+    a_->pages().type("RMVEDTADDRESS1", "1 New Street");
+    a_->pages().click("cmdSave");
+
+    EXPECT_FALSE(editing(*a_));
+    EXPECT_EQ(a_->pages().text("RMVEDTADDRESS1"), "1 New Street");
+    EXPECT_EQ(careerRows("1010", "Department change"), 1);
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from CAREER where STAFFNO = '1010' and NEWVALUE = ?",
+                    {department}),
+              1);
+    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1) << "master2, once";
+    EXPECT_EQ(locksOf("1010"), 0) << "the save released the lock";
+    EXPECT_EQ(auditLinesAbout("1010").size(), 1U);
+}
+
+TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesAndWritesNothing)
+{
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1011");
+    a_->pages().click("cmdEdit");
+    const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
+    const int mailsBefore = outboxRows("Employee record changed");
+
+    // A check refuses: leaving before joining.
+    a_->pages().choose("RMVEDTDEPARTMENT", department);
+    a_->pages().type("RMVEDTDATEOFLEAVING", "01/01/1990");
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(said(*a_, "532")) << "numbered message 532";
+    EXPECT_EQ(a_->pages().text("RMVEDTDATEOFLEAVING"), "01/01/1990");
+
+    // The database refuses.
+    a_->pages().type("RMVEDTDATEOFLEAVING", "");
+    a_->pages().type("RMVEDTADDRESS1", kRefusedAddress);
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(said(*a_, "793"));
+    EXPECT_FALSE(said(*a_, "e_refused")) << "no raw exception text";
+    EXPECT_EQ(a_->pages().text("RMVEDTADDRESS1"), kRefusedAddress);
+    EXPECT_EQ(a_->pages().text("RMVEDTDEPARTMENT"), department);
+    EXPECT_EQ(careerRows("1011", "Department change"), 0);
+    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore);
+    EXPECT_EQ(locksOf("1011"), 1);
+    EXPECT_TRUE(auditLinesAbout("1011").empty());
+
+    // Corrected, the next save writes one of each.
+    a_->pages().type("RMVEDTADDRESS1", "2 Good Road");
+    a_->pages().click("cmdSave");
+    EXPECT_FALSE(editing(*a_));
+    EXPECT_EQ(careerRows("1011", "Department change"), 1);
+    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1);
+    EXPECT_EQ(locksOf("1011"), 0);
+    EXPECT_EQ(auditLinesAbout("1011").size(), 1U);
+}
+
+TEST_F(RecordEditTest, TwoSessionsMeetTheLockAndAnotherSessionsAddAndCancelLeavesIt)
+{
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1012");
+    a_->pages().click("cmdEdit");
+    ASSERT_TRUE(editing(*a_));
+
+    SessionDriver b(home());
+    ASSERT_TRUE(b.signIn("admin", "1001", "admin"));
+    goTo(b, "1012");
+    b.pages().click("cmdEdit");
+    EXPECT_FALSE(editing(b));
+    EXPECT_TRUE(said(b, " hr")) << "792 names the holder";
+
+    // Admin adds an emergency contact of the same employee and gives up.
+    openScreen(b, 580);
+    b.pages().click("cmdAdd");
+    ASSERT_TRUE(editing(b));
+    b.pages().click("cmdCancel");
+    EXPECT_EQ(locksOf("1012"), 1) << "hr's lock stays";
+
+    openScreen(b, 590);
+    a_->pages().click("cmdCancel");
+    EXPECT_EQ(locksOf("1012"), 0);
+    b.pages().click("cmdEdit");
+    EXPECT_TRUE(editing(b)) << "free once hr cancelled";
+    b.pages().click("cmdCancel");
+}
+
+TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
+{
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1013");
+
+    struct Case {
+        const char* name;
+        int screen;
+        std::vector<std::pair<std::string, std::string>> typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"training expiring before its date", 780, {{"RMVEDTDDATE", "10/05/2025"}, {"RMVEDTEXPIRYDATE", "01/05/2025"}}, "504"},
+        {"staff number changed", 590, {{"RMVEDTSTAFFNO", "9999"}}, "533"},
+        {"staff number emptied", 590, {{"RMVEDTSTAFFNO", ""}}, "528"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen(*a_, c.screen);
+        if (!page(*a_).find("cmdEdit")->shown())
+            a_->pages().click("cmdAdd");
+        else
+            a_->pages().click("cmdEdit");
+        ASSERT_TRUE(editing(*a_));
+        for (const auto& [id, text] : c.typed)
+            a_->pages().type(id, text);
+        a_->pages().click("cmdSave");
+        EXPECT_TRUE(editing(*a_));
+        EXPECT_TRUE(said(*a_, c.message)) << c.message;
+        a_->pages().click("cmdCancel");
+        EXPECT_FALSE(editing(*a_));
+    }
+    EXPECT_EQ(locksOf("1013"), 0);
+}
+
+TEST_F(RecordEditTest, ANewFirstEmergencyContactMovesTheOthersDown)
+{
+    auto employees = database();
+    employees.execute("delete from EMERGENC where STAFFNO = '1014'");
+    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values ('1014', 900001, 2, 'Ann')");
+    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values ('1014', 900002, 3, 'Bob')");
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1014");
+    openScreen(*a_, 580);
+    a_->pages().click("cmdAdd");
+    a_->pages().type("RMVEDTANAME", "Cat");
+    a_->pages().choose("RMVEDTIPRIORITY", "2");
+    a_->pages().click("cmdSave");
+    ASSERT_FALSE(editing(*a_));
+    std::vector<std::string> order;
+    for (const auto& row : employees.query("select ANAME, IPRIORITY from EMERGENC where STAFFNO = '1014' order by "
+                                           "IPRIORITY"))
+        order.push_back(row[0].asString() + row[1].asString());
+    EXPECT_EQ(order, (std::vector<std::string>{"Cat2", "Ann3", "Bob4"}));
+}
+
+TEST_F(RecordEditTest, PostsTheUserWasNotOfferedAreRefusedAndChangeNothing)
+{
+    // The employee sees no record buttons on the details screen.
+    ASSERT_TRUE(a_->signIn("employee", "1005", "employee"));
+    for (const char* id : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdSave", "cmdCancel"})
+        EXPECT_FALSE(page(*a_).find(id)->shown()) << id;
+    for (const char* button : {"cmdEdit", "cmdAdd", "cmdSave", "cmdDelete"}) {
+        SCOPED_TRACE(button);
+        page(*a_).find(button)->setVisible(true); // a page from before the rights changed
+        a_->post(std::string(button) + ":click");
+        EXPECT_TRUE(said(*a_, kNoRights));
+        EXPECT_FALSE(editing(*a_));
+        EXPECT_EQ(locksOf("1005"), 0);
+    }
+
+    // Delete is never offered on the details screen, even to hr.
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, "1015");
+    EXPECT_FALSE(page(*a_).find("cmdDelete")->shown());
+    page(*a_).find("cmdDelete")->setVisible(true);
+    a_->post("cmdDelete:click");
+    EXPECT_TRUE(said(*a_, kNoRights));
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = '1015'", {}), 1);
+
+    // Under NoSelfEdit hr may not edit the own record.
+    {
+        Ini ini(zorvwebIniPath());
+        ini.writeBool("Program", "NoSelfEdit", true);
+    }
+    goTo(*a_, "1003");
+    a_->pages().click("cmdEdit");
+    EXPECT_TRUE(said(*a_, "You may not edit your own record"));
+    EXPECT_FALSE(editing(*a_));
+    EXPECT_EQ(locksOf("1003"), 0);
+    Ini(zorvwebIniPath()).writeBool("Program", "NoSelfEdit", false);
+}
+
+} // namespace
+} // namespace zorv::records
