@@ -11,7 +11,6 @@
 #include "data/db/Connection.h"
 #include "session/ServerConfig.h"
 
-
 namespace zorv::pagekit {
 
 namespace {
@@ -19,7 +18,10 @@ namespace {
 /// The width of the career table's text columns.
 constexpr std::size_t kCareerTextLength = 100;
 
-bool isFieldTrigger(const CareerTrigger& t) { return !t.eventFieldName.empty() && !iequals(t.eventFieldName, kNoField); }
+bool isFieldTrigger(const CareerTrigger& t)
+{
+    return !t.eventFieldName.empty() && !iequals(t.eventFieldName, kNoField);
+}
 bool isNewRecordTrigger(const CareerTrigger& t) { return iequals(t.eventFieldDesc, kOnNewRecord); }
 bool isDeleteTrigger(const CareerTrigger& t) { return iequals(t.eventFieldDesc, kOnDeleteRecord); }
 
@@ -83,8 +85,7 @@ void newRecordEntries(const std::vector<CareerTrigger>& triggers, const CareerRe
     }
 }
 
-void changeEntries(const std::vector<CareerTrigger>& triggers, const CareerRecord& r,
-                   std::vector<CareerEntry>& entries)
+void changeEntries(const std::vector<CareerTrigger>& triggers, const CareerRecord& r, std::vector<CareerEntry>& entries)
 {
     for (const CareerTrigger& t : triggers) {
         if (isNewRecordTrigger(t) || isDeleteTrigger(t) || !isFieldTrigger(t) || !r.record.hasField(t.eventFieldName))
@@ -137,9 +138,9 @@ std::vector<CareerTrigger> readCareerTriggers(db::Connection& global, std::strin
 
 std::string tableDateField(db::Connection& reference, std::string_view dataset)
 {
-    const auto rows = data::ReferenceCache::instance().rows(
-        reference, "select DATEFIELD from TABLES where upper(DATASET) = ?", {toUpper(std::string(dataset))},
-        {"TABLES"});
+    const auto rows =
+        data::ReferenceCache::instance().rows(reference, "select DATEFIELD from TABLES where upper(DATASET) = ?",
+                                              {toUpper(std::string(dataset))}, {"TABLES"});
     return rows->empty() ? std::string() : trim(rows->first()[0].asString());
 }
 
@@ -153,8 +154,7 @@ std::vector<CareerEntry> careerEntriesOnSave(const std::vector<CareerTrigger>& t
     return entries;
 }
 
-std::vector<CareerEntry> careerEntriesOnDelete(const std::vector<CareerTrigger>& triggers,
-                                               const CareerRecord& record)
+std::vector<CareerEntry> careerEntriesOnDelete(const std::vector<CareerTrigger>& triggers, const CareerRecord& record)
 {
     std::vector<CareerEntry> entries;
     for (const CareerTrigger& t : triggers)
@@ -178,7 +178,8 @@ void stageCareerEntries(data::TdmMain& dmMain, const CareerRecord& record, bool 
     r.earlierValue = [&](const std::string& field, const DateTime& date) {
         return earlierStoredValue(employee, record.record, record.staffNo, r.tableDateField, field, date);
     };
-    const std::vector<CareerEntry> entries = deleting ? careerEntriesOnDelete(triggers, r) : careerEntriesOnSave(triggers, r);
+    const std::vector<CareerEntry> entries =
+        deleting ? careerEntriesOnDelete(triggers, r) : careerEntriesOnSave(triggers, r);
     if (entries.empty())
         return;
     data::Dataset& career = dmMain.dataset(kCareerDataset);

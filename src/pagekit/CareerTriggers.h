@@ -47,11 +47,11 @@ struct CareerEntry {
 
 /// The record a save or delete writes entries for.
 struct CareerRecord {
-    const data::Dataset& record;      ///< positioned on the record, with its values as saved
-    const mail::RowSnapshot& before;  ///< as stored before an edit
+    const data::Dataset& record;     ///< positioned on the record, with its values as saved
+    const mail::RowSnapshot& before; ///< as stored before an edit
     bool inserting = false;
     std::string staffNo;
-    std::string tableDateField;       ///< TABLES.DateField of the dataset; may be empty
+    std::string tableDateField; ///< TABLES.DateField of the dataset; may be empty
     Date today;
     /// The field's value in the employee's most recent record dated before
     /// date; empty when there is none.
@@ -72,8 +72,7 @@ std::string tableDateField(db::Connection& reference, std::string_view dataset);
 std::vector<CareerEntry> careerEntriesOnSave(const std::vector<CareerTrigger>& triggers, const CareerRecord& record);
 /// The entries of a delete: one per delete trigger, dated by its date field,
 /// else the table's date field of the deleted record, else today.
-std::vector<CareerEntry> careerEntriesOnDelete(const std::vector<CareerTrigger>& triggers,
-                                               const CareerRecord& record);
+std::vector<CareerEntry> careerEntriesOnDelete(const std::vector<CareerTrigger>& triggers, const CareerRecord& record);
 
 /// The entries of dmMain's dataset record for a save (deleting false) or a
 /// delete, read from the triggers and staged as new rows of the career

@@ -16,10 +16,10 @@ EditBar::EditBar(std::string id, const EditBarIds& ids) : Region(std::move(id))
 {
     setCssClass("zw-edit-bar d-inline-flex flex-wrap gap-1");
     const std::array<std::pair<const std::string*, const char*>, 5> made = {{{&ids.add, "Add"},
-                                                                              {&ids.edit, "Edit"},
-                                                                              {&ids.save, "Save"},
-                                                                              {&ids.cancel, "Cancel"},
-                                                                              {&ids.remove, "Delete"}}};
+                                                                             {&ids.edit, "Edit"},
+                                                                             {&ids.save, "Save"},
+                                                                             {&ids.cancel, "Cancel"},
+                                                                             {&ids.remove, "Delete"}}};
     for (std::size_t i = 0; i < made.size(); ++i)
         buttons_[i] = add<web::Button>(*made[i].first, made[i].second);
     for (web::Button* b : buttons_)
@@ -27,11 +27,26 @@ EditBar::EditBar(std::string id, const EditBarIds& ids) : Region(std::move(id))
     button(EditAction::Save).setVariant("primary");
     button(EditAction::Delete).setVariant("outline-danger");
     button(EditAction::Delete).setConfirmation(kDefaultDeleteQuestion);
-    button(EditAction::Add).onClick = [this] { if (onAdd) onAdd(); };
-    button(EditAction::Edit).onClick = [this] { if (onEdit) onEdit(); };
-    button(EditAction::Save).onClick = [this] { if (onSave) onSave(); };
-    button(EditAction::Cancel).onClick = [this] { if (onCancel) onCancel(); };
-    button(EditAction::Delete).onClick = [this] { if (onDelete) onDelete(); };
+    button(EditAction::Add).onClick = [this] {
+        if (onAdd)
+            onAdd();
+    };
+    button(EditAction::Edit).onClick = [this] {
+        if (onEdit)
+            onEdit();
+    };
+    button(EditAction::Save).onClick = [this] {
+        if (onSave)
+            onSave();
+    };
+    button(EditAction::Cancel).onClick = [this] {
+        if (onCancel)
+            onCancel();
+    };
+    button(EditAction::Delete).onClick = [this] {
+        if (onDelete)
+            onDelete();
+    };
     showButtons();
 }
 

@@ -213,8 +213,9 @@ EditResult EditSession::save(const EditTarget& target, const StoreValues& store)
     if (record.state() == data::DatasetState::Browse)
         record.edit(); // back from a save that failed after its post
     data::SavePlan plan{{&record}, {}, services_.userName()};
-    SaveContext context{main(),      record, target.employee, target.staffNo, state_ == EditState::Adding,
-                        before_,     plan.user, services_.today(), plan, {}, {}};
+    SaveContext context{main(),  record,    target.employee,   target.staffNo, state_ == EditState::Adding,
+                        before_, plan.user, services_.today(), plan,           {},
+                        {}};
     const std::vector<RecordRule> rules = RecordRules::of(dataset_);
     if (std::optional<EditResult> refusal = runChecks(context, store, rules))
         return *refusal;
@@ -315,8 +316,9 @@ EditResult EditSession::remove(const EditTarget& target)
         return result;
     result.warnings = notifyDeleted(main(), target.record.name(), target.employee, deleted);
     data::SavePlan none;
-    SaveContext context{main(),  target.record, target.employee, target.staffNo, false,
-                        deleted, services_.userName(), services_.today(), none, {}, {}};
+    SaveContext context{main(),  target.record,        target.employee,   target.staffNo, false,
+                        deleted, services_.userName(), services_.today(), none,           {},
+                        {}};
     for (const RecordRule& rule : RecordRules::of(target.record.name()))
         if (rule.afterDelete)
             collectWarning(result.warnings, "A step after the delete failed", [&] { rule.afterDelete(context); });

@@ -20,10 +20,10 @@ namespace zorv::pagekit {
 enum class EditState { Browsing, Adding, Editing };
 
 /// Numbers of the texts the edit cycle shows.
-inline constexpr int kLockedByMessage = 792;    ///< followed by the holder of the lock
-inline constexpr int kLockFailedMessage = 24;   ///< followed by the user
-inline constexpr int kSaveFailedMessage = 793;  ///< followed by the reason
-inline constexpr int kDeleteFailedMessage = 5;  ///< followed by the reason
+inline constexpr int kLockedByMessage = 792;   ///< followed by the holder of the lock
+inline constexpr int kLockFailedMessage = 24;  ///< followed by the user
+inline constexpr int kSaveFailedMessage = 793; ///< followed by the reason
+inline constexpr int kDeleteFailedMessage = 5; ///< followed by the reason
 
 /// The record a step of the cycle is about, as the page shows it. The page
 /// positions record on the row shown (from its own copy of the key, never a

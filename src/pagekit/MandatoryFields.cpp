@@ -34,8 +34,8 @@ std::string captionOf(const db::Row& row, std::string_view language)
 MandatoryFields MandatoryFields::read(db::Connection& reference, std::string_view dataset, std::string_view language)
 {
     MandatoryFields result;
-    const auto rows = data::ReferenceCache::instance().rows(reference, kMandatorySql,
-                                                            {toUpper(std::string(dataset))}, {"TABLES", "LABEL"});
+    const auto rows = data::ReferenceCache::instance().rows(reference, kMandatorySql, {toUpper(std::string(dataset))},
+                                                            {"TABLES", "LABEL"});
     for (const db::Row& row : *rows)
         result.fields_.push_back({trim(row["FIELDNAME"].asString()), captionOf(row, language)});
     return result;

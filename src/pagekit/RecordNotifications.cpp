@@ -55,9 +55,8 @@ std::vector<std::string> employeeMailsDue(const mail::RowSnapshot& before, const
     return due;
 }
 
-std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset& record,
-                                     const data::Dataset* employee, const mail::RowSnapshot& before, bool inserting,
-                                     bool employeeScreen)
+std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset& record, const data::Dataset* employee,
+                                     const mail::RowSnapshot& before, bool inserting, bool employeeScreen)
 {
     std::vector<std::string> warnings;
     const mail::PlaceholderSources sources{std::nullopt, employee, &record, &before};
@@ -68,8 +67,8 @@ std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset&
     return warnings;
 }
 
-std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string& dataset,
-                                       const data::Dataset* employee, const mail::RowSnapshot& deleted)
+std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string& dataset, const data::Dataset* employee,
+                                       const mail::RowSnapshot& deleted)
 {
     std::vector<std::string> warnings;
     send(dmMain, {dataset + ".delete", {std::nullopt, employee, nullptr, &deleted}, std::nullopt}, warnings);

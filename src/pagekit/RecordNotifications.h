@@ -28,13 +28,12 @@ std::vector<std::string> employeeMailsDue(const mail::RowSnapshot& before, const
 /// the record as sources (and before as the old values); on the employee
 /// screen, while editing, employeeMailsDue. A template without its files
 /// sends nothing. Returns a warning per mail that failed (also logged).
-std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset& record,
-                                     const data::Dataset* employee, const mail::RowSnapshot& before, bool inserting,
-                                     bool employeeScreen);
+std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset& record, const data::Dataset* employee,
+                                     const mail::RowSnapshot& before, bool inserting, bool employeeScreen);
 
 /// The mail of a committed delete: dataset + ".delete" with the employee row
 /// as source and the deleted row as the old values.
-std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string& dataset,
-                                       const data::Dataset* employee, const mail::RowSnapshot& deleted);
+std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string& dataset, const data::Dataset* employee,
+                                       const mail::RowSnapshot& deleted);
 
 } // namespace zorv::pagekit

@@ -80,7 +80,7 @@ CheckOutcome checkBenefit(SaveContext& c)
 CheckOutcome checkTraining(SaveContext& c)
 {
     return endsBeforeStart(c.record, "DDATE", "EXPIRYDATE") ? refuse(c, kTrainingExpiresFirstMessage)
-                                                             : CheckOutcome::pass();
+                                                            : CheckOutcome::pass();
 }
 
 CheckOutcome checkCareer(SaveContext& c)
@@ -96,9 +96,8 @@ constexpr const char* kLeaveExceeded =
 CheckOutcome checkAbsence(SaveContext& c)
 {
     // The check shows its own message when it refuses.
-    return leave::CheckAbsenceRecord(c.main, c.staffNo) == leave::AbsenceCheckResult::Passed
-               ? CheckOutcome::pass()
-               : CheckOutcome::refuse({});
+    return leave::CheckAbsenceRecord(c.main, c.staffNo) == leave::AbsenceCheckResult::Passed ? CheckOutcome::pass()
+                                                                                             : CheckOutcome::refuse({});
 }
 
 void recalcBalance(SaveContext& c)
@@ -187,8 +186,8 @@ CheckOutcome checkEmployee(SaveContext& c)
             return refuse(c, kStaffNoTakenMessage);
         c.holds.push_back(held);
     }
-    const db::ResultSet stored = c.main.connection(c.main.employeeAlias())
-                                     .query("select * from MASTER where STAFFNO = ?", {staffNo});
+    const db::ResultSet stored =
+        c.main.connection(c.main.employeeAlias()).query("select * from MASTER where STAFFNO = ?", {staffNo});
     const leave::LeaveOnSaveResult leave =
         leave::RecalcLeaveOnSave(c.main, c.record, c.inserting || stored.empty() ? nullptr : &stored.first());
     if (!leave.warning.empty())
@@ -201,7 +200,8 @@ void saveHrLink(SaveContext& c)
     std::optional<Date> birth;
     if (auto dob = dateOf(c.record, "DOB"))
         birth = dob->date;
-    c.main.SaveHrLink({trim(c.record.fieldText("STAFFNO")), c.record.hasField("POSTNAME") ? c.record.fieldText("POSTNAME") : "",
+    c.main.SaveHrLink({trim(c.record.fieldText("STAFFNO")),
+                       c.record.hasField("POSTNAME") ? c.record.fieldText("POSTNAME") : "",
                        c.record.fieldText("FORENAMES"), c.record.fieldText("SURNAME"),
                        c.record.hasField("GENDER") ? c.record.fieldText("GENDER") : "", birth});
 }

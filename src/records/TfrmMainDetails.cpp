@@ -570,6 +570,7 @@ void TfrmMainDetails::Redisplay()
                          {u.StaffNo, u.CurrentStaffNo, header_->toolVisible(HeaderTool::Holidays)}, balance);
     }
     showRecord();
+    showRecordButtons();
 }
 
 void TfrmMainDetails::beforeRender()
@@ -582,7 +583,6 @@ void TfrmMainDetails::beforeRender()
             showPosition();
         else
             showRecord();
-        showRecordButtons();
     } catch (const std::exception& e) {
         logError("Error-Render", e.what());
     }

@@ -132,10 +132,12 @@ pagekit::EditTarget TfrmMainDetails::editTarget()
 
 void TfrmMainDetails::storeValues(data::Dataset& record)
 {
-    if (isEmployeeScreen() && cboHolScheme_->visible() && !cboHolScheme_->text().empty() && record.hasField("ISCHEMEID")) {
-        const db::ResultSet scheme = user().dmMain->connection(data::alias::kGlobal)
-                                         .query("select ISCHEMEID from TCMPHSCH where upper(ASCHEME) = upper(?)",
-                                                {cboHolScheme_->text()});
+    if (isEmployeeScreen() && cboHolScheme_->visible() && !cboHolScheme_->text().empty() &&
+        record.hasField("ISCHEMEID")) {
+        const db::ResultSet scheme =
+            user()
+                .dmMain->connection(data::alias::kGlobal)
+                .query("select ISCHEMEID from TCMPHSCH where upper(ASCHEME) = upper(?)", {cboHolScheme_->text()});
         if (!scheme.empty())
             record.setField("ISCHEMEID", scheme.first()[0]);
     }
@@ -287,7 +289,8 @@ void TfrmMainDetails::fieldChanged(const FieldControl& field)
     } catch (const std::invalid_argument& e) {
         session().showMessage(e.what());
     } catch (const std::exception& e) {
-        session().showMessage("The pay could not be filled in (error " + logErrorForUser("Error-PayGrade", e.what()) + ").");
+        session().showMessage("The pay could not be filled in (error " + logErrorForUser("Error-PayGrade", e.what()) +
+                              ").");
     }
 }
 

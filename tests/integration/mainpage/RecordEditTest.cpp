@@ -37,9 +37,9 @@ protected:
     {
         folder_ = new test::TestFolder();
         std::ostringstream out, err;
-        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today",
-                                 "11/06/2025"},
-                                out, err) == admin::ExitCode::Ok;
+        built_ =
+            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today", "11/06/2025"},
+                           out, err) == admin::ExitCode::Ok;
         whyNot_ = err.str();
         if (!built_)
             return;
@@ -57,8 +57,25 @@ protected:
         setProgramFolder(home());
         data::ReferenceCache::instance().clear();
         a_ = std::make_unique<SessionDriver>(home());
+        if (staff_.empty())
+            findStaff();
+    }
+    /// The employees hr reaches with the > button, other than those with a
+    /// login: one for each test that changes records.
+    void findStaff()
+    {
+        ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+        std::string previous;
+        for (int i = 0; i < 40 && a_->user().CurrentStaffNo != previous; ++i) {
+            previous = a_->user().CurrentStaffNo;
+            if (previous > "1007")
+                staff_.push_back(previous);
+            a_->post("cmdNext:click");
+        }
     }
 
+    /// The n-th employee without a login.
+    static std::string employee(std::size_t n) { return staff_.at(n); }
     static fs::path home() { return folder_->path() / "home"; }
     static db::Connection database(const char* file = "data/hospital.fdb")
     {
@@ -113,10 +130,7 @@ protected:
         FAIL() << "no bar item for " << tag;
     }
     static bool editing(SessionDriver& d) { return page(d).find("cmdSave")->shown(); }
-    static bool said(SessionDriver& d, const std::string& text)
-    {
-        return d.lastBody().find(text) != std::string::npos;
-    }
+    static bool said(SessionDriver& d, const std::string& text) { return d.lastBody().find(text) != std::string::npos; }
     /// An item of the combo id other than the one chosen.
     static std::string otherItem(SessionDriver& d, const std::string& id)
     {
@@ -142,16 +156,18 @@ protected:
     static inline test::TestFolder* folder_ = nullptr;
     static inline bool built_ = false;
     static inline std::string whyNot_;
+    static inline std::vector<std::string> staff_;
     std::unique_ptr<SessionDriver> a_;
 };
 
 TEST_F(RecordEditTest, HrChangesDepartmentAndAddressAndEverythingThatGoesWithItFollowsTheCommit)
 {
+    const std::string who = employee(0);
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1010");
+    goTo(*a_, who);
     a_->pages().click("cmdEdit");
     ASSERT_TRUE(editing(*a_));
-    EXPECT_EQ(locksOf("1010"), 1);
+    EXPECT_EQ(locksOf(who), 1);
     const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
     ASSERT_FALSE(department.empty());
     const int mailsBefore = outboxRows("Employee record changed");
@@ -162,19 +178,20 @@ TEST_F(RecordEditTest, HrChangesDepartmentAndAddressAndEverythingThatGoesWithItF
 
     EXPECT_FALSE(editing(*a_));
     EXPECT_EQ(a_->pages().text("RMVEDTADDRESS1"), "1 New Street");
-    EXPECT_EQ(careerRows("1010", "Department change"), 1);
-    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from CAREER where STAFFNO = '1010' and NEWVALUE = ?",
-                    {department}),
-              1);
+    EXPECT_EQ(careerRows(who, "Department change"), 1);
+    EXPECT_EQ(
+        count("data/hospital.fdb", "select count(*) from CAREER where STAFFNO = ? and NEWVALUE = ?", {who, department}),
+        1);
     EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1) << "master2, once";
-    EXPECT_EQ(locksOf("1010"), 0) << "the save released the lock";
-    EXPECT_EQ(auditLinesAbout("1010").size(), 1U);
+    EXPECT_EQ(locksOf(who), 0) << "the save released the lock";
+    EXPECT_EQ(auditLinesAbout(who).size(), 1U);
 }
 
 TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesAndWritesNothing)
 {
+    const std::string who = employee(1);
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1011");
+    goTo(*a_, who);
     a_->pages().click("cmdEdit");
     const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
     const int mailsBefore = outboxRows("Employee record changed");
@@ -196,45 +213,46 @@ TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesA
     EXPECT_FALSE(said(*a_, "e_refused")) << "no raw exception text";
     EXPECT_EQ(a_->pages().text("RMVEDTADDRESS1"), kRefusedAddress);
     EXPECT_EQ(a_->pages().text("RMVEDTDEPARTMENT"), department);
-    EXPECT_EQ(careerRows("1011", "Department change"), 0);
+    EXPECT_EQ(careerRows(who, "Department change"), 0);
     EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore);
-    EXPECT_EQ(locksOf("1011"), 1);
-    EXPECT_TRUE(auditLinesAbout("1011").empty());
+    EXPECT_EQ(locksOf(who), 1);
+    EXPECT_TRUE(auditLinesAbout(who).empty());
 
     // Corrected, the next save writes one of each.
     a_->pages().type("RMVEDTADDRESS1", "2 Good Road");
     a_->pages().click("cmdSave");
     EXPECT_FALSE(editing(*a_));
-    EXPECT_EQ(careerRows("1011", "Department change"), 1);
+    EXPECT_EQ(careerRows(who, "Department change"), 1);
     EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1);
-    EXPECT_EQ(locksOf("1011"), 0);
-    EXPECT_EQ(auditLinesAbout("1011").size(), 1U);
+    EXPECT_EQ(locksOf(who), 0);
+    EXPECT_EQ(auditLinesAbout(who).size(), 1U);
 }
 
 TEST_F(RecordEditTest, TwoSessionsMeetTheLockAndAnotherSessionsAddAndCancelLeavesIt)
 {
+    const std::string who = employee(2);
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1012");
+    goTo(*a_, who);
     a_->pages().click("cmdEdit");
     ASSERT_TRUE(editing(*a_));
 
     SessionDriver b(home());
     ASSERT_TRUE(b.signIn("admin", "1001", "admin"));
-    goTo(b, "1012");
+    goTo(b, who);
     b.pages().click("cmdEdit");
     EXPECT_FALSE(editing(b));
-    EXPECT_TRUE(said(b, " hr")) << "792 names the holder";
+    EXPECT_TRUE(said(b, "This record is being edited by  hr")) << "792 names the holder";
 
     // Admin adds an emergency contact of the same employee and gives up.
     openScreen(b, 580);
     b.pages().click("cmdAdd");
     ASSERT_TRUE(editing(b));
     b.pages().click("cmdCancel");
-    EXPECT_EQ(locksOf("1012"), 1) << "hr's lock stays";
+    EXPECT_EQ(locksOf(who), 1) << "hr's lock stays";
 
     openScreen(b, 590);
     a_->pages().click("cmdCancel");
-    EXPECT_EQ(locksOf("1012"), 0);
+    EXPECT_EQ(locksOf(who), 0);
     b.pages().click("cmdEdit");
     EXPECT_TRUE(editing(b)) << "free once hr cancelled";
     b.pages().click("cmdCancel");
@@ -242,8 +260,9 @@ TEST_F(RecordEditTest, TwoSessionsMeetTheLockAndAnotherSessionsAddAndCancelLeave
 
 TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
 {
+    const std::string who = employee(3);
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1013");
+    goTo(*a_, who);
 
     struct Case {
         const char* name;
@@ -252,9 +271,12 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
         const char* message;
     };
     const Case cases[] = {
-        {"training expiring before its date", 780, {{"RMVEDTDDATE", "10/05/2025"}, {"RMVEDTEXPIRYDATE", "01/05/2025"}}, "504"},
+        {"training expiring before its date",
+         780,
+         {{"RMVEDTDDATE", "10/05/2025"}, {"RMVEDTEXPIRYDATE", "01/05/2025"}},
+         "504"},
         {"staff number changed", 590, {{"RMVEDTSTAFFNO", "9999"}}, "533"},
-        {"staff number emptied", 590, {{"RMVEDTSTAFFNO", ""}}, "528"},
+        {"a mandatory field emptied", 590, {{"RMVEDTSTAFFNO", ""}}, "Staff Number  is mandatory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,17 +294,18 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
         a_->pages().click("cmdCancel");
         EXPECT_FALSE(editing(*a_));
     }
-    EXPECT_EQ(locksOf("1013"), 0);
+    EXPECT_EQ(locksOf(who), 0);
 }
 
 TEST_F(RecordEditTest, ANewFirstEmergencyContactMovesTheOthersDown)
 {
+    const std::string who = employee(4);
     auto employees = database();
-    employees.execute("delete from EMERGENC where STAFFNO = '1014'");
-    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values ('1014', 900001, 2, 'Ann')");
-    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values ('1014', 900002, 3, 'Bob')");
+    employees.execute("delete from EMERGENC where STAFFNO = ?", {who});
+    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values (?, 900001, 2, 'Ann')", {who});
+    employees.execute("insert into EMERGENC (STAFFNO, IKEY, IPRIORITY, ANAME) values (?, 900002, 3, 'Bob')", {who});
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1014");
+    goTo(*a_, who);
     openScreen(*a_, 580);
     a_->pages().click("cmdAdd");
     a_->pages().type("RMVEDTANAME", "Cat");
@@ -290,14 +313,15 @@ TEST_F(RecordEditTest, ANewFirstEmergencyContactMovesTheOthersDown)
     a_->pages().click("cmdSave");
     ASSERT_FALSE(editing(*a_));
     std::vector<std::string> order;
-    for (const auto& row : employees.query("select ANAME, IPRIORITY from EMERGENC where STAFFNO = '1014' order by "
-                                           "IPRIORITY"))
+    for (const auto& row :
+         employees.query("select ANAME, IPRIORITY from EMERGENC where STAFFNO = ? order by IPRIORITY", {who}))
         order.push_back(row[0].asString() + row[1].asString());
     EXPECT_EQ(order, (std::vector<std::string>{"Cat2", "Ann3", "Bob4"}));
 }
 
 TEST_F(RecordEditTest, PostsTheUserWasNotOfferedAreRefusedAndChangeNothing)
 {
+    const std::string who = employee(5);
     // The employee sees no record buttons on the details screen.
     ASSERT_TRUE(a_->signIn("employee", "1005", "employee"));
     for (const char* id : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdSave", "cmdCancel"})
@@ -307,18 +331,18 @@ TEST_F(RecordEditTest, PostsTheUserWasNotOfferedAreRefusedAndChangeNothing)
         page(*a_).find(button)->setVisible(true); // a page from before the rights changed
         a_->post(std::string(button) + ":click");
         EXPECT_TRUE(said(*a_, kNoRights));
-        EXPECT_FALSE(editing(*a_));
+        EXPECT_FALSE(page(*a_).find("cmdCancel")->shown()) << "not editing";
         EXPECT_EQ(locksOf("1005"), 0);
     }
 
     // Delete is never offered on the details screen, even to hr.
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
-    goTo(*a_, "1015");
+    goTo(*a_, who);
     EXPECT_FALSE(page(*a_).find("cmdDelete")->shown());
     page(*a_).find("cmdDelete")->setVisible(true);
     a_->post("cmdDelete:click");
     EXPECT_TRUE(said(*a_, kNoRights));
-    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = '1015'", {}), 1);
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = ?", {who}), 1);
 
     // Under NoSelfEdit hr may not edit the own record.
     {

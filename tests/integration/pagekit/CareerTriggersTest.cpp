@@ -35,7 +35,12 @@ protected:
     }
     CareerRecord recordOf(const CareerCase& c)
     {
-        return {record_, c.before, c.inserting, "1010", "DATEOFJOIN", kToday,
+        return {record_,
+                c.before,
+                c.inserting,
+                "1010",
+                "DATEOFJOIN",
+                kToday,
                 [](const std::string& field, const DateTime& date) {
                     return field == "DEPT" && date == kJoined ? std::string("LAB") : std::string();
                 }};
@@ -85,8 +90,11 @@ TEST_F(CareerTriggersTest, SaveWritesTheEntriesOfItsTriggers)
 
 TEST_F(CareerTriggersTest, DeleteWritesOnlyItsOwnTriggersEntry)
 {
-    const CareerCase c{"delete", {{kOnNewRecord, kNoField, "", "Joined"}, {kOnDeleteRecord, kNoField, "DCHANGE", "Left"}},
-                       false, {}, {}};
+    const CareerCase c{"delete",
+                       {{kOnNewRecord, kNoField, "", "Joined"}, {kOnDeleteRecord, kNoField, "DCHANGE", "Left"}},
+                       false,
+                       {},
+                       {}};
     // DCHANGE is empty: the table's date field dates it.
     EXPECT_EQ(careerEntriesOnDelete(c.triggers, recordOf(c)),
               (std::vector<CareerEntry>{{"1010", kJoined, "Left", std::nullopt, std::nullopt}}));
