@@ -128,6 +128,7 @@ private:
     void leaveEditMode();
     void showAfterChange();
     void showHolidaySchemeChoice();
+    void classifyMasterRows() noexcept;
     void fieldChanged(const FieldControl& field);
 
     // Tabs and the pages they open.

@@ -10,6 +10,7 @@
 #include "data/RecordLocks.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
+#include "data/db/Transaction.h"
 #include "log/ErrorLog.h"
 #include "pagekit/EditBar.h"
 #include "pagekit/EditSession.h"
@@ -34,6 +35,7 @@ using pagekit::EditAction;
 
 constexpr const char* kOwnRecord = "You may not edit your own record";
 constexpr const char* kRecordGone = "The record was changed or deleted by another user.";
+constexpr const char* kDefaultClass = "Current";
 
 const char* actionName(EditAction action)
 {
@@ -195,6 +197,28 @@ void TfrmMainDetails::showAfterChange()
     Redisplay();
 }
 
+/// Employee records without an absence class get the profile's class after
+/// every save (records added by other programs have none). Failures are
+/// logged: the save they follow stands.
+void TfrmMainDetails::classifyMasterRows() noexcept
+{
+    try {
+        auto& u = user();
+        const std::string group = Ini(zorvwebIniPath()).readString("Client_" + u.profile(), "CurrentClient", kDefaultClass);
+        db::Transaction transaction(u.dmMain->connection(u.dmMain->employeeAlias()));
+        const auto changed =
+            transaction.execute("update MASTER set ABSCLASS = ? where ABSCLASS = '' or ABSCLASS is null", {group});
+        transaction.commit();
+        if (changed == 0)
+            return;
+        u.dmMain->wcLogFile.LogText(u.UserName, "Save",
+                                    std::to_string(changed) + " employee records given the class " + group, "");
+        u.dmMain->wcLogFile.Flush();
+    } catch (const std::exception& e) {
+        logError("Error-MasterClass", e.what());
+    }
+}
+
 // --- the handlers -----------------------------------------------------------------------
 
 void TfrmMainDetails::cmdAddClick()
@@ -242,6 +266,7 @@ void TfrmMainDetails::cmdSaveClick()
         return; // still in edit, with what was typed
     if (employeeScreen && pageData_->active() && !pageData_->isEmpty())
         user().CurrentStaffNo = trim(pageData_->fieldText("STAFFNO"));
+    classifyMasterRows();
     leaveEditMode();
     showAfterChange();
 }

@@ -357,5 +357,44 @@ TEST_F(RecordEditTest, PostsTheUserWasNotOfferedAreRefusedAndChangeNothing)
     Ini(zorvwebIniPath()).writeBool("Program", "NoSelfEdit", false);
 }
 
+TEST_F(RecordEditTest, AnAbsenceBeyondTheRemainingLeaveIsSavedWithItsDaysAndTheWarning)
+{
+    const std::string who = employee(6);
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, who);
+    openScreen(*a_, 710);
+    a_->pages().click("cmdAdd");
+    a_->pages().type("RMVEDTSTARTDATE", "01/07/2025");
+    a_->pages().type("RMVEDTENDDATE", "30/09/2025");
+    a_->pages().choose("RMVEDTACATEGORY", "Annual Leave");
+    a_->pages().click("cmdSave");
+    ASSERT_FALSE(editing(*a_));
+    EXPECT_TRUE(said(*a_, "The Leave Allowance for Employee : " + who + " has been exceeded"));
+    const auto stored = database().query(
+        "select DAYSLOST from ABSENCE where STAFFNO = ? and STARTDATE = '2025-07-01'", {who});
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_GT(stored.first()[0].asDouble(), 50.0) << "days lost worked out on save";
+    EXPECT_LT(database().query("select LEAVEREMAINING from MASTER where STAFFNO = ?", {who}).first()[0].asDouble(), 0.0)
+        << "the balance follows at once";
+}
+
+TEST_F(RecordEditTest, DeleteAfterItsQuestionRemovesTheRecordShown)
+{
+    const std::string who = employee(7);
+    auto employees = database();
+    employees.execute("insert into EDESTAB (STAFFNO, IESTABNO, DFROM, AESTABLISHMENT) values (?, 900001, "
+                      "'2030-01-01', 'Night school')",
+                      {who});
+    ASSERT_TRUE(a_->signIn("admin", "1001", "admin"));
+    goTo(*a_, who);
+    openScreen(*a_, 570);
+    EXPECT_EQ(a_->pages().text("RMVEDTAESTABLISHMENT"), "Night school");
+    EXPECT_TRUE(said(*a_, "data-zw-confirm=")) << "the browser asks first";
+    a_->pages().click("cmdDelete");
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from EDESTAB where STAFFNO = ? and IESTABNO = 900001", {who}),
+              0);
+    EXPECT_EQ(locksOf(who), 0);
+}
+
 } // namespace
 } // namespace zorv::records
