@@ -204,7 +204,8 @@ void TfrmMainDetails::classifyMasterRows() noexcept
 {
     try {
         auto& u = user();
-        const std::string group = Ini(zorvwebIniPath()).readString("Client_" + u.profile(), "CurrentClient", kDefaultClass);
+        const std::string group =
+            Ini(zorvwebIniPath()).readString("Client_" + u.profile(), "CurrentClient", kDefaultClass);
         db::Transaction transaction(u.dmMain->connection(u.dmMain->employeeAlias()));
         const auto changed =
             transaction.execute("update MASTER set ABSCLASS = ? where ABSCLASS = '' or ABSCLASS is null", {group});

@@ -370,8 +370,8 @@ TEST_F(RecordEditTest, AnAbsenceBeyondTheRemainingLeaveIsSavedWithItsDaysAndTheW
     a_->pages().click("cmdSave");
     ASSERT_FALSE(editing(*a_));
     EXPECT_TRUE(said(*a_, "The Leave Allowance for Employee : " + who + " has been exceeded"));
-    const auto stored = database().query(
-        "select DAYSLOST from ABSENCE where STAFFNO = ? and STARTDATE = '2025-07-01'", {who});
+    const auto stored =
+        database().query("select DAYSLOST from ABSENCE where STAFFNO = ? and STARTDATE = '2025-07-01'", {who});
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_GT(stored.first()[0].asDouble(), 50.0) << "days lost worked out on save";
     EXPECT_LT(database().query("select LEAVEREMAINING from MASTER where STAFFNO = ?", {who}).first()[0].asDouble(), 0.0)

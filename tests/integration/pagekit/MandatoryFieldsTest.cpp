@@ -21,7 +21,8 @@ TEST(MandatoryFieldsTest, TheFirstEmptyMandatoryFieldIsNamedInTheUsersLanguage)
     conn.execute("create table TABLES (TABLENAME varchar(100), DATASET varchar(100), DATEFIELD varchar(100))");
     conn.execute("create table LABEL (CAPTION varchar(100), CAPTIONGA varchar(100), TABLENAME varchar(100), "
                  "FIELDNAME varchar(100), LMANDATORY varchar(5))");
-    conn.execute("create table CONTACT (STAFFNO varchar(20), ANAME varchar(30), APHONE varchar(30), ANOTE varchar(30))");
+    conn.execute(
+        "create table CONTACT (STAFFNO varchar(20), ANAME varchar(30), APHONE varchar(30), ANOTE varchar(30))");
     conn.execute("insert into TABLES values ('Contact', 'qryEmpEct', '')");
     conn.execute("insert into LABEL values ('Contact Name', 'Ainm', 'contact', 'ANAME', 'True')");
     conn.execute("insert into LABEL values ('Phone', '', 'CONTACT', 'APHONE', 'TRUE')");
