@@ -199,6 +199,8 @@ void TfrmMainDetails::buildRecordRegion(web::Region& work)
     buildRecordButtons(*regedit_);
     cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
     cboHolScheme_->setVisible(false);
+    cboHolScheme_->setAccessibleName("Holiday scheme");
+    cboHolScheme_->setHint("Holiday scheme");
     rulDetails_ = regedit_->add<Rule>("rulDetails");
     regScreen_ = regedit_->add<Region>("regScreen");
     regScreen_->setCssClass("zw-screen");
