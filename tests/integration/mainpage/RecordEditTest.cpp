@@ -131,6 +131,14 @@ protected:
     }
     static bool editing(SessionDriver& d) { return page(d).find("cmdSave")->shown(); }
     static bool said(SessionDriver& d, const std::string& text) { return d.lastBody().find(text) != std::string::npos; }
+    /// Whether a message box of the last page holds text.
+    static bool told(SessionDriver& d, const std::string& text)
+    {
+        for (const std::string& message : d.pages().messages())
+            if (message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
     /// An item of the combo id other than the one chosen.
     static std::string otherItem(SessionDriver& d, const std::string& id)
     {
@@ -268,7 +276,7 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
         const char* name;
         int screen;
         std::vector<std::pair<std::string, std::string>> typed;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"training expiring before its date",
@@ -277,6 +285,9 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
          "504"},
         {"staff number changed", 590, {{"RMVEDTSTAFFNO", "9999"}}, "533"},
         {"a mandatory field emptied", 590, {{"RMVEDTSTAFFNO", ""}}, "Staff Number  is mandatory."},
+        {"a text that is no number", 590, {{"RMVEDTAGE", "forty"}}, "Age: \"forty\" is not a valid value."},
+        {"a text longer than its column", 590, {{"RMVEDTKNOWNAS", std::string(101, 'x')}},
+         "Known As: the text is longer than the 100 characters the field holds."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +301,7 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
             a_->pages().type(id, text);
         a_->pages().click("cmdSave");
         EXPECT_TRUE(editing(*a_));
-        EXPECT_TRUE(said(*a_, c.message)) << c.message;
+        EXPECT_TRUE(told(*a_, c.message)) << c.message;
         a_->pages().click("cmdCancel");
         EXPECT_FALSE(editing(*a_));
     }
