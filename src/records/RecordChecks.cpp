@@ -11,6 +11,7 @@
 #include "leave/LeaveOnSave.h"
 #include "pagekit/RecordRules.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -141,6 +142,9 @@ void stagePriorityShift(SaveContext& c)
 
 // --- the employee ---------------------------------------------------------------------
 
+constexpr std::array kLeaveColumns = {"DATEOFJOIN",     "DSCHEFFDATE", "LMANHOL",
+                                      "LEAVEALLOWANCE", "LEAVETAKEN",  "LEAVEREMAINING"};
+
 /// Held from the check that a new staff number is free in the HR link
 /// until the link is written after the commit.
 std::mutex& newStaffNoMutex()
@@ -173,6 +177,14 @@ CheckOutcome checkEmployeeFields(SaveContext& c)
     return CheckOutcome::pass();
 }
 
+/// The record holds every column the leave figures are worked out from (a
+/// user whose field rights hide some of them edits a record without them).
+bool hasLeaveColumns(const data::Dataset& record)
+{
+    return std::all_of(kLeaveColumns.begin(), kLeaveColumns.end(),
+                       [&](const char* column) { return record.hasField(column); });
+}
+
 CheckOutcome checkEmployee(SaveContext& c)
 {
     if (CheckOutcome fields = checkEmployeeFields(c); !fields.passed)
@@ -186,6 +198,8 @@ CheckOutcome checkEmployee(SaveContext& c)
             return refuse(c, kStaffNoTakenMessage);
         c.holds.push_back(held);
     }
+    if (!hasLeaveColumns(c.record))
+        return CheckOutcome::pass(); // the page works the balance out again when it shows the record
     const db::ResultSet stored =
         c.main.connection(c.main.employeeAlias()).query("select * from MASTER where STAFFNO = ?", {staffNo});
     const leave::LeaveOnSaveResult leave =

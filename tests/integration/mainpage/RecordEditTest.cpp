@@ -407,5 +407,26 @@ TEST_F(RecordEditTest, DeleteAfterItsQuestionRemovesTheRecordShown)
     EXPECT_EQ(locksOf(who), 0);
 }
 
+TEST_F(RecordEditTest, ValuesOfFieldsTheUserMayNotChangeAreNeverWritten)
+{
+    ASSERT_TRUE(a_->signIn("supervisor", "1002", "supervisor"));
+    a_->post("cmdNext:click"); // a nurse of the supervisor's group
+    if (a_->user().CurrentStaffNo == "1002")
+        a_->post("cmdPrev:click");
+    const std::string nurse = a_->user().CurrentStaffNo;
+    ASSERT_NE(nurse, "1002");
+    const auto before = database().query("select NPAY, DOB, AGRADE from MASTER where STAFFNO = ?", {nurse});
+    a_->pages().click("cmdEdit");
+    ASSERT_TRUE(editing(*a_));
+    EXPECT_FALSE(page(*a_).find("RMVEDTNPAY")->shown()) << "pay is not on the screen";
+    // Pay and birth date are hidden from supervisors; a forged post names them anyway.
+    a_->post("cmdSave:click", {}, {{"RMVEDTNPAY", "99999"}, {"RMVEDTDOB", "01/01/1950"}, {"RMVEDTKNOWNAS", "Nurse K"}});
+    EXPECT_FALSE(editing(*a_)) << testing::PrintToString(a_->pages().messages());
+    const auto after = database().query("select NPAY, DOB, AGRADE, KNOWNAS from MASTER where STAFFNO = ?", {nurse});
+    EXPECT_EQ(after.first()["KNOWNAS"].asString(), "Nurse K") << "what the supervisor may change is saved";
+    for (const char* field : {"NPAY", "DOB", "AGRADE"})
+        EXPECT_EQ(after.first()[field].asString(), before.first()[field].asString()) << field;
+}
+
 } // namespace
 } // namespace zorv::records
