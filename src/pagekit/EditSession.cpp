@@ -1,5 +1,6 @@
 #include "pagekit/EditSession.h"
 
+#include "common/Text.h"
 #include "data/ApplyWithAudit.h"
 #include "data/Dataset.h"
 #include "data/RecordLocks.h"
@@ -213,9 +214,18 @@ EditResult EditSession::save(const EditTarget& target, const StoreValues& store)
     if (record.state() == data::DatasetState::Browse)
         record.edit(); // back from a save that failed after its post
     data::SavePlan plan{{&record}, {}, services_.userName()};
-    SaveContext context{main(),  record,    target.employee,   target.staffNo, state_ == EditState::Adding,
-                        before_, plan.user, services_.today(), plan,           {},
-                        {}};
+    SaveContext context{.main = main(),
+                        .record = record,
+                        .employee = target.employee,
+                        .staffNo = target.staffNo,
+                        .staffNoField = target.staffNoField,
+                        .inserting = state_ == EditState::Adding,
+                        .before = before_,
+                        .userName = plan.user,
+                        .today = services_.today(),
+                        .plan = plan,
+                        .warnings = {},
+                        .holds = {}};
     const std::vector<RecordRule> rules = RecordRules::of(dataset_);
     if (std::optional<EditResult> refusal = runChecks(context, store, rules))
         return *refusal;
@@ -239,6 +249,8 @@ std::optional<EditResult> EditSession::runChecks(SaveContext& context, const Sto
     } catch (const std::invalid_argument& e) {
         return EditResult::refused(e.what());
     }
+    if (!context.staffNoField.empty() && context.record.hasField(context.staffNoField))
+        context.staffNo = trim(context.record.fieldText(context.staffNoField));
     try {
         if (std::optional<std::string> missing = missingMandatory(main(), context.record, services_.language()))
             return EditResult::refused(*missing);
@@ -316,9 +328,18 @@ EditResult EditSession::remove(const EditTarget& target)
         return result;
     result.warnings = notifyDeleted(main(), target.record.name(), target.employee, deleted);
     data::SavePlan none;
-    SaveContext context{main(),  target.record,        target.employee,   target.staffNo, false,
-                        deleted, services_.userName(), services_.today(), none,           {},
-                        {}};
+    SaveContext context{.main = main(),
+                        .record = target.record,
+                        .employee = target.employee,
+                        .staffNo = target.staffNo,
+                        .staffNoField = target.staffNoField,
+                        .inserting = false,
+                        .before = deleted,
+                        .userName = services_.userName(),
+                        .today = services_.today(),
+                        .plan = none,
+                        .warnings = {},
+                        .holds = {}};
     for (const RecordRule& rule : RecordRules::of(target.record.name()))
         if (rule.afterDelete)
             collectWarning(result.warnings, "A step after the delete failed", [&] { rule.afterDelete(context); });

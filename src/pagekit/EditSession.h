@@ -34,6 +34,10 @@ struct EditTarget {
     data::Dataset* employee = nullptr;
     /// The employee: the record locked.
     std::string staffNo;
+    /// On the employee's own record: its field holding the employee's
+    /// number, which names the employee of a record being added (empty:
+    /// staffNo).
+    std::string staffNoField;
     /// The purpose the lock is taken for (data::kLockAllPurposes for the
     /// whole employee record, else the dataset's name).
     std::string lockId;

@@ -28,6 +28,9 @@ struct SaveContext {
     /// screen); null when the page has none.
     data::Dataset* employee = nullptr;
     std::string staffNo;
+    /// The record's field holding the employee's number on the employee's
+    /// own record; empty elsewhere.
+    std::string staffNoField;
     bool inserting = false;
     /// The record as stored when the edit began (empty when inserting).
     const mail::RowSnapshot& before;

@@ -127,9 +127,12 @@ bool TfrmMainDetails::onShownRecord()
 pagekit::EditTarget TfrmMainDetails::editTarget()
 {
     const bool employeeScreen = isEmployeeScreen();
-    return {*pageData_, &employees(), user().CurrentStaffNo,
-            employeeScreen ? std::string(data::kLockAllPurposes) : pageData_->name(),
-            employeeScreen ? std::string() : pageData_->name()};
+    return {.record = *pageData_,
+            .employee = &employees(),
+            .staffNo = user().CurrentStaffNo,
+            .staffNoField = employeeScreen ? "STAFFNO" : "",
+            .lockId = employeeScreen ? std::string(data::kLockAllPurposes) : pageData_->name(),
+            .lockCheckId = employeeScreen ? std::string() : pageData_->name()};
 }
 
 void TfrmMainDetails::storeValues(data::Dataset& record)

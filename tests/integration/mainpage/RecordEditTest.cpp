@@ -286,7 +286,9 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
         {"staff number changed", 590, {{"RMVEDTSTAFFNO", "9999"}}, "533"},
         {"a mandatory field emptied", 590, {{"RMVEDTSTAFFNO", ""}}, "Staff Number  is mandatory."},
         {"a text that is no number", 590, {{"RMVEDTAGE", "forty"}}, "Age: \"forty\" is not a valid value."},
-        {"a text longer than its column", 590, {{"RMVEDTKNOWNAS", std::string(101, 'x')}},
+        {"a text longer than its column",
+         590,
+         {{"RMVEDTKNOWNAS", std::string(101, 'x')}},
          "Known As: the text is longer than the 100 characters the field holds."},
     };
     for (const Case& c : cases) {
@@ -426,6 +428,37 @@ TEST_F(RecordEditTest, ValuesOfFieldsTheUserMayNotChangeAreNeverWritten)
     EXPECT_EQ(after.first()["KNOWNAS"].asString(), "Nurse K") << "what the supervisor may change is saved";
     for (const char* field : {"NPAY", "DOB", "AGRADE"})
         EXPECT_EQ(after.first()[field].asString(), before.first()[field].asString()) << field;
+}
+
+TEST_F(RecordEditTest, ANewEmployeeIsSavedWithTheHrLinkAndAJoinedEntryAndItsNumberCannotBeTakenTwice)
+{
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    auto addEmployee = [&](const std::string& staffNo) {
+        a_->pages().click("cmdAdd");
+        ASSERT_TRUE(editing(*a_));
+        a_->pages().type("RMVEDTSTAFFNO", staffNo);
+        a_->pages().type("RMVEDTFORENAMES", "Nora");
+        a_->pages().type("RMVEDTSURNAME", "Quinn");
+        a_->pages().choose("RMVEDTDEPARTMENT", otherItem(*a_, "RMVEDTDEPARTMENT"));
+        a_->pages().choose("RMVEDTPAYPERIOD", otherItem(*a_, "RMVEDTPAYPERIOD"));
+        a_->pages().type("RMVEDTDATEOFJOIN", "02/06/2025");
+        a_->pages().click("cmdSave");
+    };
+    addEmployee("2001");
+    ASSERT_FALSE(editing(*a_)) << testing::PrintToString(a_->pages().messages());
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = '2001'", {}), 1);
+    EXPECT_EQ(count("data/global.fdb", "select count(*) from T_HRLNK where STAFFNO = '2001'", {}), 1);
+    EXPECT_EQ(count("data/hospital.fdb",
+                    "select count(*) from CAREER where STAFFNO = '2001' and AEVENT = 'Joined' and DDATE = '2025-06-02'",
+                    {}),
+              1);
+    EXPECT_EQ(a_->user().CurrentStaffNo, "2001") << "the new record is shown";
+
+    addEmployee("2001");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(told(*a_, "Error 534")) << testing::PrintToString(a_->pages().messages());
+    a_->pages().click("cmdCancel");
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = '2001'", {}), 1);
 }
 
 } // namespace
