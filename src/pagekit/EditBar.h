@@ -45,8 +45,8 @@ public:
     /// Suppresses (or restores) a button of the browse mode.
     void suppress(EditAction action, bool suppressed = true);
     bool suppressed(EditAction action) const;
-    /// Withholds a browse button for the record shown (Edit and Delete with
-    /// no record); unlike suppression it is reset by setMode(Browse) callers.
+    /// Withholds a browse button for the record shown (Edit and Delete when
+    /// there is no record); the page sets it again whenever that changes.
     void withhold(EditAction action, bool withheld = true);
     /// Whether the button shows now.
     bool offers(EditAction action) const;

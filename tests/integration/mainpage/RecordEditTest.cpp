@@ -376,6 +376,7 @@ TEST_F(RecordEditTest, AnAbsenceBeyondTheRemainingLeaveIsSavedWithItsDaysAndTheW
     ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
     goTo(*a_, who);
     openScreen(*a_, 710);
+    const int mailsBefore = outboxRows("Absence recorded");
     a_->pages().click("cmdAdd");
     a_->pages().type("RMVEDTSTARTDATE", "01/07/2025");
     a_->pages().type("RMVEDTENDDATE", "30/09/2025");
@@ -383,6 +384,7 @@ TEST_F(RecordEditTest, AnAbsenceBeyondTheRemainingLeaveIsSavedWithItsDaysAndTheW
     a_->pages().click("cmdSave");
     ASSERT_FALSE(editing(*a_));
     EXPECT_TRUE(said(*a_, "The Leave Allowance for Employee : " + who + " has been exceeded"));
+    EXPECT_EQ(outboxRows("Absence recorded"), mailsBefore + 1) << "qryEmpAbs.Insert";
     const auto stored =
         database().query("select DAYSLOST from ABSENCE where STAFFNO = ? and STARTDATE = '2025-07-01'", {who});
     ASSERT_EQ(stored.size(), 1U);
