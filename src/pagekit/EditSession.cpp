@@ -166,22 +166,6 @@ EditResult EditSession::cancel(const EditTarget& target)
     return EditResult::done();
 }
 
-void EditSession::abandon(data::Dataset* record) noexcept
-{
-    if (!editing())
-        return;
-    try {
-        if (record && record->name() == dataset_) {
-            record->cancel();
-            record->cancelUpdates();
-        }
-    } catch (const std::exception& e) {
-        logError("Error-Cancel", e.what());
-    }
-    releaseLock();
-    finish();
-}
-
 void EditSession::finish() noexcept
 {
     state_ = EditState::Browsing;

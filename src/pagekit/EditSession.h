@@ -91,9 +91,6 @@ public:
     /// Locks, deletes the current row of target.record in one transaction
     /// with its career entries, unlocks; then the mail and the rules.
     EditResult remove(const EditTarget& target);
-    /// Gives up an edit without a page to show it (the page ends): the
-    /// record's changes are dropped when it is given, the lock released.
-    void abandon(data::Dataset* record) noexcept;
 
 private:
     struct HeldLock {
