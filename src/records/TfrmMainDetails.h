@@ -179,6 +179,7 @@ private:
     int screenTag_ = 0;
     int workTimeTag_ = 0;
     bool browseSuppressed_ = false;
+    bool schemeLabelHidden_ = false; // by the scheme choice while editing
 };
 
 } // namespace zorv::records

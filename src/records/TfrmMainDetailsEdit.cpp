@@ -155,8 +155,12 @@ void TfrmMainDetails::enterEditMode()
 {
     screen_->showRecord(*pageData_);
     screen_->makeEditable();
-    if (auto* scheme = find(screen_->SchemeLabelName()); scheme && isEmployeeScreen())
+    // The scheme is chosen by name while editing; its label shows it otherwise.
+    if (auto* scheme = find(screen_->SchemeLabelName()); scheme && scheme->visible() && isEmployeeScreen()) {
+        scheme->setVisible(false);
+        schemeLabelHidden_ = true;
         showHolidaySchemeChoice();
+    }
     showTab(pagekit::HeaderTool::Browse, false);
     showTab(pagekit::HeaderTool::Details, false);
     for (const char* id : {"cmdPrev", "cmdNext"})
@@ -180,6 +184,9 @@ void TfrmMainDetails::leaveEditMode()
 {
     screen_->makeReadOnly();
     cboHolScheme_->setVisible(false);
+    if (auto* scheme = find(screen_->SchemeLabelName()); scheme && schemeLabelHidden_)
+        scheme->setVisible(true);
+    schemeLabelHidden_ = false;
     showTab(pagekit::HeaderTool::Details, true);
     applyScreenSwitches(screenTag_);
     for (const char* id : {"cmdPrev", "cmdNext"})

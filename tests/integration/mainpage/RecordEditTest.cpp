@@ -308,6 +308,19 @@ TEST_F(RecordEditTest, RecordChecksRefuseWithTheirMessagesAndKeepTheEdit)
         EXPECT_FALSE(editing(*a_));
     }
     EXPECT_EQ(locksOf(who), 0);
+
+    // A leave scheme that no longer exists is not kept.
+    auto employees = database();
+    const auto scheme = employees.query("select ISCHEMEID from MASTER where STAFFNO = ?", {who}).first()[0];
+    employees.execute("update MASTER set ISCHEMEID = 999 where STAFFNO = ?", {who});
+    openScreen(*a_, 590);
+    a_->pages().click("cmdEdit");
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(told(*a_, "Error 185")) << testing::PrintToString(a_->pages().messages());
+    EXPECT_TRUE(told(*a_, "Please choose a valid leave scheme."));
+    a_->pages().click("cmdCancel");
+    employees.execute("update MASTER set ISCHEMEID = ? where STAFFNO = ?", {scheme, who});
 }
 
 TEST_F(RecordEditTest, ANewFirstEmergencyContactMovesTheOthersDown)
