@@ -232,6 +232,8 @@ std::optional<EditResult> EditSession::runChecks(SaveContext& context, const Sto
         store(context.record);
     } catch (const std::invalid_argument& e) {
         return EditResult::refused(e.what());
+    } catch (const std::exception& e) {
+        return EditResult::failed(failureText(kSaveFailedMessage, e));
     }
     if (!context.staffNoField.empty() && context.record.hasField(context.staffNoField))
         context.staffNo = trim(context.record.fieldText(context.staffNoField));
