@@ -7,20 +7,46 @@
 
 namespace zorv::data {
 
-void ApplyWithAudit(db::Connection& connection, const std::vector<Dataset*>& datasets, TLogFile& log)
+namespace {
+
+/// The context of the audit line of a step.
+constexpr const char* kStepContext = "Save";
+
+void applyInTransaction(db::Connection& connection, const SavePlan& plan)
+{
+    db::Transaction transaction(connection);
+    for (Dataset* d : plan.datasets)
+        d->applyUpdates(transaction);
+    for (const TransactionStep& step : plan.steps)
+        transaction.execute(step.sql, step.params);
+    transaction.commit();
+}
+
+} // namespace
+
+void runSave(db::Connection& connection, const SavePlan& plan, TLogFile& log)
 {
     try {
-        db::Transaction transaction(connection);
-        for (Dataset* d : datasets)
-            d->applyUpdates(transaction);
-        transaction.commit();
+        applyInTransaction(connection, plan);
     } catch (...) {
         log.ClearPending();
         throw;
     }
-    for (Dataset* d : datasets)
+    for (Dataset* d : plan.datasets)
         d->commitUpdates();
-    log.Flush();
+    for (const TransactionStep& step : plan.steps)
+        if (!step.auditText.empty())
+            log.LogText(plan.user, kStepContext, step.auditText, step.staffNo);
+    try {
+        log.Flush();
+    } catch (const std::exception& e) {
+        throw AuditNotWritten(std::string("The audit lines were not written: ") + e.what());
+    }
+}
+
+void ApplyWithAudit(db::Connection& connection, const std::vector<Dataset*>& datasets, TLogFile& log)
+{
+    runSave(connection, SavePlan{datasets, {}, {}}, log);
 }
 
 } // namespace zorv::data

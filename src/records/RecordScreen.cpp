@@ -9,16 +9,18 @@
 #include "data/NamedSql.h"
 #include "data/ReferenceCache.h"
 #include "data/RightsTables.h"
+#include "data/RowRules.h"
+#include "data/SessionView.h"
 #include "data/TdmMain.h"
+#include "data/db/Catalogue.h"
+#include "log/ErrorLog.h"
 #include "records/ComputedCaption.h"
 #include "records/FieldControls.h"
 #include "records/RecordForm.h"
 #include "records/RecordLookups.h"
 #include "records/ScreenNames.h"
 #include "records/TabOrder.h"
-#include "log/ErrorLog.h"
 #include "session/ServerConfig.h"
-#include "data/SessionView.h"
 #include "web/Colour.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
@@ -395,7 +397,35 @@ void RecordScreen::storeRecord(data::Dataset& pageData) const
         const std::string text = controlText(field);
         if (text == shownText(field, pageData.field(*column)))
             continue;
-        pageData.setField(field.field, columnValue(pageData.columns()[*column], field.field, text));
+        const db::ColumnInfo& info = pageData.columns()[*column];
+        if (const std::optional<int> length = textLength(info); length && data::firstCharacters(text, *length) != text)
+            throw std::invalid_argument(captionOf(field) + ": the text is longer than the " + std::to_string(*length) +
+                                        " characters the field holds.");
+        try {
+            pageData.setField(field.field, columnValue(info, field.field, text));
+        } catch (const std::invalid_argument&) {
+            throw std::invalid_argument(captionOf(field) + ": \"" + text + "\" is not a valid value.");
+        }
+    }
+}
+
+std::string RecordScreen::captionOf(const FieldControl& field)
+{
+    if (const auto* label = dynamic_cast<const web::Label*>(field.label); label && !trim(label->caption()).empty())
+        return trim(label->caption());
+    return field.field;
+}
+
+std::optional<int> RecordScreen::textLength(const db::ColumnInfo& column) const
+{
+    if (column.type != db::ColumnType::Text || column.relation.empty())
+        return std::nullopt;
+    try {
+        return db::textColumnLength(user_.main().connection(user_.main().employeeAlias()), column.relation,
+                                    column.field);
+    } catch (const std::exception& e) {
+        logError("Error-FieldLength", e.what());
+        return std::nullopt;
     }
 }
 

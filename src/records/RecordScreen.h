@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class TdmMain;
 namespace zorv::db {
 class ResultSet;
 class Row;
+struct ColumnInfo;
 } // namespace zorv::db
 namespace zorv::web {
 class Container;
@@ -51,6 +53,9 @@ struct ScreenHost {
     web::Control* imgBrowse = nullptr; ///< the browse tab; its hint "FALSE" keeps it hidden
     web::Control* imgEdit = nullptr;   ///< the details tab
 };
+
+/// The changes of records a table right may allow.
+enum class RecordChange { Add, Edit, Delete };
 
 /// The kind of data control a field gets.
 enum class FieldKind { Edit, Memo, CheckBox, Date, Lookup, Priority };
@@ -105,8 +110,9 @@ public:
     void showRecord(const data::Dataset& pageData);
     /// Copies the editable, bound data controls into the fields of the
     /// current row (a value that did not change is not set); pageData must be
-    /// in edit or insert state. Throws std::invalid_argument, naming the
-    /// field, for a text that is no value of its column.
+    /// in edit or insert state. Throws std::invalid_argument, with a message
+    /// naming the field's caption, for a text that is no value of its column
+    /// or longer than the column holds.
     void storeRecord(data::Dataset& pageData) const;
     /// The text of a computed caption (text without its "%SQL%"): the first
     /// column of the first row of the statement, "-" when it is empty, fails
@@ -126,6 +132,10 @@ public:
     /// modify. The employee set gets its statement through the session's
     /// record visibility, from employeeSelect().
     bool ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet);
+    /// Whether the user's table right for pageData's table allows change,
+    /// read from the rights tables now (rights that cannot be read allow
+    /// nothing), whatever the buttons showed.
+    bool tableAllows(RecordChange change, data::Dataset& pageData);
     /// The statement the employee set is restricted from (before the record
     /// visibility): "select * from master a", or the fields the user may see.
     const std::string& employeeSelect() const { return employeeSelect_; }
@@ -159,6 +169,10 @@ private:
         web::Label* box;
         std::string text; ///< the caption after "%SQL%"
     };
+    /// The caption a message names field by: its label, else its name.
+    static std::string captionOf(const FieldControl& field);
+    /// The characters a text column holds; nothing for other columns.
+    std::optional<int> textLength(const db::ColumnInfo& column) const;
     void removeScreenControls();
     void layoutRectangles(int tag);
     void layoutFields(int tag, const data::Dataset& pageData);

@@ -131,6 +131,25 @@ bool RecordScreen::ApplyScreenRights(data::Dataset& pageData, bool isEmployeeSet
     return true;
 }
 
+bool RecordScreen::tableAllows(RecordChange change, data::Dataset& pageData)
+{
+    TableAccess access = TableAccess::None;
+    try {
+        access = tableAccess(tableRight(user_.main().connection(data::alias::kCentral), screenTable(pageData),
+                                        user_.view.securityCode()));
+    } catch (const std::exception& e) {
+        logError("Error-ScreenRights", e.what());
+        return false;
+    }
+    switch (change) {
+    case RecordChange::Edit: return access != TableAccess::ReadOnly && access != TableAccess::None;
+    case RecordChange::Add:
+        return access != TableAccess::ReadOnly && access != TableAccess::None && access != TableAccess::UpdateOnly;
+    case RecordChange::Delete: return access == TableAccess::Full || access == TableAccess::Other;
+    }
+    return false;
+}
+
 void RecordScreen::suppressButtons(const std::string& tableRight)
 {
     const TableAccess access = tableAccess(tableRight);

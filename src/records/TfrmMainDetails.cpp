@@ -7,16 +7,20 @@
 #include "common/Text.h"
 #include "data/Aliases.h"
 #include "data/Dataset.h"
+#include "data/RecordLocks.h"
 #include "data/ReferenceCache.h"
 #include "data/RightTexts.h"
 #include "data/TdmMain.h"
 #include "leave/LeaveBalance.h"
 #include "log/ErrorLog.h"
+#include "pagekit/EditBar.h"
+#include "pagekit/EditSession.h"
 #include "pagekit/EmployeePicker.h"
 #include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
 #include "records/LeaveCard.h"
 #include "records/MainBar.h"
+#include "records/RecordChecks.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenNames.h"
 #include "records/ScreenTags.h"
@@ -93,6 +97,7 @@ bool listHiddenOn(const Ini& ini, int tag, bool selfOnly)
 TfrmMainDetails::TfrmMainDetails(web::WebSession& session) : AppPage(session, std::string(pagekit::kMainPage))
 {
     using namespace web;
+    registerRecordRules();
     setTitle("ZorvWeb");
     buildHeader();
 
@@ -194,6 +199,8 @@ void TfrmMainDetails::buildRecordRegion(web::Region& work)
     buildRecordButtons(*regedit_);
     cboHolScheme_ = regedit_->add<ComboBox>("cboHolScheme");
     cboHolScheme_->setVisible(false);
+    cboHolScheme_->setAccessibleName("Holiday scheme");
+    cboHolScheme_->setHint("Holiday scheme");
     rulDetails_ = regedit_->add<Rule>("rulDetails");
     regScreen_ = regedit_->add<Region>("regScreen");
     regScreen_->setCssClass("zw-screen");
@@ -223,18 +230,21 @@ void TfrmMainDetails::buildRecordButtons(web::Region& record)
         b->setAccessibleName(name);
         b->setHint(name);
     }
-    cmdAdd_ = records->add<Button>("cmdAdd", "Add");
-    cmdEdit_ = records->add<Button>("cmdEdit", "Edit");
-    cmdSave_ = records->add<Button>("cmdSave", "Save");
-    cmdCancel_ = records->add<Button>("cmdCancel", "Cancel");
-    cmdDelete_ = records->add<Button>("cmdDelete", "Delete");
-    // Adding and changing records is not offered on this page yet.
-    for (Button* b : {cmdAdd_, cmdEdit_, cmdSave_, cmdCancel_, cmdDelete_}) {
-        b->setVariant("outline-primary");
-        b->setEnabled(false);
-    }
-    cmdSave_->setVisible(false);
-    cmdCancel_->setVisible(false);
+    using pagekit::EditAction;
+    editBar_ = records->add<pagekit::EditBar>("regEditBar");
+    cmdAdd_ = &editBar_->button(EditAction::Add);
+    cmdEdit_ = &editBar_->button(EditAction::Edit);
+    cmdSave_ = &editBar_->button(EditAction::Save);
+    cmdCancel_ = &editBar_->button(EditAction::Cancel);
+    cmdDelete_ = &editBar_->button(EditAction::Delete);
+    editBar_->onAdd = [this] { cmdAddClick(); };
+    editBar_->onEdit = [this] { cmdEditClick(); };
+    editBar_->onSave = [this] { cmdSaveClick(); };
+    editBar_->onCancel = [this] { cmdCancelClick(); };
+    editBar_->onDelete = [this] { cmdDeleteClick(); };
+    edit_ = std::make_unique<pagekit::EditSession>(pagekit::EditSession::Services{
+        [this]() -> data::TdmMain& { return *user().dmMain; }, [this] { return user().UserName; },
+        [] { return DateTime::now().date; }, [this] { return user().language(); }});
 }
 
 TfrmMainDetails::~TfrmMainDetails()
@@ -369,11 +379,7 @@ data::Dataset& TfrmMainDetails::employees() { return user().dmMain->dataset("qry
 
 bool TfrmMainDetails::isEmployeeScreen() const { return pageData_ == &user().dmMain->dataset("qryEmpDts"); }
 
-bool TfrmMainDetails::isEditing() const
-{
-    return pageData_ &&
-           (pageData_->state() == data::DatasetState::Edit || pageData_->state() == data::DatasetState::Insert);
-}
+bool TfrmMainDetails::isEditing() const { return edit_->editing(); }
 
 void TfrmMainDetails::openEmployees()
 {
@@ -473,15 +479,12 @@ bool TfrmMainDetails::layOutScreen(const ScreenEntry& entry, int tag)
                        &header_->image(HeaderTool::Browse), &header_->image(HeaderTool::Details)},
             ScreenUser{[this]() -> data::TdmMain& { return *user().dmMain; },
                        [this]() -> const std::string& { return user().CurrentStaffNo; }, user()});
+    screen_->onPayGradeChange = [this](const FieldControl& field) { fieldChanged(field); };
     const bool opened = openScreenData();
     for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
-        b->setTag(0);
-    if (opened) {
+        b->setTag(opened ? 0 : kTagSuppressed);
+    if (opened)
         screen_->SetDisplayLabels(*pageData_);
-    } else {
-        for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
-            b->setVisible(false);
-    }
     header_->setCaption(entry.caption);
     screen_->LayoutScreen(entry.table, tag, *pageData_);
     return screen_->ApplyScreenRights(*pageData_, isEmployeeScreen());
@@ -489,10 +492,6 @@ bool TfrmMainDetails::layOutScreen(const ScreenEntry& entry, int tag)
 
 void TfrmMainDetails::finishScreen(int tag)
 {
-    if (pageData_->active() && pageData_->isEmpty()) {
-        cmdEdit_->setVisible(false);
-        cmdDelete_->setVisible(false);
-    }
     screen_->makeReadOnly();
     applyScreenSwitches(tag);
     // Employee records cannot be deleted here.
@@ -527,8 +526,11 @@ void TfrmMainDetails::fillHolidaySchemes()
 
 void TfrmMainDetails::showRecordButtons()
 {
-    for (web::Button* b : {cmdAdd_, cmdEdit_, cmdDelete_})
-        b->setVisible(b->tag() != kTagSuppressed);
+    using pagekit::EditAction;
+    const bool noRecord = !pageData_ || !pageData_->active() || pageData_->isEmpty();
+    editBar_->withhold(EditAction::Edit, noRecord);
+    editBar_->withhold(EditAction::Delete, noRecord);
+    editBar_->setMode(isEditing() ? pagekit::EditMode::Edit : pagekit::EditMode::Browse);
     const bool subRecords = pageData_ && !isEmployeeScreen();
     for (web::Button* b : {cmdFirstRec_, cmdPriorRec_, cmdNextRec_, cmdLastRec_})
         b->setVisible(subRecords);
@@ -571,6 +573,7 @@ void TfrmMainDetails::Redisplay()
     }
     // The record is shown when the page is rendered, which follows every post.
     openPageData();
+    showRecordButtons();
 }
 
 void TfrmMainDetails::beforeRender()
@@ -578,7 +581,11 @@ void TfrmMainDetails::beforeRender()
     if (!pageData_ || !screen_)
         return;
     try {
-        showRecord();
+        // While a record is added or edited the controls keep what was typed.
+        if (isEditing())
+            showPosition();
+        else
+            showRecord();
     } catch (const std::exception& e) {
         logError("Error-Render", e.what());
     }
@@ -607,6 +614,10 @@ void TfrmMainDetails::closeData()
 
 void TfrmMainDetails::afterRender()
 {
+    // The record being added or edited, and its employee, stay in memory
+    // with their pending change until it is saved or cancelled.
+    if (isEditing())
+        return;
     guarded([&] {
         rememberSubRecordPosition();
         closeData();

@@ -10,8 +10,12 @@ namespace zorv::data {
 class Dataset;
 } // namespace zorv::data
 namespace zorv::pagekit {
+class EditBar;
+class EditSession;
 class EmployeePicker;
 class EmployeeSearch;
+struct EditTarget;
+enum class EditAction;
 } // namespace zorv::pagekit
 namespace zorv::web {
 class Button;
@@ -28,6 +32,7 @@ namespace zorv::records {
 class AbsenceSignOff;
 class MainBar;
 class RecordScreen;
+struct FieldControl;
 
 /// The hub page after a logon: the navigation bar built per profile and
 /// rights, the tabs to the other pages, and the record screen of the current
@@ -103,6 +108,29 @@ private:
     void stepRecord(RecordStep step);
     void showRecordButtons();
 
+    // The edit cycle: each handler checks again what showed its button.
+    void cmdAddClick();
+    void cmdEditClick();
+    void cmdSaveClick();
+    void cmdCancelClick();
+    void cmdDeleteClick();
+    /// Whether the user may take action on the record shown now; refused
+    /// (and audited) or told why not otherwise.
+    bool mayChange(pagekit::EditAction action);
+    bool screenSwitchSuppresses(pagekit::EditAction action);
+    bool selfEditBarred();
+    /// Puts the page dataset on the sub-record shown (the key kept on the
+    /// server); false when it is no longer there.
+    bool onShownRecord();
+    pagekit::EditTarget editTarget();
+    void storeValues(data::Dataset& record);
+    void enterEditMode();
+    void leaveEditMode();
+    void showAfterChange();
+    void showHolidaySchemeChoice();
+    void classifyMasterRows() noexcept;
+    void fieldChanged(const FieldControl& field);
+
     // Tabs and the pages they open.
     void showTab(pagekit::HeaderTool tool, bool wanted);
     /// Whether the rules that show tool hold now (its page on this server,
@@ -127,6 +155,8 @@ private:
     web::SummaryCards* regCards_;
     pagekit::EmployeePicker* regWho_; // cmdPrev, lblStaffno, lblDash, lblName, cmdNext
     pagekit::EmployeeSearch* regFind_; // edtFind, cmdFind, lstFound
+    pagekit::EditBar* editBar_;
+    std::unique_ptr<pagekit::EditSession> edit_;
     web::Button* cmdAdd_;
     web::Button* cmdEdit_;
     web::Button* cmdSave_;
@@ -149,6 +179,7 @@ private:
     int screenTag_ = 0;
     int workTimeTag_ = 0;
     bool browseSuppressed_ = false;
+    bool schemeLabelHidden_ = false; // by the scheme choice while editing
 };
 
 } // namespace zorv::records

@@ -125,9 +125,11 @@ void addEmployeePageSettings(IniText& ini, const IniPlan& plan)
     for (int tag : kConfiguredScreens) {
         ini.section(std::to_string(tag))
             .flag("useList", true)
-            .flag("Add", true)
-            .flag("Edit", true)
-            .flag("Delete", tag != kDetailsScreen)
+            // True suppresses the record button on the screen; employee
+            // records are never deleted from the main page.
+            .flag("Add", false)
+            .flag("Edit", false)
+            .flag("Delete", tag == kDetailsScreen)
             .flag("List", true)
             .flag("ListSelf", true);
     }
