@@ -178,7 +178,7 @@ TEST_F(RecordEditTest, HrChangesDepartmentAndAddressAndEverythingThatGoesWithItF
     EXPECT_EQ(locksOf(who), 1);
     const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
     ASSERT_FALSE(department.empty());
-    const int mailsBefore = outboxRows("Employee record changed");
+    const int mailsBefore = outboxRows("Address changed");
 
     a_->pages().choose("RMVEDTDEPARTMENT", department);
     a_->pages().type("RMVEDTADDRESS1", "1 New Street");
@@ -190,7 +190,7 @@ TEST_F(RecordEditTest, HrChangesDepartmentAndAddressAndEverythingThatGoesWithItF
     EXPECT_EQ(
         count("data/hospital.fdb", "select count(*) from CAREER where STAFFNO = ? and NEWVALUE = ?", {who, department}),
         1);
-    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1) << "master2, once";
+    EXPECT_EQ(outboxRows("Address changed"), mailsBefore + 1) << "master2, once";
     EXPECT_EQ(locksOf(who), 0) << "the save released the lock";
     EXPECT_EQ(auditLinesAbout(who).size(), 1U);
 }
@@ -202,7 +202,7 @@ TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesA
     goTo(*a_, who);
     a_->pages().click("cmdEdit");
     const std::string department = otherItem(*a_, "RMVEDTDEPARTMENT");
-    const int mailsBefore = outboxRows("Employee record changed");
+    const int mailsBefore = outboxRows("Address changed");
 
     // A check refuses: leaving before joining.
     a_->pages().choose("RMVEDTDEPARTMENT", department);
@@ -222,7 +222,7 @@ TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesA
     EXPECT_EQ(a_->pages().text("RMVEDTADDRESS1"), kRefusedAddress);
     EXPECT_EQ(a_->pages().text("RMVEDTDEPARTMENT"), department);
     EXPECT_EQ(careerRows(who, "Department change"), 0);
-    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore);
+    EXPECT_EQ(outboxRows("Address changed"), mailsBefore);
     EXPECT_EQ(locksOf(who), 1);
     EXPECT_TRUE(auditLinesAbout(who).empty());
 
@@ -231,7 +231,7 @@ TEST_F(RecordEditTest, ARefusedOrFailedSaveKeepsTheEditTheLockAndTheTypedValuesA
     a_->pages().click("cmdSave");
     EXPECT_FALSE(editing(*a_));
     EXPECT_EQ(careerRows(who, "Department change"), 1);
-    EXPECT_EQ(outboxRows("Employee record changed"), mailsBefore + 1);
+    EXPECT_EQ(outboxRows("Address changed"), mailsBefore + 1);
     EXPECT_EQ(locksOf(who), 0);
     EXPECT_EQ(auditLinesAbout(who).size(), 1U);
 }
