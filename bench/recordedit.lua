@@ -1,23 +1,24 @@
 -- wrk script: the employee details screen of signed-in sessions in edit state,
 -- one session per thread.
 --
---   wrk -tN -cN -dD -s bench/recordedit.lua http://127.0.0.1:PORT/ -- FILE MODE
+--   wrk -tN -cN -dD -s bench/recordedit.lua http://127.0.0.1:PORT/ -- FILE MODE [FIELD]
 --
 -- FILE holds one line per thread, "zwsid=… STAFFNO": a session signed in as
 -- hr whose main page shows the employee STAFFNO (each thread its own).
 -- MODE "get":   GET "/" again and again; every answer must be the main page of
 --               STAFFNO with the details screen in edit state (an input named
---               RMVEDTADDRESS1 and the Save button).
+--               FIELD and the Save button).
 -- MODE "cycle": Edit, change one field, Save, again and again. Each thread GETs
 --               "/" once; from then on every page it is shown decides the next
 --               post, with that page's __serial and __csrf: a page in browse
 --               state is answered with cmdEdit:click, a page in edit state with
 --               the whole form of that page (read as a browser posts it), the
---               address line RMVEDTADDRESS1 set to a text of its own, and
---               cmdSave:click. A post answered with 303 is followed by a GET of
---               its Location, as a browser does. A cycle is complete when the
---               page after the save is in browse state and shows the new
---               address; an Edit must lead to edit state.
+--               text input FIELD (default RMVEDTADDRESS1, the address line) set
+--               to a text of its own, and cmdSave:click. A post answered with
+--               303 is followed by a GET of its Location, as a browser does. A
+--               cycle is complete when the page after the save is in browse
+--               state and shows the new text in FIELD; an Edit must lead to
+--               edit state.
 -- Any other answer (wrong status, another employee, a refused Edit or Save,
 -- the login page) is a failure, and the thread reads its page afresh.
 -- done() prints
@@ -55,7 +56,8 @@ local serial, csrf, fields, editing = nil, nil, nil, false
 local pending = nil     -- the request in flight: "page", "edit", "save", "follow"
 local followOf = nil    -- "edit" or "save": the post whose 303 is being followed
 local redirect = nil    -- the Location still to fetch
-local marker = nil      -- the address posted by the save in flight
+local field = "RMVEDTADDRESS1"
+local marker = nil      -- the text of field posted by the save in flight
 local saveStart = nil
 cycles = 0
 failures = 0
@@ -82,6 +84,7 @@ end
 function init(args)
    cookie, staffNo = readSessionLine(args[1], id + 1)
    mode = args[2] or "get"
+   field = args[3] or field
    if not cookie then
       failures = failures + 1
       wrk.thread:stop()
@@ -134,7 +137,7 @@ local function readPage(body)
    serial = body:match('name="__serial" value="(%d+)"')
    csrf = body:match('name="__csrf" value="(%x+)"')
    local shown = body:match('id="lblStaffno"[^>]*>([^<]*)<')
-   editing = body:find('name="RMVEDTADDRESS1"', 1, true) ~= nil and body:find('id="cmdSave"', 1, true) ~= nil
+   editing = body:find('name="' .. field .. '"', 1, true) ~= nil and body:find('id="cmdSave"', 1, true) ~= nil
    return serial and csrf and shown == staffNo
 end
 
@@ -151,7 +154,7 @@ local function saveRequest()
    marker = string.format("%d Bench Road %d", cycles + 1, id)
    local form = {}
    for _, f in ipairs(fields) do
-      table.insert(form, { f[1], f[1] == "RMVEDTADDRESS1" and marker or f[2] })
+      table.insert(form, { f[1], f[1] == field and marker or f[2] })
    end
    pending = "save"
    saveStart = nowMs()
@@ -182,8 +185,8 @@ local function afterPost(post, body)
    if post == "edit" then
       if not editing then return failed() end
    elseif post == "save" then
-      local address = body:match('id="RMVEDTADDRESS1"[^>]*>([^<]*)<')
-      if editing or not address or unescape(address) ~= marker then return failed() end
+      local shown = body:match('id="' .. field .. '"[^>]*>([^<]*)<')
+      if editing or not shown or unescape(shown) ~= marker then return failed() end
       cycles = cycles + 1
       table.insert(saveClick, nowMs() - saveStart)
    end

@@ -4,6 +4,7 @@ Edit -> change one field -> Save, against the bare page.
 
     bench/recordedit.py [--server PATH] [--admin PATH] [--home DIR] [--employees 300]
                         [--duration 10s] [--connections 64] [--sessions 16] [--workers 4]
+                        [--field RMVEDTADDRESS1]
 
 One demo home (built with "zorvweb-admin demo --employees N" in a temporary
 folder, or in --home DIR, kept and reused), [web] RequestWorkers=--workers and
@@ -14,24 +15,29 @@ Then, on one server, max(CONNECTIONS, SESSIONS) sessions are set up one after
 the other: each signs in as hr (GET / for the login page, POST of the login
 form with __event=cmdLogin:click), goes to an employee of its own through the
 search box of the employee line (cmdFind:click with edtFind = the staff number,
-then lstFound:choose:0), 1008, 1009, ... (the demo's employees without a
-login), and presses Edit (cmdEdit:click) on the details screen (590). Every
-step's page is checked; the posts take __serial and __csrf from the page
-before them.
+then the lstFound:choose:N of that staff number), and presses Edit
+(cmdEdit:click) on the details screen (590). The employees are the first of
+hr's employee line (found by stepping with < and >), other than the demo's
+logins 1001-1007. Every step's page is checked; each post takes __serial and
+__csrf from the page before it. hr's locks left in a kept home by a server
+that was killed are released first (zorvweb-admin locks --release hr).
 (e) edit GET   CONNECTIONS sessions GET / again and again: the main page with
                the details screen in edit state (bench/recordedit.lua "get").
-(c) cycle      the first SESSIONS sessions each run Edit -> change the address
-               line RMVEDTADDRESS1 (a new text each time) -> Save again and
-               again (bench/recordedit.lua "cycle"); each post is answered 303
-               and followed by the GET of its page. Figures: complete cycles
-               per second, p99 of the save post alone (to its 303) and of the
-               save with the GET after it, and transactions per cycle.
+(c) cycle      the first SESSIONS sessions each run Edit -> change the text
+               input --field (default RMVEDTADDRESS1, the address line; a new
+               text each time) -> Save again and again (bench/recordedit.lua
+               "cycle"); each post is answered 303 and followed by the GET of
+               its page. Figures: complete cycles per second, p99 of the save
+               post alone (to its 303) and of the save with the GET after it,
+               transactions per cycle, and the rows of the outbox
+               (EmailDetails) before and after: an address change queues the
+               demo's "Address changed" mail to hr.
 Each case warms up for 2 s. Transactions: MON$NEXT_TRANSACTION of every
 database of the home (isql-fb in the home's Firebird root and lock folder),
 read before and after the measured run of (c), less what the reading itself
 starts (measured on the idle server just before), divided by the cycles of
-the run. Every transaction started counts, read-only ones included; a
-transaction started is one committed or rolled back (the server commits).
+the run. Every transaction started counts, read-only ones included (the
+pools' connections keep their read transactions, so a read starts none).
 Goals: (e)/(a) >= 0.1 with a p99 of (e) under 50 ms; (c) >= 150 cycles/s with
 a p99 of the save post under 100 ms.
 """
@@ -51,6 +57,7 @@ from benchlib import DEFAULT_SERVER, ROOT, Server
 from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, prepare_home, seconds, set_ini_value
 
 RECORDEDIT_LUA = os.path.join(ROOT, "bench", "recordedit.lua")
+DEFAULT_FIELD = "RMVEDTADDRESS1"
 LOGIN_STAFF_NOS = {str(n) for n in range(1001, 1008)}  # the demo's logins
 GET_RATIO_GOAL = 0.1     # (e)/(a)
 GET_P99_GOAL_MS = 50.0
@@ -161,9 +168,9 @@ def set_up_sessions(port, count, sessions_file):
             f.write(f"{open_for_edit(port, staff_no)} {staff_no}\n")
 
 
-def wrk_edit(port, connections, seconds_, sessions_file, mode):
+def wrk_edit(port, connections, seconds_, sessions_file, mode, field=DEFAULT_FIELD):
     cmd = ["wrk", f"-t{connections}", f"-c{connections}", f"-d{seconds_}s", "--timeout", "5s",
-           "-s", RECORDEDIT_LUA, f"http://127.0.0.1:{port}/", "--", sessions_file, mode]
+           "-s", RECORDEDIT_LUA, f"http://127.0.0.1:{port}/", "--", sessions_file, mode, field]
     out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, text=True).stdout
     r = RESULT.search(out)
     if not r:
@@ -180,23 +187,32 @@ def wrk_edit(port, connections, seconds_, sessions_file, mode):
     return figures
 
 
-def next_transactions(home):
-    """MON$NEXT_TRANSACTION of every database of the home, by file name."""
+def isql(home, database, sql):
+    """The output of sql run by isql-fb on a database of the home, beside the
+    server (the home's Firebird root and lock folder)."""
     env = dict(os.environ, FIREBIRD=os.path.join(home, "firebird", "root"),
                FIREBIRD_LOCK=os.path.join(home, "firebird", "lock"))
-    data = os.path.join(home, "data")
-    figures = {}
-    for name in sorted(os.listdir(data)):
-        if not name.endswith(".fdb"):
-            continue
-        out = subprocess.run(["isql-fb", "-q", "-u", "SYSDBA", os.path.join(data, name)], env=env, check=True,
-                             input="select 'NEXT', mon$next_transaction from mon$database;\n",
-                             stdout=subprocess.PIPE, text=True).stdout
-        m = re.search(r"NEXT\s+(\d+)", out)
-        if not m:
-            raise RuntimeError(f"no next transaction of {name}:\n{out}")
-        figures[name] = int(m.group(1))
-    return figures
+    return subprocess.run(["isql-fb", "-q", "-u", "SYSDBA", os.path.join(home, "data", database)], env=env,
+                          check=True, input=sql + "\n", stdout=subprocess.PIPE, text=True).stdout
+
+
+def isql_number(home, database, sql):
+    """The number sql (one row: 'N', number) reads."""
+    out = isql(home, database, sql)
+    m = re.search(r"\bN\s+(\d+)", out)
+    if not m:
+        raise RuntimeError(f"{database}: no figure from {sql}:\n{out}")
+    return int(m.group(1))
+
+
+def next_transactions(home):
+    """MON$NEXT_TRANSACTION of every database of the home, by file name."""
+    return {name: isql_number(home, name, "select 'N', mon$next_transaction from mon$database;")
+            for name in sorted(os.listdir(os.path.join(home, "data"))) if name.endswith(".fdb")}
+
+
+def outbox_rows(home):
+    return isql_number(home, "central.fdb", "select 'N', count(*) from EmailDetails;")
 
 
 def transactions_during(home, run):
@@ -220,15 +236,17 @@ def measure(args, home, sessions_file):
         set_up_sessions(s.port, max(args.connections, args.sessions), sessions_file)
         wrk_edit(s.port, args.connections, WARMUP_SECONDS, sessions_file, "get")
         cases["edit GET"] = wrk_edit(s.port, args.connections, args.duration, sessions_file, "get")
-        wrk_edit(s.port, args.sessions, WARMUP_SECONDS, sessions_file, "cycle")
+        wrk_edit(s.port, args.sessions, WARMUP_SECONDS, sessions_file, "cycle", args.field)
+        cases["outbox before"] = outbox_rows(home)
         cases["cycle"], cases["transactions"] = transactions_during(
-            home, lambda: wrk_edit(s.port, args.sessions, args.duration, sessions_file, "cycle"))
+            home, lambda: wrk_edit(s.port, args.sessions, args.duration, sessions_file, "cycle", args.field))
+        cases["outbox after"] = outbox_rows(home)
     return cases
 
 
 def print_report(cases, args):
     print(f"wrk on 127.0.0.1, one hr session per connection, {args.duration} s per case, {args.employees} employees, "
-          f"[web] RequestWorkers={args.workers}")
+          f"[web] RequestWorkers={args.workers}, each save changes {args.field}")
     print(f"{'case':<22} {'conns':>5} {'req/s':>8} {'p50 ms':>8} {'p99 ms':>8} {'bytes':>7} {'failures':>8} {'ratio':>6}")
     bare = cases["bare"]["per_s"]
     for name, conns in (("bare", args.connections), ("edit GET", args.connections), ("cycle", args.sessions)):
@@ -244,6 +262,8 @@ def print_report(cases, args):
         per_cycle = ", ".join(f"{db} {n / cycle['cycles']:.2f}" for db, n in started.items() if n)
         print(f"transactions started per cycle: {per_cycle or 'none'} "
               f"(total {sum(started.values()) / cycle['cycles']:.2f})")
+    print(f"outbox (EmailDetails) rows: {cases['outbox before']} before the measured cycles, "
+          f"{cases['outbox after']} after")
     print()
     edit = cases["edit GET"]
     checks = [
@@ -255,7 +275,7 @@ def print_report(cases, args):
     ]
     for text, met in checks:
         print(f"{text}  {'met' if met else 'MISSED'}")
-    failed = sum(c["failures"] for name, c in cases.items() if name != "transactions")
+    failed = sum(cases[name]["failures"] for name in ("bare", "edit GET", "cycle"))
     if failed:
         print(f"{failed} failed responses: the figures do not count")
     return 0 if all(met for _, met in checks) and not failed else 1
@@ -272,6 +292,9 @@ def main():
                     help="sessions of the edit GET case")
     ap.add_argument("--sessions", type=int, default=16, help="sessions of the edit cycle case")
     ap.add_argument("--workers", type=int, default=4, help="[web] RequestWorkers")
+    ap.add_argument("--field", default=DEFAULT_FIELD,
+                    help="the text input of the details screen each save changes (RMVEDTJOBTITLE: one that "
+                         "sends no notification)")
     args = ap.parse_args()
     for path in (args.server, args.admin):
         if not os.access(path, os.X_OK):
