@@ -9,8 +9,11 @@ concurrent sign-ins, and (optionally) a soak of signed-in sessions clicking.
 (1) sessions  SESSIONS sign-ins one after another (the demo users in turn),
               each ending on the main page and then left idle, after a
               warm-up of 40 that is not counted (thread stacks and allocator
-              arenas of the first requests). VmRSS before and after: KB per
-              signed-in session at rest. Goal: at most 50 KB.
+              arenas of the first requests). VmRSS before and after the
+              sessions have come to rest (idle for a minute, a session's page
+              drops its record screen, which its next request lays out again;
+              the server gives freed memory back every 15 s): KB per signed-in
+              session at rest. Goal: at most 50 KB.
 (2) burst     BURST sign-ins at the same moment, each on its own connection,
               on a fresh server: VmRSS before, at its highest during the burst
               and then every 5 s for up to SETTLE seconds. Goal: back within
@@ -46,6 +49,8 @@ BURST_WITHIN_S = 60
 SOAK_GROWTH_GOAL = 0.10
 WARMUP_SIGN_INS = 40
 SOAK_PHASE_S = 30
+# Sessions rest after a minute idle; the sweep and the return of memory run every 15 s.
+REST_WAIT_S = 95
 SOAK_SIGN_IN_S = 45
 
 
@@ -63,17 +68,19 @@ def sign_in(port, count, start=0):
 def measure_sessions(server, home, count):
     with Server(server=server, home=home) as s:
         sign_in(s.port, WARMUP_SIGN_INS)
-        time.sleep(1.0)
+        time.sleep(REST_WAIT_S)
         before = s.rss_kb()
         t0 = time.monotonic()
         sign_in(s.port, count, WARMUP_SIGN_INS)
         elapsed = time.monotonic() - t0
-        time.sleep(1.0)
+        busy = s.rss_kb()
+        time.sleep(REST_WAIT_S)
         after = s.rss_kb()
     per = (after - before) / count
     ok = per <= SESSION_GOAL_KB
-    print(f"(1) {count} signed-in sessions at rest in {elapsed:.1f} s: VmRSS {before / 1024:.1f} -> "
-          f"{after / 1024:.1f} MiB, {per:.1f} KB per session (goal <= {SESSION_GOAL_KB} KB) "
+    print(f"(1) {count} signed-in sessions in {elapsed:.1f} s: VmRSS {before / 1024:.1f} MiB before, "
+          f"{busy / 1024:.1f} MiB just after (+{(busy - before) / count:.1f} KB each), "
+          f"{after / 1024:.1f} MiB at rest: {per:.1f} KB per session (goal <= {SESSION_GOAL_KB} KB) "
           f"{'met' if ok else 'MISSED'}")
     return ok
 

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kOutboxDataset = "QryEmail";
 constexpr const char* kNotSent = "False";
 constexpr const char* kErrorKey = "Error";
+constexpr const char* kNoRows = " and 1 = 0";
 
 constexpr const char* kTableCount =
     "SELECT count(RDB$RELATION_NAME) FROM RDB$RELATIONS where UPPER(rdb$relation_name) = upper('EmailDetails')";
@@ -61,9 +62,13 @@ bool QueueMail(data::TdmMain& dmMain, const std::string& to, const std::string& 
     EnsureEmailTable(central);
     data::Dataset& outbox = dmMain.dataset(kOutboxDataset);
     outbox.close();
+    // A row is only added: the dataset opens empty instead of reading every
+    // earlier mail to the address, bodies included.
+    const std::string rowsToAddress = outbox.sql();
+    outbox.setSql(rowsToAddress + kNoRows);
     outbox.setParam("email", row->first);
-    dmMain.open(outbox);
     try {
+        dmMain.open(outbox);
         outbox.append(); // the new-row rule gives IKEY
         outbox.setField("AEMAIL", row->first);
         outbox.setField("ASUBJECT", row->second);
@@ -74,10 +79,10 @@ bool QueueMail(data::TdmMain& dmMain, const std::string& to, const std::string& 
         outbox.post();
         data::ApplyWithAudit(central, {&outbox}, dmMain.wcLogFile);
     } catch (...) {
-        outbox.close();
+        outbox.setSql(rowsToAddress);
         throw;
     }
-    outbox.close();
+    outbox.setSql(rowsToAddress);
     return true;
 }
 

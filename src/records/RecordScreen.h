@@ -164,6 +164,10 @@ public:
     /// Runs when the pay grade or point-on-scale list changes. Set before LayoutScreen.
     std::function<void(const FieldControl&)> onPayGradeChange;
 
+    /// Takes the screen's controls out of the host region (they are laid
+    /// out again by LayoutScreen).
+    void removeScreenControls();
+
 private:
     struct Caption {
         web::Label* box;
@@ -173,7 +177,6 @@ private:
     static std::string captionOf(const FieldControl& field);
     /// The characters a text column holds; nothing for other columns.
     std::optional<int> textLength(const db::ColumnInfo& column) const;
-    void removeScreenControls();
     void layoutRectangles(int tag);
     void layoutFields(int tag, const data::Dataset& pageData);
     void layoutGeneric(const std::vector<std::string>& fields, const db::ResultSet& labels);

@@ -591,6 +591,23 @@ void TfrmMainDetails::beforeRender()
     }
 }
 
+bool TfrmMainDetails::rest()
+{
+    // A record being added or edited keeps what was typed; the screen is
+    // otherwise laid out again from its rows and the remembered position.
+    if (!screen_ || screenTag_ == 0 || isEditing())
+        return false;
+    closeData();
+    screen_->removeScreenControls();
+    screen_.reset();
+    return true;
+}
+
+void TfrmMainDetails::wake()
+{
+    CreatePage(screenTag_);
+}
+
 void TfrmMainDetails::rememberSubRecordPosition()
 {
     auto& u = user();

@@ -46,6 +46,8 @@ public:
     void create() override;
     void beforeRender() override;
     void afterRender() override;
+    bool rest() override;
+    void wake() override;
 
     /// Opens the record screen of tag (a row of ttagevts).
     void CreatePage(int tag);

@@ -5,12 +5,22 @@
 #include "common/Text.h"
 #include "log/DebugTrace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fmt/format.h>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace zorv::session {
+
+int defaultRequestWorkers()
+{
+    constexpr int kPerCore = 4;
+    constexpr int kAtLeast = 8;
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(kAtLeast, kPerCore * cores);
+}
 
 namespace {
 

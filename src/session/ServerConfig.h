@@ -10,6 +10,11 @@ class Ini;
 
 namespace zorv::session {
 
+/// Requests doing work at the same time when [web] RequestWorkers is not
+/// set: four per core, at least eight. More only add memory (each holds its
+/// database attachments and allocator arena) and waiting behind locks.
+int defaultRequestWorkers();
+
 /// The values of zorvweb.ini that are read once, at start-up; every other
 /// key is read at the moment it is needed. Defaults are those of a missing key.
 struct ServerConfig {
@@ -32,7 +37,9 @@ struct ServerConfig {
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 200; ///< Below 1 reads as the default.
     int keepAliveSeconds = 30;          ///< Idle time of a keep-alive connection; below 1 reads as the default.
-    int requestWorkers = 32; ///< requests doing work at the same time
+    /// Requests doing work at the same time; below 1 reads as the default,
+    /// defaultRequestWorkers().
+    int requestWorkers = defaultRequestWorkers();
     std::string address = "0.0.0.0";
     // [Windows]
     bool windowsAuth = false;

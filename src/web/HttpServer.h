@@ -21,7 +21,7 @@ struct HttpSettings {
     std::string address = "0.0.0.0";
     int port = 1000;                         ///< 0: any free port (tests)
     int ioThreads = 2;                       ///< threads that hold every connection
-    int requestWorkers = 32;                 ///< requests doing work at the same time
+    int requestWorkers = 8;                  ///< requests doing work at the same time (the server sets it)
     int maxConnections = 10000;              ///< beyond it a new connection gets 503 and is closed
     int maxConnectionsPerAddress = 200;      ///< the same, per client address
     std::chrono::milliseconds keepAlive{30000};     ///< idle time of a keep-alive connection

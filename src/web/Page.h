@@ -40,6 +40,11 @@ public:
     virtual void beforeRender() {}
     /// Runs after each render of this page (the page's text is complete).
     virtual void afterRender() {}
+    /// The session has been idle for a while: drops what the page can build
+    /// again (its controls included) and returns true when it did; wake()
+    /// then rebuilds it before the next request of the session is handled.
+    virtual bool rest() { return false; }
+    virtual void wake() {}
 
     /// The page's caption; the browser tab shows it followed by " – ZorvWeb"
     /// (only "ZorvWeb" when empty or the product name itself).

@@ -156,7 +156,27 @@ size_t SessionManager::sweep()
     }
     for (auto& s : expired)
         closeLocked(s);
+    restIdle((now - settings_.restAfter).time_since_epoch().count());
     return expired.size();
+}
+
+void SessionManager::restIdle(Stamp before)
+{
+    std::vector<std::shared_ptr<WebSession>> idle;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [stamp, raw] : signedIn_) {
+            if (stamp >= before)
+                break;
+            idle.push_back(sessions_.at(raw).session);
+        }
+    }
+    for (const auto& session : idle) {
+        // A session at work now is not idle; the next sweep looks again.
+        std::unique_lock sessionLock(session->mutex(), std::try_to_lock);
+        if (sessionLock && session->lastAccess().time_since_epoch().count() < before)
+            session->rest();
+    }
 }
 
 void SessionManager::closeAll()

@@ -35,6 +35,9 @@ public:
         size_t maxSessions = 20000;
         std::chrono::seconds anonymousTimeout{120};
         size_t maxAnonymous = 5000;
+        /// A signed-in session idle this long lets its page drop what it can
+        /// build again (WebSession::rest), until its next request.
+        std::chrono::seconds restAfter{60};
     };
 
     SessionManager(WebApplication& app, Settings settings);
@@ -52,7 +55,9 @@ public:
     void renewId(const std::shared_ptr<WebSession>& session);
     /// Closes one session (logout of the whole session, eviction).
     void close(const std::shared_ptr<WebSession>& session);
-    /// Closes every session idle for longer than its limit; returns how many.
+    /// Closes every session idle for longer than its limit, and lets those
+    /// signed in and idle for longer than restAfter rest; returns how many
+    /// were closed.
     size_t sweep();
     /// Closes every session (server stop).
     void closeAll();
@@ -72,6 +77,7 @@ private:
     };
 
     void closeLocked(const std::shared_ptr<WebSession>& session);
+    void restIdle(Stamp before);
     void file(Filed& entry);
     void unfile(const Filed& entry);
     /// Takes a live session out of the manager (the lock held).

@@ -294,11 +294,33 @@ WebResponse WebSession::answerGet()
     return response;
 }
 
+void WebSession::rest()
+{
+    if (current_ && !resting_)
+        resting_ = current_->rest();
+}
+
+void WebSession::wakeShownPage()
+{
+    if (!resting_)
+        return;
+    resting_ = false;
+    if (!current_)
+        return;
+    try {
+        current_->wake();
+    } catch (const std::exception& e) {
+        // Rebuilding failed: the exception handler puts a fresh page up.
+        app_.sessionException(*this, e);
+    }
+}
+
 WebResponse WebSession::handle(const WebRequest& request)
 {
     CurrentSessionScope scope(this);
     request_ = &request;
     touch();
+    wakeShownPage();
     WebResponse response = request.isPost ? answerPost(request) : answerGet();
     response.cookies = std::move(outCookies_);
     outCookies_.clear();

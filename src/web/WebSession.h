@@ -157,6 +157,10 @@ public:
     /// True when the page last rendered holds a file upload, so that the
     /// browser may post a multipart form (read without the session lock).
     bool showsUpload() const { return showsUpload_.load(); }
+    /// Lets the shown page drop what it can build again, after the session
+    /// has been idle for a while (the caller holds lock()); the page is woken
+    /// before the next request is handled.
+    void rest();
 
 private:
     friend class CurrentSessionScope;
@@ -174,6 +178,7 @@ private:
     void destroyReleasedPages();
     void ensurePageToShow();
     void removeUploads(const WebRequest& request);
+    void wakeShownPage();
 
     std::string id_;
     std::string csrf_;
@@ -192,6 +197,7 @@ private:
     unsigned long long serial_ = 0;
     size_t lastRenderSize_ = 0;
     bool renewId_ = false;
+    bool resting_ = false; ///< the shown page dropped what wake() rebuilds
     std::atomic<std::chrono::steady_clock::rep> lastAccess_{0};
     std::atomic<bool> signedIn_{false};
     std::atomic<bool> showsUpload_{false};

@@ -376,6 +376,39 @@ TEST_F(MainPageTest, BarItemsOpenTheirScreensAndForgedItemsDoNothing)
     EXPECT_EQ(shownStaffNo(), "1001");
 }
 
+TEST_F(MainPageTest, AnIdleSessionsScreenIsDroppedAndBuiltAgainAtItsNextRequest)
+{
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    driver_->post("cmdNext:click");
+    const std::string shown = shownStaffNo();
+    const std::string surname = driver_->pages().text("RMVEDTSURNAME");
+    ASSERT_FALSE(surname.empty());
+
+    driver_->session().rest();
+    EXPECT_EQ(mainPage().find("RMVEDTSURNAME"), nullptr) << "the screen's controls were dropped";
+
+    driver_->post("cmdNext:click");
+    driver_->post("cmdPrev:click");
+    EXPECT_EQ(shownStaffNo(), shown) << "the position survived the rest";
+    EXPECT_EQ(driver_->pages().text("RMVEDTSURNAME"), surname);
+    EXPECT_EQ(mainPage().screenTag(), 590);
+}
+
+TEST_F(MainPageTest, AScreenBeingEditedIsNotDroppedAtRest)
+{
+    ASSERT_TRUE(driver_->signIn("hr", "1003", "hr"));
+    driver_->post("cmdNext:click");
+    driver_->pages().click("cmdEdit");
+    ASSERT_TRUE(mainPage().find("cmdSave")->shown());
+    const web::Control* address = mainPage().find("RMVEDTADDRESS1");
+    ASSERT_NE(address, nullptr);
+
+    driver_->session().rest();
+    EXPECT_TRUE(mainPage().find("cmdSave")->shown());
+    EXPECT_EQ(mainPage().find("RMVEDTADDRESS1"), address) << "the controls holding what was typed stay";
+    driver_->pages().click("cmdCancel");
+}
+
 TEST_F(MainPageTest, AbsenceSignOffOncePerMonth)
 {
     auto web = database("data/web.fdb");

@@ -52,6 +52,40 @@ TEST(SessionManagerTest, SweepClosesIdleSessionsOnly)
     EXPECT_EQ(app.closed, 1);
 }
 
+/// A page that counts how often it was let rest and woken.
+class RestingPage : public Page {
+public:
+    explicit RestingPage(WebSession& s) : Page(s, "RestingPage") {}
+    bool rest() override { return ++rested > 0; }
+    void wake() override { ++woken; }
+    int rested = 0;
+    int woken = 0;
+};
+
+TEST(SessionManagerTest, IdleSignedInSessionsRestOnceAndWakeAtTheirNextRequest)
+{
+    TestApp app;
+    SessionManager sessions(app, {.timeout = std::chrono::seconds(600), .restAfter = std::chrono::seconds(0)});
+    auto signedIn = sessions.create();
+    auto anonymous = sessions.create();
+    for (const auto& s : {signedIn, anonymous})
+        s->open<RestingPage>();
+    signedIn->setSignedIn(true);
+    sessions.refile(signedIn);
+    auto& page = dynamic_cast<RestingPage&>(*signedIn->currentPage());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    sessions.sweep();
+    sessions.sweep();
+    EXPECT_EQ(page.rested, 1) << "a resting page is not asked again";
+    EXPECT_EQ(dynamic_cast<RestingPage&>(*anonymous->currentPage()).rested, 0) << "only signed-in sessions rest";
+
+    signedIn->handle(WebRequest{});
+    EXPECT_EQ(page.woken, 1);
+    signedIn->handle(WebRequest{});
+    EXPECT_EQ(page.woken, 1) << "woken once";
+}
+
 /// Creates a session a moment after the one before, so that idleness orders them.
 std::shared_ptr<WebSession> later(SessionManager& sessions)
 {
