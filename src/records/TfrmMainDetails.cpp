@@ -603,10 +603,7 @@ bool TfrmMainDetails::rest()
     return true;
 }
 
-void TfrmMainDetails::wake()
-{
-    CreatePage(screenTag_);
-}
+void TfrmMainDetails::wake() { CreatePage(screenTag_); }
 
 void TfrmMainDetails::rememberSubRecordPosition()
 {
