@@ -330,8 +330,8 @@ void TfrmMainDetails::cmdSaveClick()
             return; // still in edit, the reason shown
         attachment = *stored;
     }
-    const pagekit::EditResult result = edit_->save(
-        editTarget(), [this, &attachment](data::Dataset& record) { storeValues(record, attachment); });
+    const pagekit::EditResult result =
+        edit_->save(editTarget(), [this, &attachment](data::Dataset& record) { storeValues(record, attachment); });
     if (!pagekit::showEditResult(session(), result))
         return; // still in edit, with what was typed
     if (employeeScreen && pageData_->active() && !pageData_->isEmpty())
@@ -393,10 +393,7 @@ void TfrmMainDetails::fieldChanged(const FieldControl& field)
 
 // --- attachments ------------------------------------------------------------------------
 
-bool TfrmMainDetails::isAttachmentScreen() const
-{
-    return pageData_ && iequals(pageData_->name(), kAttachmentDataset);
-}
+bool TfrmMainDetails::isAttachmentScreen() const { return pageData_ && iequals(pageData_->name(), kAttachmentDataset); }
 
 /// The chooser while an attachment record is edited, the download while one
 /// is shown; both are made the first time the screen needs them.

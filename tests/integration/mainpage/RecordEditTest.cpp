@@ -64,8 +64,9 @@ protected:
                           kKeptReason + "') then exception e_refused; end");
         employees.execute(std::string("create trigger master_refuse_point for master before update as begin "
                                       "if (new.pointonscale = '") +
-                          kRefusedPoint + "' and new.pointonscale is distinct from old.pointonscale) then "
-                                          "exception e_refused; end");
+                          kRefusedPoint +
+                          "' and new.pointonscale is distinct from old.pointonscale) then "
+                          "exception e_refused; end");
     }
     static void TearDownTestSuite() { delete folder_; }
 
@@ -120,9 +121,8 @@ protected:
     }
     static std::string lastMailBody(const std::string& subject)
     {
-        const auto rows =
-            database("data/central.fdb")
-                .query("select ABODY from EMAILDETAILS where ASUBJECT = ? order by IKEY desc", {subject});
+        const auto rows = database("data/central.fdb")
+                              .query("select ABODY from EMAILDETAILS where ASUBJECT = ? order by IKEY desc", {subject});
         return rows.empty() ? std::string() : rows.first()[0].asString();
     }
     static double number(SessionDriver& d, const std::string& id)
@@ -555,9 +555,9 @@ TEST_F(RecordEditTest, APayRecordFilledFromGradeAndPointCommitsWithItsCopyOnTheE
     EXPECT_TRUE(editing(*a_));
     EXPECT_TRUE(said(*a_, "793"));
     EXPECT_EQ(master()["AGRADE"].asString(), grade);
-    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from PAYHIST where STAFFNO = ? and FROMDATE = '2025-06-20'",
-                    {who}),
-              0)
+    EXPECT_EQ(
+        count("data/hospital.fdb", "select count(*) from PAYHIST where STAFFNO = ? and FROMDATE = '2025-06-20'", {who}),
+        0)
         << "the pay record and its copy commit together";
     a_->pages().click("cmdCancel");
 }
