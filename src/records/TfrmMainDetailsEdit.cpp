@@ -18,6 +18,7 @@
 #include "pagekit/PageHeader.h"
 #include "pagekit/RecordRules.h"
 #include "records/Attachments.h"
+#include "records/FieldControls.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenTags.h"
 #include "records/TfrmMainDetails.h"
@@ -207,6 +208,9 @@ void TfrmMainDetails::enterEditMode()
 {
     screen_->showRecord(*pageData_);
     screen_->makeEditable();
+    // An attachment's name is that of the file stored for it, never typed.
+    if (const FieldControl* name = isAttachmentScreen() ? screen_->fieldControl("FILENAME") : nullptr)
+        setEditable(*name, false);
     // The scheme is chosen by name while editing; its label shows it otherwise.
     if (auto* scheme = find(screen_->SchemeLabelName()); scheme && scheme->visible() && isEmployeeScreen()) {
         scheme->setVisible(false);

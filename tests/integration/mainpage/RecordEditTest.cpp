@@ -606,6 +606,13 @@ TEST_F(RecordEditTest, AnAttachmentIsStoredInsideAttachWithItsRowAndDownloadsAga
     const auto download = a_->session().takeDownload(body.substr(start, body.find('"', start) - start));
     ASSERT_TRUE(download.has_value());
     EXPECT_TRUE(fs::equivalent(download->path, stored));
+
+    // A name posted in place of a file never points the record at another file.
+    a_->pages().click("cmdEdit");
+    a_->post("cmdSave:click", {}, {{"RMVEDTFILENAME", "1004-contract.txt"}});
+    EXPECT_FALSE(editing(*a_));
+    EXPECT_EQ(database().query("select FILENAME from FILES where STAFFNO = ?", {who}).first()[0].asString(),
+              "zorvweb.ini");
 }
 
 TEST_F(RecordEditTest, ABookedAbsenceCommitsWithItsCareerRowAndARefusedOneLeavesNone)
