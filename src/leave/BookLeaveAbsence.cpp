@@ -47,6 +47,25 @@ private:
     Dataset& dataset_;
 };
 
+/// Drops and closes the other datasets a booking staged its writes in
+/// (career rows) when the scope ends: they are committed or given up by then.
+class StagedDropped {
+public:
+    StagedDropped(const data::SavePlan& plan, const Dataset& absence) : plan_(plan), absence_(absence) {}
+    ~StagedDropped()
+    {
+        for (Dataset* staged : plan_.datasets)
+            if (staged != &absence_)
+                ClosedOnExit closed(*staged);
+    }
+    StagedDropped(const StagedDropped&) = delete;
+    StagedDropped& operator=(const StagedDropped&) = delete;
+
+private:
+    const data::SavePlan& plan_;
+    const Dataset& absence_;
+};
+
 void openFor(data::TdmMain& dmMain, Dataset& absence, const std::string& staffNo)
 {
     absence.close();
@@ -130,8 +149,6 @@ BookingResult book(data::TdmMain& dmMain, const LeaveBooking& booking, const Boo
     Dataset& absence = dmMain.dataset(kAbsenceDataset);
     const ClosedOnExit closed(absence);
     absence.close();
-    if (services.careerEntries)
-        services.careerEntries(absence);
     openFor(dmMain, absence, booking.staffNo);
     absence.insert();
     fillRow(absence, booking);
@@ -147,8 +164,12 @@ BookingResult book(data::TdmMain& dmMain, const LeaveBooking& booking, const Boo
         return result;
     setBookedDays(dmMain, absence, booking);
 
+    data::SavePlan plan{{&absence}, {}, {}};
+    const StagedDropped staged(plan, absence);
+    if (services.careerEntries)
+        services.careerEntries(absence, plan);
     try {
-        data::ApplyWithAudit(employeeConnection(dmMain), {&absence}, dmMain.wcLogFile);
+        data::runSave(employeeConnection(dmMain), plan, dmMain.wcLogFile);
     } catch (const std::exception& e) {
         if (absence.updatesPending())
             throw;

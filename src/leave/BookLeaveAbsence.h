@@ -12,6 +12,7 @@ namespace zorv::data {
 class Dataset;
 class TdmGlobal;
 class TdmMain;
+struct SavePlan;
 } // namespace zorv::data
 
 namespace zorv::leave {
@@ -36,8 +37,10 @@ struct BookingServices {
     /// The absence screen's mandatory-field check on the new row: the message
     /// to show when a mandatory column is empty, nothing when the row passes.
     std::function<std::optional<std::string>(data::Dataset& absence)> missingMandatory = {};
-    /// The absence dataset's automatic career entries, run before the row is added.
-    std::function<void(data::Dataset& absence)> careerEntries = {};
+    /// The absence dataset's automatic career entries for the new row (filled
+    /// and checked): they are added to plan, which commits with the row; a
+    /// failed booking leaves none.
+    std::function<void(data::Dataset& absence, data::SavePlan& plan)> careerEntries = {};
     /// The session's global module: needed when the booking goes to the time system.
     data::TdmGlobal* dmGlobal = nullptr;
 };

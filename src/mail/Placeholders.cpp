@@ -42,6 +42,9 @@ Placeholders::Placeholders(const PlaceholderSources& sources, bool withOldValues
     if (sources.request) {
         for (const auto& [name, value] : snapshotRow(*sources.request))
             add(name, value);
+    } else if (sources.requestRow) {
+        for (const auto& [name, value] : *sources.requestRow)
+            add(name, value);
     }
     if (withOldValues && sources.oldValues) {
         for (const auto& [name, value] : *sources.oldValues)

@@ -28,6 +28,9 @@ struct PlaceholderSources {
     /// %‹field›.oldvalue%: the request row before the change; a request
     /// field missing from it gives "". Null: no old values asked for.
     const RowSnapshot* oldValues = nullptr;
+    /// %‹field›%, when there is no request dataset: the row as text (a row
+    /// that was deleted, kept from before the delete).
+    const RowSnapshot* requestRow = nullptr;
 };
 
 /// The placeholder names of the sources and their values. When two sources

@@ -71,7 +71,12 @@ std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string&
                                        const mail::RowSnapshot& deleted)
 {
     std::vector<std::string> warnings;
-    send(dmMain, {dataset + ".delete", {std::nullopt, employee, nullptr, &deleted}, std::nullopt}, warnings);
+    const mail::PlaceholderSources sources{.submittedBy = std::nullopt,
+                                           .employee = employee,
+                                           .request = nullptr,
+                                           .oldValues = &deleted,
+                                           .requestRow = &deleted};
+    send(dmMain, {dataset + ".delete", sources, std::nullopt}, warnings);
     return warnings;
 }
 

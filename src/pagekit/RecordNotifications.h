@@ -32,7 +32,8 @@ std::vector<std::string> notifySaved(data::TdmMain& dmMain, const data::Dataset&
                                      const mail::RowSnapshot& before, bool inserting, bool employeeScreen);
 
 /// The mail of a committed delete: dataset + ".delete" with the employee row
-/// as source and the deleted row as the old values.
+/// as source and the deleted row, as it was before the delete, for both its
+/// %field% and %field.oldvalue% placeholders.
 std::vector<std::string> notifyDeleted(data::TdmMain& dmMain, const std::string& dataset, const data::Dataset* employee,
                                        const mail::RowSnapshot& deleted);
 

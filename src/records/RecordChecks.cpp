@@ -10,6 +10,7 @@
 #include "leave/LeaveBalance.h"
 #include "leave/LeaveOnSave.h"
 #include "pagekit/RecordRules.h"
+#include "records/PayRules.h"
 
 #include <algorithm>
 #include <array>
@@ -140,6 +141,32 @@ void stagePriorityShift(SaveContext& c)
                             c.staffNo});
 }
 
+// --- pay history ------------------------------------------------------------------------
+
+constexpr const char* kPayCopyAudit = "Pay fields copied to the employee record";
+
+/// The pay check and calculation; a refused record is left as typed.
+CheckOutcome checkPay(SaveContext& c)
+{
+    const PayCheck pay = CheckPayRecord(c.record, payDatabases(c.main));
+    return pay.refusal ? refuse(c, *pay.refusal) : CheckOutcome::pass();
+}
+
+/// The copy of the calculated pay to the employee row commits with the pay
+/// record, so the two never disagree after a save.
+void stagePayCopy(SaveContext& c)
+{
+    data::BoundSql copy = employeePayCopy(payDatabases(c.main).employee, readPayRecord(c.record));
+    if (!copy.empty())
+        c.plan.steps.push_back({std::move(copy.sql), std::move(copy.params), kPayCopyAudit, c.staffNo});
+}
+
+void payGradeChanged(data::TdmMain& main, data::Dataset& record, const std::string& field)
+{
+    if (iequals(field, "AGrade") || iequals(field, "APoint"))
+        OnPayGradeChange(record, payDatabases(main));
+}
+
 // --- the employee ---------------------------------------------------------------------
 
 constexpr std::array kLeaveColumns = {"DATEOFJOIN",     "DSCHEFFDATE", "LMANHOL",
@@ -228,6 +255,7 @@ void registerAll()
     RecordRules::add("qryEmpCer", {.check = checkCareer});
     RecordRules::add("qryEmpAbs", {.check = checkAbsence, .afterCommit = recalcBalance, .afterDelete = recalcBalance});
     RecordRules::add("qryEmpEct", {.stage = stagePriorityShift});
+    RecordRules::add("qryEmpPay", {.check = checkPay, .stage = stagePayCopy, .fieldChanged = payGradeChanged});
 }
 
 } // namespace

@@ -15,8 +15,10 @@ inline constexpr int kNoCareerEventMessage = 540;
 
 /// Registers the rules of the employee record screens with
 /// pagekit::RecordRules: the employee check (qryEmpDts), benefits, training,
-/// career, absences (the absence check and the leave balance) and the
-/// emergency contacts' priorities. Runs once per process; later calls do
+/// career, absences (the absence check and the leave balance), the
+/// emergency contacts' priorities and pay history (the pay check and
+/// calculation, the copy of the pay to the employee in the save's
+/// transaction, and the pay-grade handler). Runs once per process; later calls do
 /// nothing.
 void registerRecordRules();
 

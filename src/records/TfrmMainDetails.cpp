@@ -535,6 +535,7 @@ void TfrmMainDetails::showRecordButtons()
     for (web::Button* b : {cmdFirstRec_, cmdPriorRec_, cmdNextRec_, cmdLastRec_})
         b->setVisible(subRecords);
     lblRecordCount_->setVisible(subRecords);
+    showAttachmentTools();
 }
 
 void TfrmMainDetails::showPosition()

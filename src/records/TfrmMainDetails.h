@@ -125,13 +125,20 @@ private:
     /// server); false when it is no longer there.
     bool onShownRecord();
     pagekit::EditTarget editTarget();
-    void storeValues(data::Dataset& record);
+    /// Copies the screen to record; on the attachment screen also the name
+    /// of a file just stored (empty: none).
+    void storeValues(data::Dataset& record, const std::string& attachment = {});
     void enterEditMode();
     void leaveEditMode();
     void showAfterChange();
     void showHolidaySchemeChoice();
     void classifyMasterRows() noexcept;
     void fieldChanged(const FieldControl& field);
+    // The attachment screen: its file chooser while editing, its download while browsing.
+    bool isAttachmentScreen() const;
+    void showAttachmentTools();
+    std::optional<std::string> storeChosenAttachment();
+    void cmdAttachmentFileClick();
 
     // Tabs and the pages they open.
     void showTab(pagekit::HeaderTool tool, bool wanted);

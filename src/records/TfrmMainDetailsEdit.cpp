@@ -17,6 +17,8 @@
 #include "pagekit/EmployeePicker.h"
 #include "pagekit/PageHeader.h"
 #include "pagekit/RecordRules.h"
+#include "records/Attachments.h"
+#include "records/FieldControls.h"
 #include "records/RecordScreen.h"
 #include "records/ScreenTags.h"
 #include "records/TfrmMainDetails.h"
@@ -25,7 +27,11 @@
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/ComboBox.h"
+#include "web/controls/FileUpload.h"
 #include "web/controls/Label.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace zorv::records {
 
@@ -36,6 +42,11 @@ using pagekit::EditAction;
 constexpr const char* kOwnRecord = "You may not edit your own record";
 constexpr const char* kRecordGone = "The record was changed or deleted by another user.";
 constexpr const char* kDefaultClass = "Current";
+constexpr const char* kAttachmentDataset = "qryEmpAtt";
+constexpr const char* kAttachmentChooser = "uplAttachment";
+constexpr const char* kAttachmentDownload = "cmdAttachmentFile";
+constexpr const char* kFileGone = "The attached file is no longer there.";
+constexpr const char* kFileUnreadable = "The chosen file could not be read; please choose it again.";
 
 const char* actionName(EditAction action)
 {
@@ -47,6 +58,42 @@ const char* actionName(EditAction action)
     case EditAction::Delete: return "Delete";
     }
     return "";
+}
+
+/// The record's file fields: a new file's name, else the name it had, so a
+/// record never names a file it was not given.
+void writeAttachmentFields(data::Dataset& record, const std::string& stored, const db::Value& kept)
+{
+    if (!record.hasField("FILENAME"))
+        return;
+    if (stored.empty()) {
+        record.setField("FILENAME", kept);
+        return;
+    }
+    record.setField("FILENAME", stored);
+    if (record.hasField("AFILE"))
+        record.setField("AFILE", stored);
+    if (record.hasField("APATH")) {
+        std::string folder = Ini(zorvwebIniPath()).readString("PROGRAM", "GlobalSystemDirectory", "");
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+            folder += '/';
+        record.setField("APATH", folder + "Attach/");
+    }
+    const std::size_t dot = stored.rfind('.');
+    if (record.hasField("FILETYPE") && trim(record.fieldText("FILETYPE")).empty() && dot != std::string::npos)
+        record.setField("FILETYPE", stored.substr(dot + 1));
+}
+
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(content).str();
 }
 
 RecordChange changeOf(EditAction action, bool adding)
@@ -135,8 +182,14 @@ pagekit::EditTarget TfrmMainDetails::editTarget()
             .lockCheckId = employeeScreen ? std::string() : pageData_->name()};
 }
 
-void TfrmMainDetails::storeValues(data::Dataset& record)
+void TfrmMainDetails::storeValues(data::Dataset& record, const std::string& attachment)
 {
+    if (isAttachmentScreen()) {
+        const db::Value kept = record.hasField("FILENAME") ? record.field("FILENAME") : db::Value();
+        screen_->storeRecord(record);
+        writeAttachmentFields(record, attachment, kept);
+        return;
+    }
     if (isEmployeeScreen() && cboHolScheme_->visible() && !cboHolScheme_->text().empty() &&
         record.hasField("ISCHEMEID")) {
         const db::ResultSet scheme =
@@ -155,6 +208,9 @@ void TfrmMainDetails::enterEditMode()
 {
     screen_->showRecord(*pageData_);
     screen_->makeEditable();
+    // An attachment's name is that of the file stored for it, never typed.
+    if (const FieldControl* name = isAttachmentScreen() ? screen_->fieldControl("FILENAME") : nullptr)
+        setEditable(*name, false);
     // The scheme is chosen by name while editing; its label shows it otherwise.
     if (auto* scheme = find(screen_->SchemeLabelName()); scheme && scheme->visible() && isEmployeeScreen()) {
         scheme->setVisible(false);
@@ -271,8 +327,15 @@ void TfrmMainDetails::cmdSaveClick()
     if (!mayChange(EditAction::Save))
         return;
     const bool employeeScreen = isEmployeeScreen();
+    std::string attachment;
+    if (isAttachmentScreen()) {
+        const std::optional<std::string> stored = storeChosenAttachment();
+        if (!stored)
+            return; // still in edit, the reason shown
+        attachment = *stored;
+    }
     const pagekit::EditResult result =
-        edit_->save(editTarget(), [this](data::Dataset& record) { storeValues(record); });
+        edit_->save(editTarget(), [this, &attachment](data::Dataset& record) { storeValues(record, attachment); });
     if (!pagekit::showEditResult(session(), result))
         return; // still in edit, with what was typed
     if (employeeScreen && pageData_->active() && !pageData_->isEmpty())
@@ -300,16 +363,18 @@ void TfrmMainDetails::cmdDeleteClick()
         return;
     }
     auto& u = user();
+    // A delete that fails puts the row back among the others: the record
+    // shown is found again by its key.
+    rememberSubRecordPosition();
     const pagekit::EditResult result = edit_->remove(editTarget());
     pagekit::showEditResult(session(), result);
     if (result.isDone()) {
         u.RecordKeyField.clear();
         u.RecordKeyValue.clear();
-        pageData_->close();
-        employees().close();
-        Redisplay();
-        showRecordButtons();
     }
+    closeData();
+    Redisplay();
+    showRecordButtons();
 }
 
 void TfrmMainDetails::fieldChanged(const FieldControl& field)
@@ -328,6 +393,82 @@ void TfrmMainDetails::fieldChanged(const FieldControl& field)
         session().showMessage("The pay could not be filled in (error " + logErrorForUser("Error-PayGrade", e.what()) +
                               ").");
     }
+}
+
+// --- attachments ------------------------------------------------------------------------
+
+bool TfrmMainDetails::isAttachmentScreen() const { return pageData_ && iequals(pageData_->name(), kAttachmentDataset); }
+
+/// The chooser while an attachment record is edited, the download while one
+/// is shown; both are made the first time the screen needs them.
+void TfrmMainDetails::showAttachmentTools()
+{
+    auto* chooser = findAs<web::FileUpload>(kAttachmentChooser);
+    auto* download = findAs<web::Button>(kAttachmentDownload);
+    if (!isAttachmentScreen()) {
+        for (web::Control* c : {static_cast<web::Control*>(chooser), static_cast<web::Control*>(download)})
+            if (c)
+                c->setVisible(false);
+        return;
+    }
+    if (!chooser) {
+        chooser = regedit_->add<web::FileUpload>(kAttachmentChooser);
+        chooser->setAccessibleName("File to attach");
+        download = regedit_->add<web::Button>(kAttachmentDownload, "Download the file");
+        download->setVariant("outline-secondary");
+        download->onClick = [this] { cmdAttachmentFileClick(); };
+    }
+    const bool shown = pageData_->active() && !pageData_->isEmpty() && !trim(pageData_->fieldText("FILENAME")).empty();
+    chooser->setVisible(isEditing());
+    download->setVisible(!isEditing() && shown);
+}
+
+/// Stores the file chosen for the attachment record being saved: its name
+/// in Attach, or empty when none was chosen and the record has one already.
+/// Nothing when the save must stop (the reason is shown).
+std::optional<std::string> TfrmMainDetails::storeChosenAttachment()
+{
+    const auto* chooser = findAs<web::FileUpload>(kAttachmentChooser);
+    const web::UploadedFile* upload = chooser ? chooser->uploadedFile() : nullptr;
+    if (!upload) {
+        const bool hasFile = pageData_->hasField("FILENAME") && !trim(pageData_->fieldText("FILENAME")).empty();
+        if (hasFile || edit_->state() != pagekit::EditState::Adding)
+            return std::string();
+        session().showMessage(std::string(kNoFileChosen));
+        return std::nullopt;
+    }
+    const std::optional<std::string> content = readWholeFile(upload->tempPath);
+    if (!content) {
+        session().showMessage(kFileUnreadable);
+        return std::nullopt;
+    }
+    const StoredAttachment stored = storeAttachment(attachFolder(), upload->fileName, *content);
+    if (!stored.stored()) {
+        session().showMessage(stored.message);
+        return std::nullopt;
+    }
+    return stored.name;
+}
+
+void TfrmMainDetails::cmdAttachmentFileClick()
+{
+    if (!isAttachmentScreen() || isEditing() || !screen_ || screen_->denied()) {
+        refuse("Main Screen: refused attachment download");
+        return;
+    }
+    if (!session::allowed(user(), session(), session::ActionRight::employee(user().CurrentStaffNo)))
+        return;
+    if (!onShownRecord()) {
+        session().showMessage(kRecordGone);
+        return;
+    }
+    const std::string name = trim(pageData_->fieldText("FILENAME"));
+    const std::optional<std::filesystem::path> path = attachmentPath(attachFolder(), name);
+    if (!path) {
+        session().showMessage(kFileGone);
+        return;
+    }
+    session().sendFile(path->string(), path->filename().string());
 }
 
 } // namespace zorv::records

@@ -1,7 +1,9 @@
 // Editing a record in the browser: hr changes an employee's address and
-// saves; on a phone Save and Cancel stay at the bottom while editing; the
-// employee is offered no record buttons.
+// saves; on a phone Save and Cancel stay at the bottom while editing; hr
+// attaches a file and downloads it again; the employee is offered no record
+// buttons.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 
 import { kAxeWindows } from './harness.mjs';
 
@@ -18,10 +20,16 @@ async function signIn(page, base, login, staffNo) {
   await page.locator('#RMVform').waitFor();
 }
 
-async function clickAndLoad(page, selector) {
+async function clickAndLoad(page, target) {
   const loaded = page.waitForEvent('load');
-  await page.click(selector);
+  await (typeof target === 'string' ? page.locator(target) : target).click();
   await loaded;
+}
+
+/// Opens the item caption of the bar's panel panelCaption.
+async function openScreen(page, panelCaption, caption) {
+  await clickAndLoad(page, page.locator('#OutMain button.zw-outlook-panel', { hasText: panelCaption }));
+  await clickAndLoad(page, page.locator('#OutMain button.zw-outlook-item', { hasText: caption }));
 }
 
 const overflows = (page) => page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
@@ -59,6 +67,31 @@ export const tests = [
       assert.equal(await page.locator('#cmdSave').count(), 0, 'read-only again');
       assert.ok(await page.locator('#cmdEdit').isVisible());
       assert.match(await page.locator('#RMVEDTADDRESS1').innerText(), /7 Browser Lane/);
+    },
+  },
+  {
+    name: 'hr attaches a file to an employee and downloads it again',
+    async fn({ base, newPage }) {
+      const page = await newPage();
+      await signIn(page, base, 'hr', '1003');
+      await clickAndLoad(page, '#cmdNext');
+      await clickAndLoad(page, '#cmdNext');
+      await openScreen(page, 'Records', 'Attachments');
+      await clickAndLoad(page, '#cmdAdd');
+      await page.fill('#RMVEDTACOMMENT', 'Reference letter');
+      const content = 'To whom it may concern\n';
+      await page.setInputFiles('#uplAttachment', {
+        name: 'C:\\Letters\\reference.txt', mimeType: 'text/plain', buffer: Buffer.from(content),
+      });
+      await clickAndLoad(page, '#cmdSave');
+      assert.equal(await page.locator('#cmdSave').count(), 0, 'saved');
+      assert.match(await page.locator('#RMVEDTFILENAME').innerText(), /^reference\d*\.txt$/);
+
+      const download = page.waitForEvent('download');
+      await clickAndLoad(page, '#cmdAttachmentFile');
+      const file = await download;
+      assert.match(file.suggestedFilename(), /^reference\d*\.txt$/);
+      assert.equal(await readFile(await file.path(), 'utf8'), content);
     },
   },
   {

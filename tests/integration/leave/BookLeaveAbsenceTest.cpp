@@ -49,7 +49,7 @@ TEST_F(BookLeaveAbsenceTest, BookingAndRemovalMoveTheBalance)
 {
     int careerRuns = 0;
     BookingServices services;
-    services.careerEntries = [&](data::Dataset&) { ++careerRuns; };
+    services.careerEntries = [&](data::Dataset&, data::SavePlan&) { ++careerRuns; };
     const BookingResult booked = BookLeaveAbsence(dmMain(), threeDays("S1"), services);
     ASSERT_TRUE(booked.booked) << booked.failure;
     EXPECT_TRUE(booked.warnings.empty());

@@ -11,7 +11,9 @@
 #include "data/ReferenceCache.h"
 #include "data/TdmMain.h"
 #include "data/db/Connection.h"
+#include "leave/BookLeaveAbsence.h"
 #include "log/LogFile.h"
+#include "pagekit/BookingHooks.h"
 #include "records/TfrmMainDetails.h"
 #include "tools/InstallCommands.h"
 #include "web/controls/ComboBox.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace zorv::records {
@@ -30,6 +33,11 @@ using test::SessionDriver;
 constexpr const char* kNoRights = "You do not have rights for this action.";
 /// Address1 the database refuses (a trigger made by the fixture).
 constexpr const char* kRefusedAddress = "Refused Road";
+/// The reasons of absences the database refuses to add and to delete.
+constexpr const char* kRefusedReason = "Refused";
+constexpr const char* kKeptReason = "Kept";
+/// The scale point the database refuses to give an employee.
+constexpr const char* kRefusedPoint = "Point 2";
 
 class RecordEditTest : public ::testing::Test {
 protected:
@@ -48,6 +56,17 @@ protected:
         employees.execute(std::string("create trigger master_refuse for master before update as begin "
                                       "if (new.address1 = '") +
                           kRefusedAddress + "') then exception e_refused; end");
+        employees.execute(std::string("create trigger absence_refuse for absence before insert as begin "
+                                      "if (new.areason = '") +
+                          kRefusedReason + "') then exception e_refused; end");
+        employees.execute(std::string("create trigger absence_keep for absence before delete as begin "
+                                      "if (old.areason = '") +
+                          kKeptReason + "') then exception e_refused; end");
+        employees.execute(std::string("create trigger master_refuse_point for master before update as begin "
+                                      "if (new.pointonscale = '") +
+                          kRefusedPoint +
+                          "' and new.pointonscale is distinct from old.pointonscale) then "
+                          "exception e_refused; end");
     }
     static void TearDownTestSuite() { delete folder_; }
 
@@ -99,6 +118,17 @@ protected:
     static int outboxRows(const std::string& subject)
     {
         return count("data/central.fdb", "select count(*) from EMAILDETAILS where ASUBJECT = ?", {subject});
+    }
+    static std::string lastMailBody(const std::string& subject)
+    {
+        const auto rows = database("data/central.fdb")
+                              .query("select ABODY from EMAILDETAILS where ASUBJECT = ? order by IKEY desc", {subject});
+        return rows.empty() ? std::string() : rows.first()[0].asString();
+    }
+    static double number(SessionDriver& d, const std::string& id)
+    {
+        const std::string text = d.pages().text(id);
+        return text.empty() ? 0 : std::stod(text);
     }
 
     static TfrmMainDetails& page(SessionDriver& d)
@@ -474,6 +504,222 @@ TEST_F(RecordEditTest, ANewEmployeeIsSavedWithTheHrLinkAndAJoinedEntryAndItsNumb
     EXPECT_TRUE(told(*a_, "Error 534")) << testing::PrintToString(a_->pages().messages());
     a_->pages().click("cmdCancel");
     EXPECT_EQ(count("data/hospital.fdb", "select count(*) from MASTER where STAFFNO = '2001'", {}), 1);
+}
+
+TEST_F(RecordEditTest, APayRecordFilledFromGradeAndPointCommitsWithItsCopyOnTheEmployee)
+{
+    const std::string who = employee(8);
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, who);
+    openScreen(*a_, 600);
+    auto addPay = [&](const std::string& from, const std::string& to, const std::string& grade,
+                      const std::string& point) {
+        a_->pages().click("cmdAdd");
+        ASSERT_TRUE(editing(*a_));
+        a_->pages().type("RMVEDTFROMDATE", from);
+        a_->pages().type("RMVEDTDTODATE", to);
+        a_->pages().choose("RMVEDTAGRADE", grade);
+        a_->pages().choose("RMVEDTAPOINT", point);
+    };
+    const std::string grade = otherItem(*a_, "RMVEDTAGRADE");
+    ASSERT_FALSE(grade.empty());
+    addPay("01/06/2025", "", grade, "Point 1");
+    EXPECT_GT(number(*a_, "RMVEDTNPAY"), 0) << "the point's pay";
+    EXPECT_GT(number(*a_, "RMVEDTCONTRACTUALHOURS"), 0) << "the grade's hours";
+    EXPECT_EQ(a_->pages().text("RMVEDTACURRENCY"), "EUR");
+    EXPECT_EQ(a_->pages().text("RMVEDTPAYPERIOD"), "Monthly");
+    a_->pages().click("cmdSave");
+    ASSERT_FALSE(editing(*a_)) << testing::PrintToString(a_->pages().messages());
+    const auto pay =
+        database().query("select NPAY, MONTHLYPAY from PAYHIST where STAFFNO = ? and FROMDATE = '2025-06-01'", {who});
+    ASSERT_EQ(pay.size(), 1U);
+    const double npay = pay.first()["NPAY"].asDouble();
+    EXPECT_NEAR(pay.first()["MONTHLYPAY"].asDouble(), npay / 12, 0.005);
+    auto master = [&] {
+        return database().query("select NPAY, AGRADE, POINTONSCALE from MASTER where STAFFNO = ?", {who}).first();
+    };
+    EXPECT_DOUBLE_EQ(master()["NPAY"].asDouble(), npay);
+    EXPECT_EQ(master()["AGRADE"].asString(), grade);
+    EXPECT_EQ(master()["POINTONSCALE"].asString(), "Point 1");
+
+    // Neither a refused record nor one whose copy the database refuses changes the employee.
+    const std::string otherGrade = otherItem(*a_, "RMVEDTAGRADE");
+    addPay("20/06/2025", "10/06/2025", otherGrade, kRefusedPoint);
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(said(*a_, "818"));
+    EXPECT_EQ(master()["AGRADE"].asString(), grade);
+
+    a_->pages().type("RMVEDTDTODATE", "");
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(said(*a_, "793"));
+    EXPECT_EQ(master()["AGRADE"].asString(), grade);
+    EXPECT_EQ(
+        count("data/hospital.fdb", "select count(*) from PAYHIST where STAFFNO = ? and FROMDATE = '2025-06-20'", {who}),
+        0)
+        << "the pay record and its copy commit together";
+    a_->pages().click("cmdCancel");
+}
+
+TEST_F(RecordEditTest, AnAttachmentIsStoredInsideAttachWithItsRowAndDownloadsAgain)
+{
+    const std::string who = employee(9);
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, who);
+    openScreen(*a_, 640);
+    a_->pages().click("cmdAdd");
+    a_->pages().type("RMVEDTACOMMENT", "Signed contract");
+    a_->pages().click("cmdSave");
+    EXPECT_TRUE(editing(*a_));
+    EXPECT_TRUE(told(*a_, "Please choose a file to attach."));
+    EXPECT_EQ(count("data/hospital.fdb", "select count(*) from FILES where STAFFNO = ?", {who}), 0);
+
+    const fs::path upload = folder_->path() / "upload.tmp";
+    std::ofstream(upload) << "signed by both";
+    const std::string before = [] {
+        std::ifstream in(home() / "zorvweb.ini");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    a_->pages().requestBase().form.addFile({"uplAttachment", "..\\..\\zorvweb.ini", "text/plain", upload.string(), 14});
+    a_->pages().click("cmdSave");
+    a_->pages().requestBase().form = web::PostedForm();
+    ASSERT_FALSE(editing(*a_)) << testing::PrintToString(a_->pages().messages());
+
+    const fs::path stored = home() / "data/global/Attach/zorvweb.ini";
+    std::ifstream in(stored);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "signed by both");
+    std::ifstream ini(home() / "zorvweb.ini");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ini), {}), before) << "the path stays inside Attach";
+    const auto row = database().query("select FILENAME, AFILE, APATH, ACOMMENT from FILES where STAFFNO = ?", {who});
+    ASSERT_EQ(row.size(), 1U);
+    EXPECT_EQ(row.first()["FILENAME"].asString(), "zorvweb.ini");
+    EXPECT_EQ(row.first()["AFILE"].asString(), "zorvweb.ini");
+    EXPECT_EQ(row.first()["APATH"].asString(), "data/global/Attach/");
+    EXPECT_EQ(row.first()["ACOMMENT"].asString(), "Signed contract");
+
+    a_->pages().click("cmdAttachmentFile");
+    const std::string& body = a_->lastBody();
+    const auto at = body.find("/download?t=");
+    ASSERT_NE(at, std::string::npos);
+    const auto start = at + std::string("/download?t=").size();
+    const auto download = a_->session().takeDownload(body.substr(start, body.find('"', start) - start));
+    ASSERT_TRUE(download.has_value());
+    EXPECT_TRUE(fs::equivalent(download->path, stored));
+
+    // A name posted in place of a file never points the record at another file.
+    a_->pages().click("cmdEdit");
+    a_->post("cmdSave:click", {}, {{"RMVEDTFILENAME", "1004-contract.txt"}});
+    EXPECT_FALSE(editing(*a_));
+    EXPECT_EQ(database().query("select FILENAME from FILES where STAFFNO = ?", {who}).first()[0].asString(),
+              "zorvweb.ini");
+}
+
+TEST_F(RecordEditTest, ABookedAbsenceCommitsWithItsCareerRowAndARefusedOneLeavesNone)
+{
+    const std::string who = employee(10);
+    database("data/global.fdb")
+        .execute("insert into T_EVTCAR (ADATASET, LTRIGGER, AEVENTFIELDDESC, AEVENTFIELDNAME, ADATEFIELD, "
+                 "ADESCRIPTION) values ('qryEmpAbs', 'TRUE', '<<On New Record>>', '<<NA>>', 'StartDate', "
+                 "'Absence booked')");
+    data::ReferenceCache::instance().clear();
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    data::TdmMain& dmMain = *a_->user().dmMain;
+    leave::LeaveBooking booking;
+    booking.staffNo = who;
+    booking.category = "Annual Leave";
+    booking.reason = kRefusedReason;
+    booking.isAnnualLeave = true;
+    booking.start = DateTime{Date{2025, 11, 3}};
+    booking.end = DateTime{Date{2025, 11, 4}};
+    booking.days = 2;
+    const leave::BookingResult refused =
+        leave::BookLeaveAbsence(dmMain, booking, pagekit::absenceBookingServices(dmMain, ""));
+    EXPECT_FALSE(refused.booked);
+    EXPECT_EQ(careerRows(who, "Absence booked"), 0);
+
+    booking.reason = "Autumn break";
+    const leave::BookingResult booked =
+        leave::BookLeaveAbsence(dmMain, booking, pagekit::absenceBookingServices(dmMain, ""));
+    EXPECT_TRUE(booked.booked) << booked.failure;
+    EXPECT_EQ(count("data/hospital.fdb",
+                    "select count(*) from CAREER where STAFFNO = ? and AEVENT = 'Absence booked' and DDATE = "
+                    "'2025-11-03'",
+                    {who}),
+              1);
+    database("data/global.fdb").execute("delete from T_EVTCAR where ADESCRIPTION = 'Absence booked'");
+    data::ReferenceCache::instance().clear();
+}
+
+TEST_F(RecordEditTest, ADeletedAbsenceGetsItsCareerRowAndMailOnlyOnceTheDeleteCommitted)
+{
+    const std::string who = employee(11);
+    auto employees = database();
+    employees.execute("insert into ABSENCE (STAFFNO, IKEY, STARTDATE, ENDDATE, ACATEGORY, AREASON) values (?, "
+                      "900001, '2030-03-04', '2030-03-05', 'Annual Leave', ?)",
+                      {who, std::string(kKeptReason)});
+    const char* subject = "Absence record removed";
+    const int mailsBefore = outboxRows(subject);
+    ASSERT_TRUE(a_->signIn("hr", "1003", "hr"));
+    goTo(*a_, who);
+    openScreen(*a_, 710);
+    ASSERT_EQ(a_->pages().text("RMVEDTSTARTDATE"), "04/03/2030");
+    auto stored = [&] {
+        return count("data/hospital.fdb", "select count(*) from ABSENCE where STAFFNO = ? and IKEY = 900001", {who});
+    };
+
+    a_->pages().click("cmdDelete");
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(careerRows(who, subject), 0);
+    EXPECT_EQ(outboxRows(subject), mailsBefore);
+
+    EXPECT_EQ(a_->pages().text("RMVEDTSTARTDATE"), "04/03/2030") << "the record stays shown";
+    employees.execute("update ABSENCE set AREASON = 'Moved' where STAFFNO = ? and IKEY = 900001", {who});
+    a_->pages().click("cmdDelete");
+    EXPECT_EQ(stored(), 0) << testing::PrintToString(a_->pages().messages());
+    EXPECT_EQ(count("data/hospital.fdb",
+                    "select count(*) from CAREER where STAFFNO = ? and AEVENT = ? and DDATE = '2030-03-04'",
+                    {who, std::string(subject)}),
+              1);
+    ASSERT_EQ(outboxRows(subject), mailsBefore + 1);
+    const std::string body = lastMailBody(subject);
+    EXPECT_NE(body.find("(Annual Leave)"), std::string::npos) << body;
+    EXPECT_EQ(body.find("%STARTDATE%"), std::string::npos) << "the deleted row's values fill the mail";
+}
+
+TEST_F(RecordEditTest, ALoginLongerThanTheLockColumnIsNamedByItsLockAndReleasesItOnSave)
+{
+    const std::string login = "catherine.fitzgerald-obr1"; // 25 characters; the lock keeps 20
+    ASSERT_EQ(login.size(), 25U);
+    auto web = database("data/web.fdb");
+    web.execute("insert into TLOGIN (AUSER, ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB, ALANGUAGE) select cast(? "
+                "as varchar(30)), ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB, ALANGUAGE from TLOGIN where AUSER "
+                "= 'hr'",
+                {login});
+    web.execute("insert into TUSERSEC (AUSER, ASCREEN, ARIGHTS, IKEY) select cast(? as varchar(30)), ASCREEN, "
+                "ARIGHTS, IKEY + 800000 from TUSERSEC where AUSER = 'hr'",
+                {login});
+    const std::string who = employee(12);
+    ASSERT_TRUE(a_->signIn(login, "1003", "hr"));
+    goTo(*a_, who);
+    a_->pages().click("cmdEdit");
+    ASSERT_TRUE(editing(*a_));
+    EXPECT_EQ(locksOf(who), 1);
+
+    SessionDriver b(home());
+    ASSERT_TRUE(b.signIn("admin", "1001", "admin"));
+    goTo(b, who);
+    b.pages().click("cmdEdit");
+    EXPECT_FALSE(editing(b));
+    EXPECT_TRUE(said(b, "This record is being edited by  " + login.substr(0, 20)));
+
+    a_->pages().type("RMVEDTKNOWNAS", "Kit");
+    a_->pages().click("cmdSave");
+    EXPECT_FALSE(editing(*a_)) << testing::PrintToString(a_->pages().messages());
+    EXPECT_EQ(locksOf(who), 0) << "released in the save's commit";
+    b.pages().click("cmdEdit");
+    EXPECT_TRUE(editing(b));
+    b.pages().click("cmdCancel");
 }
 
 } // namespace
