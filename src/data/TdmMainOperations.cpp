@@ -60,6 +60,19 @@ std::string leftPadded(std::string number, int width)
     return number;
 }
 
+/// True when a t_HRLnk row (AName, aDatabase, aForeNames, aSurname,
+/// AGender, DDOB) holds what link and database would write.
+bool linkHolds(const db::Row& row, const HrLink& link, const std::string& database)
+{
+    auto same = [&](std::size_t column, const std::string& value) {
+        return (row[column].isNull() ? std::string() : row[column].asString()) == value;
+    };
+    const bool birthSame = link.dateOfBirth ? !row[5].isNull() && row[5].asDate() == *link.dateOfBirth
+                                            : row[5].isNull();
+    return same(0, link.name) && same(1, database) && same(2, link.forenames) && same(3, link.surname) &&
+           same(4, link.gender) && birthSame;
+}
+
 } // namespace
 
 // --- keys and staff numbers ----------------------------------------------------------
@@ -81,6 +94,12 @@ bool TdmMain::HrLinkExists(const std::string& staffNo)
 void TdmMain::SaveHrLink(const HrLink& link)
 {
     const std::string database = session().databaseName();
+    // Most saves change nothing the link holds: no write, no transaction then.
+    const db::ResultSet stored = connection(kGlobal).query(
+        "select AName, aDatabase, aForeNames, aSurname, AGender, DDOB from t_HRLnk where upper(STAFFNO) = upper(?)",
+        {link.staffNo});
+    if (stored.size() == 1 && linkHolds(stored.first(), link, database))
+        return;
     db::Transaction transaction(connection(kGlobal));
     const std::uint64_t updated = transaction.execute(
         "update t_HRLnk set AName = ?, aDatabase = ?, aForeNames = ?, aSurname = ?, AGender = ?, DDOB = ? "

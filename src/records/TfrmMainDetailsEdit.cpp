@@ -270,9 +270,13 @@ void TfrmMainDetails::classifyMasterRows() noexcept
 {
     try {
         auto& u = user();
+        db::Connection& employee = u.dmMain->connection(u.dmMain->employeeAlias());
+        // Nearly always every record has its class: a look, and no write.
+        if (employee.query("select first 1 1 from MASTER where ABSCLASS = '' or ABSCLASS is null").empty())
+            return;
         const std::string group =
             Ini(zorvwebIniPath()).readString("Client_" + u.profile(), "CurrentClient", kDefaultClass);
-        db::Transaction transaction(u.dmMain->connection(u.dmMain->employeeAlias()));
+        db::Transaction transaction(employee);
         const auto changed =
             transaction.execute("update MASTER set ABSCLASS = ? where ABSCLASS = '' or ABSCLASS is null", {group});
         transaction.commit();
