@@ -67,8 +67,8 @@ bool linkHolds(const db::Row& row, const HrLink& link, const std::string& databa
     auto same = [&](std::size_t column, const std::string& value) {
         return (row[column].isNull() ? std::string() : row[column].asString()) == value;
     };
-    const bool birthSame = link.dateOfBirth ? !row[5].isNull() && row[5].asDate() == *link.dateOfBirth
-                                            : row[5].isNull();
+    const bool birthSame =
+        link.dateOfBirth ? !row[5].isNull() && row[5].asDate() == *link.dateOfBirth : row[5].isNull();
     return same(0, link.name) && same(1, database) && same(2, link.forenames) && same(3, link.surname) &&
            same(4, link.gender) && birthSame;
 }

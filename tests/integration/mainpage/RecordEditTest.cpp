@@ -501,9 +501,9 @@ TEST_F(RecordEditTest, ANewEmployeeIsSavedWithTheHrLinkAndAJoinedEntryAndItsNumb
     a_->pages().click("cmdEdit");
     a_->pages().type("RMVEDTSURNAME", "Quinn-Hart");
     a_->pages().click("cmdSave");
-    EXPECT_EQ(count("data/global.fdb", "select count(*) from T_HRLNK where STAFFNO = '2001' and ASURNAME = 'Quinn-Hart'",
-                    {}),
-              1)
+    EXPECT_EQ(
+        count("data/global.fdb", "select count(*) from T_HRLNK where STAFFNO = '2001' and ASURNAME = 'Quinn-Hart'", {}),
+        1)
         << "a changed name reaches the link";
 
     addEmployee("2001");
