@@ -14,6 +14,9 @@
 --   RESULT <requests/s> <p50 ms> <p99 ms> <failures> <requests> <avg body bytes>
 --   CLICKS <clicks/s> <clicks>
 
+package.path = (debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "?.lua;" .. package.path
+local pageform = require("pageform")
+
 local threads = {}
 
 function setup(thread)
@@ -31,23 +34,8 @@ failures = 0
 bodyBytes = 0
 responses = 0
 
-local function readSessionLine(path, index)
-   local f = path and io.open(path, "r")
-   if not f then return nil end
-   local n = 0
-   for line in f:lines() do
-      n = n + 1
-      if n == index then
-         f:close()
-         return line:match("^(zwsid=%x+)$")
-      end
-   end
-   f:close()
-   return nil
-end
-
 function init(args)
-   cookie = readSessionLine(args[1], id + 1)
+   cookie = pageform.readSessionLine(args[1], id + 1, "^(zwsid=%x+)$")
    if args[2] then event = args[2]:gsub(":", "%%3A") end
    if not cookie then
       failures = failures + 1

@@ -29,6 +29,9 @@
 -- the latter pairs of the save post alone (request to its 303) and of the save
 -- post with the GET it leads to.
 
+package.path = (debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "?.lua;" .. package.path
+local pageform = require("pageform")
+
 local ffi = require("ffi")
 ffi.cdef [[
 typedef struct { long tv_sec; long tv_nsec; } zorv_timespec;
@@ -66,23 +69,8 @@ responses = 0
 savePost = {}           -- ms, request of the save post to its 303
 saveClick = {}          -- ms, request of the save post to the page after it
 
-local function readSessionLine(path, index)
-   local f = path and io.open(path, "r")
-   if not f then return nil end
-   local n = 0
-   for line in f:lines() do
-      n = n + 1
-      if n == index then
-         f:close()
-         return line:match("^(zwsid=%x+) (%S+)$")
-      end
-   end
-   f:close()
-   return nil
-end
-
 function init(args)
-   cookie, staffNo = readSessionLine(args[1], id + 1)
+   cookie, staffNo = pageform.readSessionLine(args[1], id + 1, "^(zwsid=%x+) (%S+)$")
    mode = args[2] or "get"
    field = args[3] or field
    if not cookie then
@@ -91,47 +79,8 @@ function init(args)
    end
 end
 
-local function urlencode(s)
-   return (s:gsub("[^%w%-%._~]", function(c) return string.format("%%%02X", string.byte(c)) end))
-end
-
-local function unescape(s)
-   return (s:gsub("&#(%d+);", function(n) return string.char(tonumber(n)) end)
-            :gsub("&quot;", '"'):gsub("&lt;", "<"):gsub("&gt;", ">"):gsub("&amp;", "&"))
-end
-
-local function attr(tag, name)
-   local v = tag:match("%s" .. name .. '="([^"]*)"')
-   return v and unescape(v)
-end
-
 -- The fields a browser would post for the form of a page, in page order (as
 -- bench/session.lua reads the form of its "post" mode).
-local function readForm(body)
-   local out = {}
-   for tag in body:gmatch("<input[^>]*>") do
-      local name, kind = attr(tag, "name"), attr(tag, "type") or "text"
-      local skip = not name or name == "__serial" or name == "__csrf" or name == "__event"
-         or kind == "file" or kind == "submit" or tag:find("%sdisabled")
-      if not skip and (kind ~= "checkbox" and kind ~= "radio" or tag:find("%schecked")) then
-         table.insert(out, { name, attr(tag, "value") or "" })
-      end
-   end
-   for open, options in body:gmatch("<select([^>]*)>(.-)</select>") do
-      local name = attr(open, "name")
-      local chosen = nil
-      for opt in options:gmatch("<option[^>]*>") do
-         if opt:find("%sselected") then chosen = attr(opt, "value") end
-      end
-      if name and chosen then table.insert(out, { name, chosen }) end
-   end
-   for open, text in body:gmatch("<textarea([^>]*)>(.-)</textarea>") do
-      local name = attr(open, "name")
-      if name then table.insert(out, { name, unescape(text) }) end
-   end
-   return out
-end
-
 -- The main page of this thread's employee: its __serial, __csrf and state.
 local function readPage(body)
    serial = body:match('name="__serial" value="(%d+)"')
@@ -142,9 +91,9 @@ local function readPage(body)
 end
 
 local function post(event, extra)
-   local parts = { "__serial=" .. serial, "__csrf=" .. csrf, "__event=" .. urlencode(event) }
+   local parts = { "__serial=" .. serial, "__csrf=" .. csrf, "__event=" .. pageform.urlencode(event) }
    for _, f in ipairs(extra or {}) do
-      table.insert(parts, urlencode(f[1]) .. "=" .. urlencode(f[2]))
+      table.insert(parts, pageform.urlencode(f[1]) .. "=" .. pageform.urlencode(f[2]))
    end
    return wrk.format("POST", "/", { ["Cookie"] = cookie, ["Content-Type"] = "application/x-www-form-urlencoded" },
       table.concat(parts, "&"))
@@ -186,11 +135,11 @@ local function afterPost(post, body)
       if not editing then return failed() end
    elseif post == "save" then
       local shown = body:match('id="' .. field .. '"[^>]*>([^<]*)<')
-      if editing or not shown or unescape(shown) ~= marker then return failed() end
+      if editing or not shown or pageform.unescape(shown) ~= marker then return failed() end
       cycles = cycles + 1
       table.insert(saveClick, nowMs() - saveStart)
    end
-   fields = editing and readForm(body) or nil
+   fields = editing and pageform.readForm(body) or nil
 end
 
 function response(status, headers, body)
@@ -211,7 +160,7 @@ function response(status, headers, body)
       return
    end
    if post then return afterPost(post, body) end
-   fields = editing and readForm(body) or nil
+   fields = editing and pageform.readForm(body) or nil
 end
 
 local function percentile(samples, p)

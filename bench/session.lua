@@ -31,6 +31,9 @@
 -- and in mode "main" a second one:
 --   SESSIONS <threads signed in at the end> <sign-ins during the run> <wrong answers> <timeouts>
 
+package.path = (debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "?.lua;" .. package.path
+local pageform = require("pageform")
+
 local threads = {}
 
 function setup(thread)
@@ -67,21 +70,6 @@ local mainSerial, mainCsrf, mainLoginCookie = nil, nil, nil
 -- The demo logins of mode "main" (the password is the login name).
 local kMainUsers = { { "supervisor", "1002" }, { "hr", "1003" }, { "admin", "1001" } }
 
-local function readSessionLine(path, index)
-   local f = path and io.open(path, "r")
-   if not f then return nil end
-   local n = 0
-   for line in f:lines() do
-      n = n + 1
-      if n == index then
-         f:close()
-         return line:match("^(zwsid=%x+)$")
-      end
-   end
-   f:close()
-   return nil
-end
-
 -- Mode "step": the button posted next and the employee the last page showed.
 local stepButton = "cmdNext"
 local stepShown = nil
@@ -96,7 +84,7 @@ function init(args)
       mode = "main"
       stepMode = true
       mainSessionsFile = args[2]
-      mainCookie = readSessionLine(mainSessionsFile, id + 1)
+      mainCookie = pageform.readSessionLine(mainSessionsFile, id + 1, "^(zwsid=%x+)$")
       if not mainCookie then failures = failures + 1 end
       mainPhase = "main"
       mainMode = true
@@ -106,58 +94,19 @@ function init(args)
       mainMode = true
       mainSessionsFile = args[2]
       mainSignInOnly = args[3] == "signin"
-      mainCookie = readSessionLine(mainSessionsFile, id + 1)
+      mainCookie = pageform.readSessionLine(mainSessionsFile, id + 1, "^(zwsid=%x+)$")
       if mainCookie then mainPhase = mainSignInOnly and "done" or "main" end
    end
 end
 
-local function urlencode(s)
-   return (s:gsub("[^%w%-%._~]", function(c) return string.format("%%%02X", string.byte(c)) end))
-end
-
-local function unescape(s)
-   return (s:gsub("&#(%d+);", function(n) return string.char(tonumber(n)) end)
-            :gsub("&quot;", '"'):gsub("&lt;", "<"):gsub("&gt;", ">"):gsub("&amp;", "&"))
-end
-
-local function attr(tag, name)
-   local v = tag:match("%s" .. name .. '="([^"]*)"')
-   return v and unescape(v)
-end
-
 -- The fields a browser would post for the form of a page, in page order.
-local function readForm(body)
-   local out = {}
-   for tag in body:gmatch("<input[^>]*>") do
-      local name, kind = attr(tag, "name"), attr(tag, "type") or "text"
-      local skip = not name or name == "__serial" or name == "__csrf" or name == "__event"
-         or kind == "file" or kind == "submit" or tag:find("%sdisabled")
-      if not skip and (kind ~= "checkbox" and kind ~= "radio" or tag:find("%schecked")) then
-         table.insert(out, { name, attr(tag, "value") or "" })
-      end
-   end
-   for open, options in body:gmatch("<select([^>]*)>(.-)</select>") do
-      local name = attr(open, "name")
-      local chosen = nil
-      for opt in options:gmatch("<option[^>]*>") do
-         if opt:find("%sselected") then chosen = attr(opt, "value") end
-      end
-      if name and chosen then table.insert(out, { name, chosen }) end
-   end
-   for open, text in body:gmatch("<textarea([^>]*)>(.-)</textarea>") do
-      local name = attr(open, "name")
-      if name then table.insert(out, { name, unescape(text) }) end
-   end
-   return out
-end
-
 local function postBody()
    posts = posts + 1
    marker = "run " .. posts
    local parts = { "__serial=" .. serial, "__csrf=" .. csrf, "__event=cmdSave%3Aclick" }
    for _, f in ipairs(fields) do
       local value = f[1] == "edtField0" and marker or f[2]
-      table.insert(parts, urlencode(f[1]) .. "=" .. urlencode(value))
+      table.insert(parts, pageform.urlencode(f[1]) .. "=" .. pageform.urlencode(value))
    end
    return table.concat(parts, "&")
 end
@@ -180,9 +129,9 @@ local function mainRequest()
    if mainPhase == "login" then
       local user = kMainUsers[id % #kMainUsers + 1]
       local form = table.concat({
-         "edtLogin=" .. urlencode(user[1]), "edtStaffno=" .. urlencode(user[2]),
-         "edtPassword=" .. urlencode(user[1]), "__serial=" .. mainSerial, "__csrf=" .. mainCsrf,
-         "__event=" .. urlencode("cmdLogin:click") }, "&")
+         "edtLogin=" .. pageform.urlencode(user[1]), "edtStaffno=" .. pageform.urlencode(user[2]),
+         "edtPassword=" .. pageform.urlencode(user[1]), "__serial=" .. mainSerial, "__csrf=" .. mainCsrf,
+         "__event=" .. pageform.urlencode("cmdLogin:click") }, "&")
       return wrk.format("POST", "/", { ["Cookie"] = mainLoginCookie,
          ["Content-Type"] = "application/x-www-form-urlencoded" }, form)
    end
@@ -291,7 +240,7 @@ function response(status, headers, body)
    end
    serial = newSerial
    csrf = csrf or body:match('name="__csrf" value="(%x+)"')
-   if mode == "post" and not fields then fields = readForm(body) end
+   if mode == "post" and not fields then fields = pageform.readForm(body) end
 end
 
 -- Mode "main": prints the SESSIONS line and writes the signed-in sessions to

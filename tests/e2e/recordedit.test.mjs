@@ -1,7 +1,7 @@
 // Editing a record in the browser: hr changes an employee's address and
 // saves; on a phone Save and Cancel stay at the bottom while editing; hr
-// attaches a file and downloads it again; the employee is offered no record
-// buttons.
+// attaches a file and downloads it again; two browsers meet the lock; the
+// employee is offered no record buttons.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 
@@ -92,6 +92,40 @@ export const tests = [
       const file = await download;
       assert.match(file.suggestedFilename(), /^reference\d*\.txt$/);
       assert.equal(await readFile(await file.path(), 'utf8'), content);
+    },
+  },
+  {
+    name: 'two browsers meet the lock: admin is told hr edits the employee, and edits once hr has saved',
+    async fn({ base, newPage }) {
+      const hr = await newPage();
+      await signIn(hr, base, 'hr', '1003');
+      await clickAndLoad(hr, '#cmdNext');
+      await clickAndLoad(hr, '#cmdNext');
+      const staffNo = (await hr.locator('#lblStaffno').innerText()).trim();
+      await clickAndLoad(hr, '#cmdEdit');
+
+      const other = await hr.context().browser().newContext(); // cookies of its own
+      try {
+        const admin = await other.newPage();
+        await signIn(admin, base, 'admin', '1001');
+        await admin.locator('#edtFind').pressSequentially(staffNo, { delay: 40 });
+        const found = admin.locator('#lstFound button', { hasText: `(${staffNo})` });
+        await found.waitFor();
+        await clickAndLoad(admin, found);
+        assert.equal((await admin.locator('#lblStaffno').innerText()).trim(), staffNo);
+
+        await clickAndLoad(admin, '#cmdEdit');
+        assert.equal(await admin.locator('#cmdSave').count(), 0, 'the record is locked');
+        assert.match(await admin.locator('dialog#zwMessages').innerText(), /\bhr\b/, 'the message names hr');
+
+        await clickAndLoad(hr, '#cmdSave');
+        await admin.locator('#zwMessagesOk').click();
+        await clickAndLoad(admin, '#cmdEdit');
+        assert.ok(await admin.locator('#cmdSave').isVisible(), 'editing once hr has saved');
+        await clickAndLoad(admin, '#cmdCancel');
+      } finally {
+        await other.close();
+      }
     },
   },
   {
