@@ -252,3 +252,21 @@ export class AxeChecker {
 
   async close() { await this.checkerTab?.close().catch(() => {}); }
 }
+
+/// Clicks target (a selector or a locator) and waits for the page it loads.
+export async function clickAndLoad(page, target) {
+  const loaded = page.waitForEvent('load');
+  await (typeof target === 'string' ? page.locator(target) : target).click();
+  await loaded;
+}
+
+/// Signs a demo user in on the login page (the password is the login) and
+/// waits for the main page.
+export async function signIn(page, base, login, staffNo) {
+  await page.goto(base + '/');
+  await page.fill('#edtLogin', login);
+  await page.fill('#edtStaffno', staffNo);
+  await page.fill('#edtPassword', login);
+  await clickAndLoad(page, '#cmdLogin');
+  await page.locator('#regBody').waitFor();
+}

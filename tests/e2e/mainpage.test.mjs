@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 
-import { repoRoot } from './harness.mjs';
+import { clickAndLoad as post, repoRoot, signIn } from './harness.mjs';
 
 export const startPage = undefined; // the login page
 
@@ -21,21 +21,6 @@ const kWindows = [
 ];
 
 /// Clicks a control that posts the form and waits for the page the server answers with.
-async function post(page, locator) {
-  const loaded = page.waitForEvent('load');
-  await (typeof locator === 'string' ? page.locator(locator) : locator).click();
-  await loaded;
-}
-
-async function signIn(page, base, login, staffNo) {
-  await page.goto(base + '/');
-  await page.fill('#edtLogin', login);
-  await page.fill('#edtStaffno', staffNo);
-  await page.fill('#edtPassword', login);
-  await post(page, '#cmdLogin');
-  await page.locator('#regBody').waitFor();
-}
-
 const text = async (page, id) => (await page.textContent('#' + id)).trim();
 
 /// Opens the item caption of the bar's panel named panelCaption: a click on

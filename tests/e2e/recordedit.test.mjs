@@ -5,26 +5,9 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 
-import { kAxeWindows } from './harness.mjs';
+import { clickAndLoad, kAxeWindows, signIn } from './harness.mjs';
 
 export const startPage = undefined; // the login page
-
-async function signIn(page, base, login, staffNo) {
-  await page.goto(base + '/');
-  await page.fill('#edtLogin', login);
-  await page.fill('#edtStaffno', staffNo);
-  await page.fill('#edtPassword', login);
-  const loaded = page.waitForEvent('load');
-  await page.click('#cmdLogin');
-  await loaded;
-  await page.locator('#RMVform').waitFor();
-}
-
-async function clickAndLoad(page, target) {
-  const loaded = page.waitForEvent('load');
-  await (typeof target === 'string' ? page.locator(target) : target).click();
-  await loaded;
-}
 
 /// Opens the item caption of the bar's panel panelCaption.
 async function openScreen(page, panelCaption, caption) {

@@ -3,20 +3,9 @@
 // caption, and the focus on the page's heading after an action.
 import assert from 'node:assert/strict';
 
-import { kAxeWindows } from './harness.mjs';
+import { kAxeWindows, signIn } from './harness.mjs';
 
 export const startPage = undefined; // the login page
-
-async function signIn(page, base, login, staffNo) {
-  await page.goto(base + '/');
-  await page.fill('#edtLogin', login);
-  await page.fill('#edtStaffno', staffNo);
-  await page.fill('#edtPassword', login);
-  const loaded = page.waitForEvent('load');
-  await page.click('#cmdLogin');
-  await loaded;
-  await page.locator('#RMVform').waitFor();
-}
 
 /// The boxes of the shown parts of the record screen, in document order.
 const partBoxes = (page) => page.evaluate(() => [...document.querySelectorAll('#RMVform .zw-record-part')].map((p) => {
