@@ -91,16 +91,32 @@ void Control::writeCommonAttributes(HtmlWriter& w, std::string_view classes) con
         w.beginAttr("class").attrText(classes).attrText(" ").attrText(cssClass_).endAttr();
     if (!hint_.empty())
         w.attr("title", hint_);
-    if (fontStyle_.empty() && geometry_.width <= 0 && fontColor_.empty() && backgroundColor_.empty())
+    if (!look_)
         return;
-    w.beginAttr("style").attrText(fontStyle_);
-    if (geometry_.width > 0)
-        w.attrText("max-width:").attrNumber(geometry_.width).attrText("px;");
-    if (!fontColor_.empty())
-        w.attrText("color:").attrText(fontColor_).attrText(";");
-    if (!backgroundColor_.empty())
-        w.attrText("background-color:").attrText(backgroundColor_).attrText(";");
+    const Look& look = *look_;
+    if (look.fontStyle.empty() && look.geometry.width <= 0 && look.fontColor.empty() && look.backgroundColor.empty())
+        return;
+    w.beginAttr("style").attrText(look.fontStyle);
+    if (look.geometry.width > 0)
+        w.attrText("max-width:").attrNumber(look.geometry.width).attrText("px;");
+    if (!look.fontColor.empty())
+        w.attrText("color:").attrText(look.fontColor).attrText(";");
+    if (!look.backgroundColor.empty())
+        w.attrText("background-color:").attrText(look.backgroundColor).attrText(";");
     w.endAttr();
+}
+
+Control::Look& Control::look()
+{
+    if (!look_)
+        look_ = std::make_unique<Look>();
+    return *look_;
+}
+
+const Control::Look& Control::lookOrDefault() const
+{
+    static const Look none;
+    return look_ ? *look_ : none;
 }
 
 void Container::render(HtmlWriter& w) const

@@ -62,20 +62,20 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
 
-    Geometry& geometry() { return geometry_; }
-    const Geometry& geometry() const { return geometry_; }
-    void setWidth(int px) { geometry_.width = px; }
+    Geometry& geometry() { return look().geometry; }
+    const Geometry& geometry() const { return lookOrDefault().geometry; }
+    void setWidth(int px) { look().geometry.width = px; }
     /// Font colour: a colour name or "#rrggbb"; anything else is ignored.
-    void setFontColor(std::string_view colour) { fontColor_ = safeCssValue(colour); }
-    const std::string& fontColor() const { return fontColor_; }
+    void setFontColor(std::string_view colour) { look().fontColor = safeCssValue(colour); }
+    const std::string& fontColor() const { return lookOrDefault().fontColor; }
     /// Fill colour (a CSS colour); invalid values are ignored.
-    void setBackgroundColor(std::string_view colour) { backgroundColor_ = safeCssValue(colour); }
-    const std::string& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::string_view colour) { look().backgroundColor = safeCssValue(colour); }
+    const std::string& backgroundColor() const { return lookOrDefault().backgroundColor; }
     /// Font declarations ("font-family:Arial;font-size:9pt;") put before the
     /// other style hints. Built by code from checked parts only: the text is
     /// escaped but not otherwise checked.
-    void setFontStyle(std::string declarations) { fontStyle_ = std::move(declarations); }
-    const std::string& fontStyle() const { return fontStyle_; }
+    void setFontStyle(std::string declarations) { look().fontStyle = std::move(declarations); }
+    const std::string& fontStyle() const { return lookOrDefault().fontStyle; }
     /// A number the page keeps with the control (such as 100: never shown).
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -118,15 +118,26 @@ protected:
 
 private:
     friend class Container;
+
+    /// Size and style hints, which few controls carry: kept apart so that the
+    /// many controls without them stay small (a page may hold hundreds, for
+    /// each signed-in user).
+    struct Look {
+        Geometry geometry;
+        std::string fontColor;
+        std::string backgroundColor;
+        std::string fontStyle;
+    };
+    /// The control's look, made on first use.
+    Look& look();
+    const Look& lookOrDefault() const;
+
     std::string id_;
     Page* page_ = nullptr;
     Container* parent_ = nullptr;
+    std::unique_ptr<Look> look_;
     bool visible_ = true;
     bool enabled_ = true;
-    Geometry geometry_;
-    std::string fontColor_;
-    std::string backgroundColor_;
-    std::string fontStyle_;
     int tag_ = 0;
     int tabOrder_ = -1;
     std::string cssClass_;

@@ -2,6 +2,7 @@
 
 #include "web/WebSession.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zorv::web {
@@ -26,22 +27,35 @@ std::string Page::address() const { return std::string(kPageAddressPrefix) + cla
 
 void Page::show() { session_.setCurrentPage(*this); }
 
+namespace {
+/// The first control of index whose id is not below id.
+auto lowerBound(const std::vector<Control*>& index, std::string_view id)
+{
+    return std::lower_bound(index.begin(), index.end(), id,
+                            [](const Control* c, std::string_view wanted) { return c->id() < wanted; });
+}
+} // namespace
+
 Control* Page::find(const std::string& id) const
 {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : it->second;
+    auto it = lowerBound(index_, id);
+    return it != index_.end() && (*it)->id() == id ? *it : nullptr;
 }
 
 void Page::registerControl(Control& c)
 {
-    auto [it, inserted] = index_.emplace(c.id(), &c);
-    if (!inserted && it->second != &c)
-        throw std::logic_error("duplicate control id on page " + id() + ": " + c.id());
+    auto it = lowerBound(index_, c.id());
+    if (it != index_.end() && (*it)->id() == c.id()) {
+        if (*it != &c)
+            throw std::logic_error("duplicate control id on page " + id() + ": " + c.id());
+        return;
+    }
+    index_.insert(it, &c);
 }
 
 void Page::forget(const Control& c)
 {
-    if (auto it = index_.find(c.id()); it != index_.end() && it->second == &c)
+    if (auto it = lowerBound(index_, c.id()); it != index_.end() && *it == &c)
         index_.erase(it);
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace zorv::web {
 
@@ -87,7 +87,9 @@ private:
     void forget(const Control& c);
 
     WebSession& session_;
-    std::unordered_map<std::string, Control*> index_;
+    /// Every control on the page, sorted by id (a vector: a page holds a few
+    /// hundred controls for each signed-in user, and is searched once a post).
+    std::vector<Control*> index_;
     std::string title_;
     std::string background_;
     std::string defaultButton_;
