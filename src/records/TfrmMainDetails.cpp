@@ -606,6 +606,8 @@ bool TfrmMainDetails::rest()
 
 void TfrmMainDetails::wake() { CreatePage(screenTag_); }
 
+bool TfrmMainDetails::reopensAfterRest() const { return !isEditing(); }
+
 void TfrmMainDetails::rememberSubRecordPosition()
 {
     auto& u = user();

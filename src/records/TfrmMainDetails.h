@@ -48,6 +48,9 @@ public:
     void afterRender() override;
     bool rest() override;
     void wake() override;
+    /// The page builds itself from the user's session, as on a return from
+    /// another page; only a record being added or edited holds it.
+    bool reopensAfterRest() const override;
 
     /// Opens the record screen of tag (a row of ttagevts).
     void CreatePage(int tag);

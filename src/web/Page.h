@@ -45,6 +45,11 @@ public:
     /// then rebuilds it before the next request of the session is handled.
     virtual bool rest() { return false; }
     virtual void wake() {}
+    /// True when, at rest, the whole page may be closed and later opened
+    /// again by its class name (PageRegistry), building itself from what the
+    /// session holds. Asked before rest(), and only when the page is the
+    /// session's only page.
+    virtual bool reopensAfterRest() const { return false; }
 
     /// The page's caption; the browser tab shows it followed by " – ZorvWeb"
     /// (only "ZorvWeb" when empty or the product name itself).

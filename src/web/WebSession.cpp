@@ -1,5 +1,6 @@
 #include "web/WebSession.h"
 
+#include "web/PageRegistry.h"
 #include "web/StaticFiles.h"
 #include "web/WebApplication.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/random.h>
+#include <utility>
 
 namespace zorv::web {
 
@@ -296,19 +298,29 @@ WebResponse WebSession::answerGet()
 
 void WebSession::rest()
 {
-    if (current_ && !resting_)
-        resting_ = current_->rest();
+    if (!current_ || resting_ || !reopenAfterRest_.empty())
+        return;
+    if (pages_.size() == 1 && current_->reopensAfterRest() && pageRegistry().has(current_->className())) {
+        reopenAfterRest_ = current_->className();
+        current_ = nullptr;
+        pages_.clear();
+        return;
+    }
+    resting_ = current_->rest();
 }
 
 void WebSession::wakeShownPage()
 {
-    if (!resting_)
-        return;
-    resting_ = false;
-    if (!current_)
-        return;
     try {
-        current_->wake();
+        if (!reopenAfterRest_.empty()) {
+            const std::string className = std::exchange(reopenAfterRest_, {});
+            if (!pageRegistry().open(*this, className))
+                ensurePageToShow();
+        } else if (resting_) {
+            resting_ = false;
+            if (current_)
+                current_->wake();
+        }
     } catch (const std::exception& e) {
         // Rebuilding failed: the exception handler puts a fresh page up.
         app_.sessionException(*this, e);

@@ -198,6 +198,7 @@ private:
     size_t lastRenderSize_ = 0;
     bool renewId_ = false;
     bool resting_ = false; ///< the shown page dropped what wake() rebuilds
+    std::string reopenAfterRest_; ///< the class of the page closed at rest, opened again on the next request
     std::atomic<std::chrono::steady_clock::rep> lastAccess_{0};
     std::atomic<bool> signedIn_{false};
     std::atomic<bool> showsUpload_{false};

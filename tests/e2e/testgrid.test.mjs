@@ -124,7 +124,8 @@ export const tests = [
       const file = await download;
       assert.equal(file.suggestedFilename(), 'report.csv');
       const text = await readFile(await file.path(), 'utf8');
-      assert.equal(text, 'Name,Note\r\nAlpha,"a, ""quoted"" note"\r\nBravo,note Bravo\r\nCharlie,note Charlie\r\n');
+      assert.equal(text, 'Name,Note,Place\r\nAlpha,"a, ""quoted"" note",Front Door\r\n'
+        + 'Bravo,note Bravo,Front Door\r\nCharlie,note Charlie,Front Door\r\n');
 
       // The link is good for one fetch only.
       const href = await page.getAttribute('a[data-zw-download]', 'href');

@@ -376,7 +376,7 @@ TEST_F(MainPageTest, BarItemsOpenTheirScreensAndForgedItemsDoNothing)
     EXPECT_EQ(shownStaffNo(), "1001");
 }
 
-TEST_F(MainPageTest, AnIdleSessionsScreenIsDroppedAndBuiltAgainAtItsNextRequest)
+TEST_F(MainPageTest, AnIdleSessionsPageIsClosedAndOpenedAgainAtItsNextRequest)
 {
     ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
     driver_->post("cmdNext:click");
@@ -385,8 +385,9 @@ TEST_F(MainPageTest, AnIdleSessionsScreenIsDroppedAndBuiltAgainAtItsNextRequest)
     ASSERT_FALSE(surname.empty());
 
     driver_->session().rest();
-    EXPECT_EQ(mainPage().find("RMVEDTSURNAME"), nullptr) << "the screen's controls were dropped";
+    EXPECT_EQ(driver_->session().pageCount(), 0U) << "the whole page was closed";
 
+    // The posts name controls of the page rendered before the rest.
     driver_->post("cmdNext:click");
     driver_->post("cmdPrev:click");
     EXPECT_EQ(shownStaffNo(), shown) << "the position survived the rest";

@@ -1,5 +1,6 @@
 #include "PageFixture.h"
 
+#include "web/PageRegistry.h"
 #include "web/SessionManager.h"
 
 #include <thread>
@@ -84,6 +85,44 @@ TEST(SessionManagerTest, IdleSignedInSessionsRestOnceAndWakeAtTheirNextRequest)
     EXPECT_EQ(page.woken, 1);
     signedIn->handle(WebRequest{});
     EXPECT_EQ(page.woken, 1) << "woken once";
+}
+
+/// A page that builds itself from the session: closed at rest, opened again by its class.
+class ReopeningPage : public RestingPage {
+public:
+    explicit ReopeningPage(WebSession& s) : RestingPage(s) { ++made; }
+    bool reopensAfterRest() const override { return true; }
+    static inline int made = 0;
+};
+
+TEST(SessionManagerTest, APageThatBuildsItselfFromTheSessionIsClosedAtRestAndOpenedAgain)
+{
+    pageRegistry().add<ReopeningPage>("RestingPage");
+    struct App : TestApp {
+        void openStartPage(WebSession& s) override { s.open<ReopeningPage>(); }
+    } app;
+    SessionManager sessions(app, {.timeout = std::chrono::seconds(600), .restAfter = std::chrono::seconds(0)});
+    auto alone = sessions.create();
+    auto withChild = sessions.create();
+    withChild->openChild<ReopeningPage>();
+    for (const auto& s : {alone, withChild}) {
+        s->setSignedIn(true);
+        sessions.refile(s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int madeBefore = ReopeningPage::made;
+
+    sessions.sweep();
+    EXPECT_EQ(alone->pageCount(), 0U);
+    EXPECT_EQ(withChild->pageCount(), 2U) << "a page with others alive only rests";
+    EXPECT_EQ(dynamic_cast<RestingPage&>(*withChild->currentPage()).rested, 1);
+
+    alone->handle(WebRequest{});
+    ASSERT_NE(alone->currentPage(), nullptr);
+    EXPECT_EQ(alone->currentPage()->className(), "RestingPage");
+    EXPECT_EQ(ReopeningPage::made, madeBefore + 1);
+    alone->handle(WebRequest{});
+    EXPECT_EQ(ReopeningPage::made, madeBefore + 1) << "opened once";
 }
 
 /// Creates a session a moment after the one before, so that idleness orders them.
