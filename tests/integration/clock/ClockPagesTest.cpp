@@ -195,7 +195,7 @@ TEST_F(ClockPagesTest, TheBoardShowsTheSupervisorsTeamAndMovesThem)
 
     // Main Office is the third of the four choices; a value outside them is ignored.
     const std::string thirdBefore = location(third);
-    driver_->post("cmdMove:click",
+    driver_->post("cmdMove:click", {},
                   {{"grdMove_shown", "1"}, {"grdMove_r0_c5", "2"}, {"grdMove_r1_c5", "2"}, {"grdMove_r2_c5", "7"}});
     EXPECT_EQ(location(first), "Main Office");
     EXPECT_EQ(location(second), "Main Office");
