@@ -43,10 +43,10 @@ std::set<std::string> visibleStaff(session::TUserSession& u)
 
 TfrmMoveLoc::TfrmMoveLoc(web::WebSession& session) : AppPage(session, "TfrmMoveLoc")
 {
-    auto& header = addHeader({});
-    header.setCaption("Supervisor Clocking");
-    header.onHome = [this] { backToLogin(); };
-    header.onLogout = [this] { backToLogin(); };
+    header_ = &addHeader({});
+    header_->setCaption("Supervisor Clocking");
+    header_->onHome = [this] { backToLogin(); };
+    header_->onLogout = [this] { backToLogin(); };
     grdMove_ = add<web::Grid>("grdMove");
     for (const char* title : {"Emp. Num", "Forenames", "Surnames", "Location", "Time"})
         grdMove_->addColumn(title);
@@ -63,6 +63,7 @@ TfrmMoveLoc::TfrmMoveLoc(web::WebSession& session) : AppPage(session, "TfrmMoveL
 
 void TfrmMoveLoc::create()
 {
+    header_->applySiteLook();
     if (!boardAllowed())
         return;
     useClockDatabase(user(), "settings");

@@ -39,6 +39,7 @@ private:
     bool setLocation(int row, const std::string& location);
     void backToLogin();
 
+    pagekit::PageHeader* header_;
     web::Grid* grdMove_;
     web::Button* cmdMove_;
 };
