@@ -122,7 +122,7 @@ void addDemoClock(const std::filesystem::path& home, const Site& site, const Dem
     const Date thisMonday = today.addDays(-today.weekday());
     db::Transaction sheet(employees);
     for (int w = kTimesheetWeeks; w >= 1; --w)
-        addTimesheetWeek(sheet, keys, thisMonday.addDays(-7 * w), w);
+        addTimesheetWeek(sheet, keys, thisMonday.addDays(-7LL * w), w);
     sheet.commit();
 }
 

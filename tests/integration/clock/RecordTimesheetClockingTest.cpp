@@ -164,7 +164,7 @@ TEST_F(RecordTimesheetClockingTest, TwoClockingsAtOnceInOneWeekLeaveOneWeekAndBo
 {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const Date day = kMonday.addDays(7 * round);
+        const Date day = kMonday.addDays(7LL * round);
         auto other = otherSession();
         std::barrier start(2);
         auto run = [&](data::TdmMain& main, int minute) {
