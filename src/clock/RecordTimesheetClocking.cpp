@@ -43,7 +43,8 @@ double fractionOf(const db::Value& value)
         return 0;
     const DateTime t = value.asDateTime();
     const auto days = static_cast<double>(t.date.dayNumber() - kZeroDate.dayNumber());
-    return days + (t.hour * kSecondsPerHour + t.minute * kSecondsPerMinute + t.second) / static_cast<double>(kSecondsPerDay);
+    return days +
+           (t.hour * kSecondsPerHour + t.minute * kSecondsPerMinute + t.second) / static_cast<double>(kSecondsPerDay);
 }
 
 db::Value timeColumn(double fraction)
