@@ -72,12 +72,17 @@ void placeNurses(db::Connection& employees, db::Connection& work, const Site& si
     controllers.commit();
 }
 
+/// A new key: the counter of the installation holds the key handed out
+/// next, so the key is the one below the counter's new value (as every key
+/// the demo writes lies below the counter).
+int nextKey(db::Connection& keys) { return data::nextUnique(keys, data::kUniqueCounter) - 1; }
+
 /// One week of the employee login's timesheet: Monday to Friday clocked
 /// four times a day, in one sheet row.
 void addTimesheetWeek(db::Transaction& sheet, db::Connection& keys, const Date& monday, int week)
 {
     const Date sunday = monday.addDays(6);
-    const int timesNo = data::nextUnique(keys, data::kUniqueCounter);
+    const int timesNo = nextKey(keys);
     db::Params values;
     std::string columns;
     double weekday = 0;
@@ -98,7 +103,7 @@ void addTimesheetWeek(db::Transaction& sheet, db::Connection& keys, const Date& 
                   "?, ?, ?, ?, 0)",
                   {kEmployeeLogin, timesNo, dateValue(sunday), money(weekday),
                    money(std::max(0.0, weekday - kWeekdayHoursBeforeOvertime))});
-    db::Params row = {kEmployeeLogin, timesNo,       dateValue(sunday), data::nextUnique(keys, data::kUniqueCounter),
+    db::Params row = {kEmployeeLogin, timesNo,       dateValue(sunday), nextKey(keys),
                       "Remote login", money(weekday)};
     row.insert(row.end(), values.begin(), values.end());
     std::string marks;
