@@ -103,8 +103,7 @@ void addTimesheetWeek(db::Transaction& sheet, db::Connection& keys, const Date& 
                   "?, ?, ?, ?, 0)",
                   {kEmployeeLogin, timesNo, dateValue(sunday), money(weekday),
                    money(std::max(0.0, weekday - kWeekdayHoursBeforeOvertime))});
-    db::Params row = {kEmployeeLogin, timesNo,       dateValue(sunday), nextKey(keys),
-                      "Remote login", money(weekday)};
+    db::Params row = {kEmployeeLogin, timesNo, dateValue(sunday), nextKey(keys), "Remote login", money(weekday)};
     row.insert(row.end(), values.begin(), values.end());
     std::string marks;
     for (size_t i = 0; i < values.size(); ++i)
