@@ -25,4 +25,8 @@ echo
 echo "== Main page of signed-in sessions: GET and a step to the next employee, 300 and 3 000 employees (bench/mainpage.py)"
 /usr/bin/python3 "$root/bench/mainpage.py" --server "$server" --admin "$build/src/tools/zorvweb-admin" \
     --duration "${DURATION:-10s}" || status=1
+echo
+echo "== Clocking from the login page: logon, web clock, clock in or out (bench/clocking.py)"
+/usr/bin/python3 "$root/bench/clocking.py" --server "$server" --admin "$build/src/tools/zorvweb-admin" \
+    --duration "${DURATION:-10s}" || status=1
 exit $status

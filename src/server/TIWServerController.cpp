@@ -1,5 +1,6 @@
 #include "server/TIWServerController.h"
 
+#include "clock/ClockSetup.h"
 #include "common/Error.h"
 #include "common/Guarded.h"
 #include "common/Ini.h"
@@ -46,6 +47,7 @@ void registerPages(web::PageRegistry& pages)
 {
     pages.add<signin::TformMain>("TformMain");
     pages.add<records::TfrmMainDetails>("TfrmMainDetails");
+    clock::registerClockPages(pages);
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif
@@ -56,6 +58,7 @@ TIWServerController::TIWServerController(ControllerOptions options) : options_(s
 {
     registerPages(web::pageRegistry());
     pagekit::setSignOut([](session::TUserSession& user) { signin::SaveLastDatabase(user, user.DatabaseName); });
+    signin::setTimesheetClocking(clock::clockTimesheet);
 }
 
 TIWServerController::~TIWServerController() { IWServerControllerBaseDestroy(); }

@@ -104,8 +104,9 @@ using PasswordMailer = std::function<bool(session::TUserSession&, const std::str
 void setPasswordMailer(PasswordMailer mailer);
 
 /// Records a timesheet clocking for a staff number at the current time (the
-/// login page's timesheet button); unset until timesheet clocking is built.
-using TimesheetClocking = std::function<void(session::TUserSession&, const std::string& staffNo)>;
+/// login page's timesheet button) and returns what the user is told, whether
+/// it was recorded or not; unset until timesheet clocking is built.
+using TimesheetClocking = std::function<std::string(session::TUserSession&, const std::string& staffNo)>;
 void setTimesheetClocking(TimesheetClocking clocking);
 const TimesheetClocking& timesheetClocking();
 

@@ -367,11 +367,11 @@ void TformMain::cmdTSLoginClick()
         return;
     }
     user.dmMain->ConnectEmployeeDatabase(user.DatabaseName);
-    clocking(user, staffNo);
+    const std::string outcome = clocking(user, staffNo);
     user.ClearIdentity();
     for (web::Edit* edit : {edtLogin_, edtStaffno_, edtPassword_})
         edit->setText("");
-    session().showMessage("Clocking recorded");
+    session().showMessage(outcome);
 }
 
 void TformMain::cmdMoveLocClick()

@@ -1,5 +1,6 @@
 #include "tools/Installation.h"
 
+#include "tools/DemoClock.h"
 #include "tools/DemoEngine.h"
 #include "tools/DemoLeave.h"
 #include "tools/DemoMail.h"
@@ -236,6 +237,7 @@ BuildResult buildDemo(const DemoOptions& options)
     result.databases = static_cast<int>(databases.size());
     writeIniFiles(options.home, plan);
     addDemoMail(options.home);
+    addDemoClock(options.home, content.sites.front(), calendar);
     writeAttachments(options.home, content);
     result.logins.assign(demoLogins().begin(), demoLogins().end());
     return result;
