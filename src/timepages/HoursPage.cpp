@@ -96,7 +96,6 @@ void HoursPage::buildGrid(web::Region& parent)
     grdTime_->setColumnVisible(kYearColumn, false);
     for (const char* title : {"Group", "PID", "Surname", "Forename", "Day", "Date"})
         grdTime_->addColumn(title);
-    addTimeColumns(*grdTime_);
     grdTime_->onButtonClick = [this](int row, int col) { grdTimeButtonClick(row, col); };
     auto* csv = regCurrent_->add<web::Button>("cmdCsv", "Download CSV");
     csv->setIcon("download");
@@ -106,6 +105,7 @@ void HoursPage::buildGrid(web::Region& parent)
 
 void HoursPage::create()
 {
+    addTimeColumns(*grdTime_);
     rights_ = hoursRights(user());
     if (!rights_.mayOpen) {
         regSet_->setVisible(false);

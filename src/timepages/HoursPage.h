@@ -70,7 +70,8 @@ protected:
     };
 
     // --- what each page adds ---------------------------------------------------
-    /// Adds the columns from kInColumn on to the grid (the first eight exist).
+    /// Adds the columns from kInColumn on to the grid (the first eight exist);
+    /// runs first thing in create().
     virtual void addTimeColumns(web::Grid& grid) = 0;
     /// Reads the page's configuration keys and sets up its columns (opening step 1).
     virtual void readSettings() = 0;

@@ -199,17 +199,18 @@ void TfrmEmpWorkBreak::saveRow(int r)
         session().showMessage(plan.refusal);
     if (plan.stopAll)
         return;
+    // Saving the times shows the row again: take the chosen absence first.
+    const std::string chosen = g.cell(r, kAbsenceColumn);
     if (!plan.refused())
         saveEvents(r, plan.events);
-    saveAbsence(r);
+    saveAbsence(r, chosen);
 }
 
-void TfrmEmpWorkBreak::saveAbsence(int r)
+void TfrmEmpWorkBreak::saveAbsence(int r, const std::string& chosen)
 {
     const auto index = static_cast<std::size_t>(r);
     const std::optional<long long> key = index < shownKeys_.size() ? shownKeys_[index] : std::nullopt;
     const std::string shown = index < shownAbsences_.size() ? shownAbsences_[index] : std::string();
-    const std::string chosen = grid().cell(r, kAbsenceColumn);
     // An absence left as shown is not touched: a save of the day's times must
     // not shorten a longer absence to this one day.
     if (chosen == shown)

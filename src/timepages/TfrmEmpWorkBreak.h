@@ -45,7 +45,7 @@ protected:
 private:
     /// The absence the row shows, read with the row.
     const ShownAbsence* absenceOn(const std::string& staffNo, const Date& date) const;
-    void saveAbsence(int row);
+    void saveAbsence(int row, const std::string& chosen);
     void imgFlexiClick();
 
     bool lunchTimes_ = true;
