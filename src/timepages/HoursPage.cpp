@@ -91,6 +91,8 @@ void HoursPage::buildGrid(web::Region& parent)
 {
     regCurrent_ = parent.add<web::Region>("regCurrent");
     grdTime_ = regCurrent_->add<web::Grid>("grdTime");
+    // On a phone each row is a card, its cells labelled with the column titles.
+    grdTime_->setCardsOnNarrow(true);
     grdTime_->addButtonColumn("", "Save");
     grdTime_->addColumn("Year");
     grdTime_->setColumnVisible(kYearColumn, false);

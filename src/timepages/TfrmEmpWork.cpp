@@ -45,6 +45,7 @@ void TfrmEmpWork::addTimeColumns(web::Grid& grid)
     grid.addColumn("Payroll Hours");
     for (const int col : std::initializer_list<int>{kLocationColumn, kLocationOutColumn})
         grid.setColumnVisible(col, false);
+    grid.column(kAbsenceColumn).sharedItems = true;
 }
 
 void TfrmEmpWork::readSettings()

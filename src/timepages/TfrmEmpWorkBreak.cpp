@@ -97,6 +97,7 @@ void TfrmEmpWorkBreak::addTimeColumns(web::Grid& grid)
     grid.addColumn("Week Total");
     grid.addComboColumn("Absence", {"", kHalfDay, kFullDay});
     grid.addColumn("Absence Key");
+    grid.column(kAbsenceColumn).sharedItems = true;
     for (const int col : std::initializer_list<int>{kGroupColumn, kBreak2OutColumn, kBreak2BackColumn, kLocationOutColumn, kLengthColumn,
                     kAbsenceKeyColumn})
         grid.setColumnVisible(col, false);

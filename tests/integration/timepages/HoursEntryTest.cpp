@@ -203,6 +203,13 @@ TEST_F(HoursEntryTest, RowSavesReplaceTheDaysEventsAndShowThemAgain)
         {"a length that is no hours of a day", typed({{P::kAbsenceColumn, "1"}, {P::kLengthColumn, "30"}}),
          kInvalidLength, {"09:00-16:30 H " + absence}, {}},
     };
+    // An event another page wrote on the day (a real date, a break) goes with the first save.
+    employees_->execute("insert into TEMPHRS (STAFFNO, IKEY, DEVENT, DREALEVENT, DWEEKDATE, TEVENTTIMESTART, "
+                        "TEVENTTIMEEND, IEVENTMINS, LPAID, LBREAK, LHOLIDAY, ASTART, AEND) values (?, ?, ?, ?, ?, ?, "
+                        "?, 60, 'false', 'True', 'False', '11:00', '12:00')",
+                        {nurse, 987654, DateTime{kTuesday}, DateTime{kTuesday}, DateTime{kMonday},
+                         DateTime{kZeroDate, 11, 0, 0}, DateTime{kZeroDate, 12, 0, 0}});
+    ASSERT_EQ(eventsOn(nurse, kTuesday), std::vector<std::string>{"11:00-12:00 B"});
     for (const RowSaveCase& c : cases) {
         saveRow(r, c.typed);
         const std::vector<std::string> shown = messages();
@@ -272,6 +279,7 @@ TEST_F(HoursEntryTest, ARowIsSavedForTheEmployeeAndDateTheServerShowed)
     // Staff number and date cells are no inputs: a forged value is not taken.
     saveRow(r, {{kInColumn, "0900"}, {kOutColumn, "1000"}},
             {{grid().cellName(r, kPidColumn), "1001"}, {grid().cellName(r, kDateColumn), "01/01/2025"}});
+    EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(eventsOn(nurse, wednesday), std::vector<std::string>{"09:00-10:00 W"});
     EXPECT_TRUE(eventsOn("1001", wednesday).empty());
     EXPECT_TRUE(eventsOn("1001", Date{2025, 1, 1}).empty());
