@@ -20,8 +20,8 @@ std::string groupColumn(data::TdmMain& main)
 std::vector<HoursEmployee> hoursEmployees(data::TdmMain& main, const std::string& column)
 {
     const std::string group = column.empty() ? std::string("''") : "a." + column;
-    data::BoundSql list = main.RestrictEmployeeSql(
-        "select a.STAFFNO, a.SURNAME, a.FORENAMES, " + group + " from master a", true);
+    data::BoundSql list =
+        main.RestrictEmployeeSql("select a.STAFFNO, a.SURNAME, a.FORENAMES, " + group + " from master a", true);
     std::vector<HoursEmployee> employees;
     if (list.empty())
         return employees;

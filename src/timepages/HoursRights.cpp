@@ -26,8 +26,7 @@ HoursRights hoursRightsOf(const std::string& empWeekRight, bool addEmpWeek)
 
 HoursRights hoursRights(session::TUserSession& user)
 {
-    const std::string right =
-        data::ScreenRights(user.dmMain->connection(data::alias::kWeb), user.UserName, kScreen);
+    const std::string right = data::ScreenRights(user.dmMain->connection(data::alias::kWeb), user.UserName, kScreen);
     return hoursRightsOf(right, Ini(zorvwebIniPath()).readBool("EmpWork", "AddEmpWeek", false));
 }
 

@@ -97,12 +97,9 @@ struct Flags {
 Flags flagsOf(EnteredKind kind)
 {
     switch (kind) {
-    case EnteredKind::Break:
-        return {"false", "True", "False"};
-    case EnteredKind::Absence:
-        return {"False", "False", "True"};
-    case EnteredKind::Worked:
-        break;
+    case EnteredKind::Break: return {"false", "True", "False"};
+    case EnteredKind::Absence: return {"False", "False", "True"};
+    case EnteredKind::Worked: break;
     }
     return {"True", "False", "False"};
 }
@@ -144,7 +141,8 @@ void openDay(data::Dataset& hours, engine::EngineContext& c, const std::string& 
     hours.setUpdateTable("TEMPHRS", {"STAFFNO", "IKEY", "DWEEKDATE"});
     hours.beforePost = &data::fillHoursText;
     const std::string user = c.user;
-    hours.onUpdateRecord = data::auditChangesTo(c.log, [user] { return user; }, "Web");
+    hours.onUpdateRecord = data::auditChangesTo(
+        c.log, [user] { return user; }, "Web");
     hours.open(c.employee);
 }
 
@@ -169,8 +167,10 @@ DayEvents readDayEvents(db::Connection& employee, const std::vector<std::string>
     bySlices(staffNos, {DateTime{from}, DateTime{to.addDays(1)}}, [&](const std::string& list, const db::Params& p) {
         const db::ResultSet rows = employee.query(
             "select STAFFNO, DREALEVENT, TEVENTTIMESTART, TEVENTTIMEEND, IEVENTMINS, LBREAK, LHOLIDAY, LPAID, AEVENT "
-            "from TEMPHRS where upper(STAFFNO) in (" + list + ") and DREALEVENT >= ? and DREALEVENT < ? "
-            "order by DREALEVENT, TEVENTTIMESTART",
+            "from TEMPHRS where upper(STAFFNO) in (" +
+                list +
+                ") and DREALEVENT >= ? and DREALEVENT < ? "
+                "order by DREALEVENT, TEVENTTIMESTART",
             p);
         for (const db::Row& row : rows)
             days.add(row["STAFFNO"].asString(), row["DREALEVENT"].asDate(), storedEvent(row));

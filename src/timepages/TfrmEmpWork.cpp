@@ -96,13 +96,12 @@ void TfrmEmpWork::fillTimes(int r, const DayView& view)
 
 void TfrmEmpWork::saveRow(int r)
 {
-    normaliseCells(r, {kInColumn, kBreak1OutColumn, kBreak1BackColumn, kBreak2OutColumn, kBreak2BackColumn,
-                       kOutColumn});
+    normaliseCells(r,
+                   {kInColumn, kBreak1OutColumn, kBreak1BackColumn, kBreak2OutColumn, kBreak2BackColumn, kOutColumn});
     const web::Grid& g = grid();
-    const RowPlan plan = planTwoBreakRow({g.cell(r, kInColumn), g.cell(r, kBreak1OutColumn),
-                                          g.cell(r, kBreak1BackColumn), g.cell(r, kBreak2OutColumn),
-                                          g.cell(r, kBreak2BackColumn), g.cell(r, kOutColumn),
-                                          g.cell(r, kAbsenceColumn), g.cell(r, kLengthColumn)});
+    const RowPlan plan = planTwoBreakRow(
+        {g.cell(r, kInColumn), g.cell(r, kBreak1OutColumn), g.cell(r, kBreak1BackColumn), g.cell(r, kBreak2OutColumn),
+         g.cell(r, kBreak2BackColumn), g.cell(r, kOutColumn), g.cell(r, kAbsenceColumn), g.cell(r, kLengthColumn)});
     // A Length the grid refused keeps its old text: the row is not saved with it.
     const bool lengthRefused = !trim(g.cell(r, kAbsenceColumn)).empty() && g.cellInvalid(r, kLengthColumn);
     if (plan.refused() || lengthRefused) {

@@ -98,8 +98,8 @@ void TfrmEmpWorkBreak::addTimeColumns(web::Grid& grid)
     grid.addComboColumn("Absence", {"", kHalfDay, kFullDay});
     grid.addColumn("Absence Key");
     grid.column(kAbsenceColumn).sharedItems = true;
-    for (const int col : std::initializer_list<int>{kGroupColumn, kBreak2OutColumn, kBreak2BackColumn, kLocationOutColumn, kLengthColumn,
-                    kAbsenceKeyColumn})
+    for (const int col : std::initializer_list<int>{kGroupColumn, kBreak2OutColumn, kBreak2BackColumn,
+                                                    kLocationOutColumn, kLengthColumn, kAbsenceKeyColumn})
         grid.setColumnVisible(col, false);
 }
 
@@ -193,9 +193,9 @@ void TfrmEmpWorkBreak::saveRow(int r)
 {
     normaliseCells(r, {kInColumn, kLunchStartColumn, kLunchEndColumn, kOutColumn});
     const web::Grid& g = grid();
-    const OneBreakPlan plan = planOneBreakRow({g.cell(r, kInColumn), g.cell(r, kLunchStartColumn),
-                                               g.cell(r, kLunchEndColumn), g.cell(r, kOutColumn),
-                                               g.cell(r, kRestBreakColumn), lunchTimes_});
+    const OneBreakPlan plan =
+        planOneBreakRow({g.cell(r, kInColumn), g.cell(r, kLunchStartColumn), g.cell(r, kLunchEndColumn),
+                         g.cell(r, kOutColumn), g.cell(r, kRestBreakColumn), lunchTimes_});
     if (plan.refused())
         session().showMessage(plan.refusal);
     if (plan.stopAll)

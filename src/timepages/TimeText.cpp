@@ -3,7 +3,6 @@
 #include "common/DateTime.h"
 #include "common/Text.h"
 
-
 namespace zorv::timepages {
 
 namespace {
@@ -16,14 +15,12 @@ constexpr std::size_t kMinuteDigits = 2;
 std::string withSeparator(const std::string& text)
 {
     switch (text.size()) {
-    case 1:
-        return text + ":00";
+    case 1: return text + ":00";
     case 2: {
         const std::optional<long long> hour = parseWholeNumber(text);
         return hour && *hour >= 0 && *hour <= kLastHour ? text + ":00" : std::string();
     }
-    default:
-        return text.substr(0, text.size() - kMinuteDigits) + ":" + text.substr(text.size() - kMinuteDigits);
+    default: return text.substr(0, text.size() - kMinuteDigits) + ":" + text.substr(text.size() - kMinuteDigits);
     }
 }
 

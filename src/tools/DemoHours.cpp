@@ -21,21 +21,45 @@ constexpr int kStepMinutes = 5;
 bool isCurrentNurse(const Employee& e) { return e.department == "Nursing" && !e.left; }
 
 /// A time between two others on a five-minute step.
-int timeBetween(Random& random, int from, int to) { return from + random.between(0, (to - from) / kStepMinutes) * kStepMinutes; }
+int timeBetween(Random& random, int from, int to)
+{
+    return from + random.between(0, (to - from) / kStepMinutes) * kStepMinutes;
+}
 
 void addEvent(DatabaseContent& db, KeySource& keys, const Employee& e, const Date& date, int start, int end)
 {
     const int minutes = end - start;
-    db.table("TEMPHRS", {"STAFFNO",      "IKEY",       "IWEEKNO",   "DEVENT",       "DREALEVENT",
-                         "DWEEKDATE",    "ADAYOFWEEK", "IDAYNO",    "TEVENTTIMESTART", "TEVENTTIMEEND",
-                         "IEVENTMINS",   "TEVENTTIME", "AEVENT",    "AEVENTCLASS",  "ICODE",
-                         "IAREA",        "ADAYTEMPLATE", "IPAYCAT", "IPAYCODE",     "APAYCODE",
-                         "LPAID",        "LBREAK",     "LHOLIDAY",  "ASTART",       "AEND",
-                         "IJOBCODE"})
-        .add({e.staffNo, keys.next(), nullptr, dateValue(date), dateValue(date), dateValue(mondayOf(date)),
-              std::string(weekdayKey(date)), 0, timeValue(start), timeValue(end), static_cast<double>(minutes),
-              timeValue(minutes), "", "", nullptr, e.area, "", 1, 0, "BASIC", "True", "False", "False", hhmm(start),
-              hhmm(end), 0});
+    db.table("TEMPHRS", {"STAFFNO",    "IKEY",        "IWEEKNO",         "DEVENT",        "DREALEVENT",   "DWEEKDATE",
+                         "ADAYOFWEEK", "IDAYNO",      "TEVENTTIMESTART", "TEVENTTIMEEND", "IEVENTMINS",   "TEVENTTIME",
+                         "AEVENT",     "AEVENTCLASS", "ICODE",           "IAREA",         "ADAYTEMPLATE", "IPAYCAT",
+                         "IPAYCODE",   "APAYCODE",    "LPAID",           "LBREAK",        "LHOLIDAY",     "ASTART",
+                         "AEND",       "IJOBCODE"})
+        .add({e.staffNo,
+              keys.next(),
+              nullptr,
+              dateValue(date),
+              dateValue(date),
+              dateValue(mondayOf(date)),
+              std::string(weekdayKey(date)),
+              0,
+              timeValue(start),
+              timeValue(end),
+              static_cast<double>(minutes),
+              timeValue(minutes),
+              "",
+              "",
+              nullptr,
+              e.area,
+              "",
+              1,
+              0,
+              "BASIC",
+              "True",
+              "False",
+              "False",
+              hhmm(start),
+              hhmm(end),
+              0});
 }
 
 } // namespace

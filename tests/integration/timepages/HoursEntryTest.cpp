@@ -55,9 +55,9 @@ protected:
     {
         folder_ = new test::TestFolder();
         std::ostringstream out, err;
-        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today",
-                                 "11/06/2025"},
-                                out, err) == admin::ExitCode::Ok;
+        built_ =
+            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today", "11/06/2025"},
+                           out, err) == admin::ExitCode::Ok;
         whyNot_ = err.str();
     }
     static void TearDownTestSuite() { delete folder_; }
@@ -96,7 +96,9 @@ protected:
                     driver_->post("OutMain:panel:" + std::to_string(p));
                     driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
                     ASSERT_NE(driver_->page(), nullptr);
-                    EXPECT_NE(driver_->page()->className(), "TfrmMainDetails") << (driver_->pages().messages().empty() ? std::string("no message") : driver_->pages().messages().front());
+                    EXPECT_NE(driver_->page()->className(), "TfrmMainDetails")
+                        << (driver_->pages().messages().empty() ? std::string("no message")
+                                                                : driver_->pages().messages().front());
                     return;
                 }
         FAIL() << "no Emp. Week item for " << login;
@@ -174,9 +176,9 @@ TEST_F(HoursEntryTest, RowSavesReplaceTheDaysEventsAndShowThemAgain)
     const std::vector<std::string>& absences = grid().column(P::kAbsenceColumn).items;
     ASSERT_GT(absences.size(), 1U) << "the Absence Category look-up fills the combo";
     const std::string absence = absences[1];
-    const Cells empty = {{kInColumn, ""}, {P::kBreak1OutColumn, ""}, {P::kBreak1BackColumn, ""},
+    const Cells empty = {{kInColumn, ""},           {P::kBreak1OutColumn, ""},  {P::kBreak1BackColumn, ""},
                          {P::kBreak2OutColumn, ""}, {P::kBreak2BackColumn, ""}, {kOutColumn, ""},
-                         {P::kAbsenceColumn, "0"}, {P::kLengthColumn, ""}};
+                         {P::kAbsenceColumn, "0"},  {P::kLengthColumn, ""}};
     auto typed = [&](Cells cells) {
         Cells all = empty;
         for (auto& [col, text] : cells)
@@ -184,24 +186,49 @@ TEST_F(HoursEntryTest, RowSavesReplaceTheDaysEventsAndShowThemAgain)
         return all;
     };
     const std::vector<RowSaveCase> cases = {
-        {"In and Out only", typed({{kInColumn, "8"}, {kOutColumn, "1630"}}), "", {"08:00-16:30 W"},
+        {"In and Out only",
+         typed({{kInColumn, "8"}, {kOutColumn, "1630"}}),
+         "",
+         {"08:00-16:30 W"},
          {{kInColumn, "08:00"}, {kOutColumn, "16:30"}, {P::kPayrollColumn, "8.50"}}},
-        {"a lunch break", typed({{kInColumn, "0800"}, {P::kBreak1OutColumn, "1230"}, {P::kBreak1BackColumn, "1300"},
-                                 {kOutColumn, "1630"}}),
-         "", {"08:00-12:30 W", "13:00-16:30 W"},
+        {"a lunch break",
+         typed({{kInColumn, "0800"},
+                {P::kBreak1OutColumn, "1230"},
+                {P::kBreak1BackColumn, "1300"},
+                {kOutColumn, "1630"}}),
+         "",
+         {"08:00-12:30 W", "13:00-16:30 W"},
          {{P::kBreak1OutColumn, "12:30"}, {P::kBreak1BackColumn, "13:00"}, {P::kPayrollColumn, "8.00"}}},
-        {"both breaks", typed({{kInColumn, "0800"}, {P::kBreak1OutColumn, "10"}, {P::kBreak1BackColumn, "10.15"},
-                               {P::kBreak2OutColumn, "1230"}, {P::kBreak2BackColumn, "13"}, {kOutColumn, "1630"}}),
-         "", {"08:00-10:00 W", "10:15-12:30 W", "13:00-16:30 W"}, {{P::kPayrollColumn, "7.75"}}},
-        {"a refused row writes nothing", typed({{kOutColumn, "1630"}}), kFillFirstTime,
-         {"08:00-10:00 W", "10:15-12:30 W", "13:00-16:30 W"}, {}},
-        {"an absence books an unpaid holiday event", typed({{P::kAbsenceColumn, "1"}, {P::kLengthColumn, "7.5"}}), "",
+        {"both breaks",
+         typed({{kInColumn, "0800"},
+                {P::kBreak1OutColumn, "10"},
+                {P::kBreak1BackColumn, "10.15"},
+                {P::kBreak2OutColumn, "1230"},
+                {P::kBreak2BackColumn, "13"},
+                {kOutColumn, "1630"}}),
+         "",
+         {"08:00-10:00 W", "10:15-12:30 W", "13:00-16:30 W"},
+         {{P::kPayrollColumn, "7.75"}}},
+        {"a refused row writes nothing",
+         typed({{kOutColumn, "1630"}}),
+         kFillFirstTime,
+         {"08:00-10:00 W", "10:15-12:30 W", "13:00-16:30 W"},
+         {}},
+        {"an absence books an unpaid holiday event",
+         typed({{P::kAbsenceColumn, "1"}, {P::kLengthColumn, "7.5"}}),
+         "",
          {"09:00-16:30 H " + absence},
          {{P::kAbsenceColumn, absence}, {P::kLengthColumn, "7.50"}, {P::kPayrollColumn, "0.00"}, {kInColumn, ""}}},
-        {"saving the row as shown keeps the absence", {}, "", {"09:00-16:30 H " + absence},
+        {"saving the row as shown keeps the absence",
+         {},
+         "",
+         {"09:00-16:30 H " + absence},
          {{P::kAbsenceColumn, absence}}},
-        {"a length that is no hours of a day", typed({{P::kAbsenceColumn, "1"}, {P::kLengthColumn, "30"}}),
-         kInvalidLength, {"09:00-16:30 H " + absence}, {}},
+        {"a length that is no hours of a day",
+         typed({{P::kAbsenceColumn, "1"}, {P::kLengthColumn, "30"}}),
+         kInvalidLength,
+         {"09:00-16:30 H " + absence},
+         {}},
     };
     // An event another page wrote on the day (a real date, a break) goes with the first save.
     employees_->execute("insert into TEMPHRS (STAFFNO, IKEY, DEVENT, DREALEVENT, DWEEKDATE, TEVENTTIMESTART, "
@@ -223,8 +250,8 @@ TEST_F(HoursEntryTest, RowSavesReplaceTheDaysEventsAndShowThemAgain)
     }
 
     // The day's week exists once, and the outside synchronisation is told of the day.
-    const std::string weekStart = Ini((fs::path(data::workGlobalFolder()) / "ToBeSynched.ini").string())
-                                      .readString(nurse, kTuesday.format(), "");
+    const std::string weekStart =
+        Ini((fs::path(data::workGlobalFolder()) / "ToBeSynched.ini").string()).readString(nurse, kTuesday.format(), "");
     const std::optional<Date> week = Date::parse(weekStart);
     ASSERT_TRUE(week) << "ToBeSynched.ini marks the day";
     EXPECT_LE(*week, kTuesday);
@@ -301,8 +328,7 @@ TEST_F(HoursEntryTest, TheOneBreakPagePlacesTheRestBreakAndBooksTheAbsence)
 
     saveRow(r, {{kInColumn, "0900"}, {P::kRestBreakColumn, "31"}, {kOutColumn, "1700"}});
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(eventsOn(nurse, thursday),
-              (std::vector<std::string>{"09:00-12:45 W", "12:45-13:16 B", "13:16-17:00 W"}));
+    EXPECT_EQ(eventsOn(nurse, thursday), (std::vector<std::string>{"09:00-12:45 W", "12:45-13:16 B", "13:16-17:00 W"}));
     EXPECT_EQ(grid().cell(r, P::kRestBreakColumn), "31");
     EXPECT_EQ(grid().cell(r, P::kBreaksColumn), "Yes");
     EXPECT_EQ(grid().cell(r, P::kTotalColumn), "7.48");
@@ -343,8 +369,9 @@ struct OwnRequest {
     }
     engine::EngineContext context()
     {
-        return engine::EngineContext{work,         employee, global, log, "hours-test", "Hospital",
-                                     Date{2025, 6, 11}, engine::EngineSettings::read(), {}};
+        return engine::EngineContext{
+            work, employee, global, log, "hours-test", "Hospital", Date{2025, 6, 11}, engine::EngineSettings::read(),
+            {}};
     }
     db::Connection work;
     db::Connection employee;
@@ -377,8 +404,8 @@ TEST_F(HoursEntryTest, TwoSavesOfOneDayAtOnceLeaveOneSetOfEventsAndOneWeek)
     b.join();
     const std::size_t left = eventsOn(nurse, day).size();
     EXPECT_TRUE(left == 1 || left == 3) << left << " events: two saves were mixed";
-    const long long days = count("select count(*) from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?",
-                                 {nurse, DateTime{day}});
+    const long long days =
+        count("select count(*) from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?", {nurse, DateTime{day}});
     EXPECT_EQ(days, 1) << "the week of the day was created once";
 }
 

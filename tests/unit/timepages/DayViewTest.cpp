@@ -9,12 +9,18 @@ namespace {
 
 constexpr double kHour = 60;
 
-StoredEvent worked(double from, double to) { return {from * kHour, to * kHour, (to - from) * kHour, false, false, true, ""}; }
+StoredEvent worked(double from, double to)
+{
+    return {from * kHour, to * kHour, (to - from) * kHour, false, false, true, ""};
+}
 StoredEvent holiday(const char* name, double hours, bool paid)
 {
     return {9 * kHour, (9 + hours) * kHour, hours * kHour, false, true, paid, name};
 }
-StoredEvent breakEvent(double from, double to) { return {from * kHour, to * kHour, (to - from) * kHour, true, false, false, ""}; }
+StoredEvent breakEvent(double from, double to)
+{
+    return {from * kHour, to * kHour, (to - from) * kHour, true, false, false, ""};
+}
 
 TEST(ViewOfDay, JoinsContiguousEventsAndKeepsAtMostThreePeriods)
 {
@@ -64,9 +70,9 @@ struct RightsCase {
 TEST(HoursRights, FollowTheEmpWeekRightAndAddEmpWeek)
 {
     const RightsCase cases[] = {
-        {"", false, false, false},           {"No Access", false, false, false}, {"Read Only", false, true, false},
-        {"Data Entry", false, true, true},   {"Full Access", false, true, true}, {"", true, true, true},
-        {"No Access", true, true, false},    {"Read Only", true, true, false},   {"full access", false, true, false},
+        {"", false, false, false},         {"No Access", false, false, false}, {"Read Only", false, true, false},
+        {"Data Entry", false, true, true}, {"Full Access", false, true, true}, {"", true, true, true},
+        {"No Access", true, true, false},  {"Read Only", true, true, false},   {"full access", false, true, false},
     };
     for (const RightsCase& c : cases) {
         const HoursRights rights = hoursRightsOf(c.right, c.addEmpWeek);
