@@ -9,7 +9,8 @@ namespace zorv::timepages {
 
 namespace {
 
-constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kMinutesPerHourWhole = 60;
+constexpr int kMinutesPerDay = 24 * kMinutesPerHourWhole;
 constexpr double kMinutesPerHour = 60;
 constexpr std::size_t kMaxSlots = 6;
 
@@ -59,7 +60,7 @@ std::string clockText(double minutes)
 {
     const long long whole = std::llround(minutes);
     const long long within = ((whole % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay;
-    return fmt::format("{:02}:{:02}", within / 60, within % 60);
+    return fmt::format("{:02}:{:02}", within / kMinutesPerHourWhole, within % kMinutesPerHourWhole);
 }
 
 std::string hoursText(double minutes) { return fmt::format("{:.2f}", minutes / kMinutesPerHour); }

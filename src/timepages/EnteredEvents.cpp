@@ -13,7 +13,7 @@ namespace {
 using Time = std::optional<int>;
 
 constexpr double kMinutesPerHour = 60;
-constexpr long long kMinutesPerDay = 24 * 60;
+constexpr long long kMinutesPerDay = 24LL * 60;
 constexpr int kNotANumber = -1;
 
 bool onlyOne(const Time& a, const Time& b) { return a.has_value() != b.has_value(); }

@@ -21,7 +21,11 @@ namespace zorv::timepages {
 namespace {
 
 constexpr std::size_t kStaffPerQuery = 200;
-constexpr double kMinutesPerDay = 24 * 60;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kMinutesPerHour = 60;
+constexpr int kSecondsPerHour = kSecondsPerMinute * kMinutesPerHour;
+constexpr long long kSecondsPerDay = 24LL * kSecondsPerHour;
+constexpr double kMinutesPerDay = 24.0 * kMinutesPerHour;
 constexpr double kStoredMinutesPrecision = 1e6;
 constexpr int kMonday = 0;
 constexpr const char* kSyncFile = "ToBeSynched.ini";
@@ -63,16 +67,17 @@ double minutesOf(const db::Value& value)
         return 0;
     const DateTime t = value.asDateTime();
     const double days = static_cast<double>(t.date.dayNumber() - kZeroDate.dayNumber());
-    return days * kMinutesPerDay + t.hour * 60 + t.minute + t.second / 60.0;
+    return days * kMinutesPerDay + t.hour * kMinutesPerHour + t.minute +
+           static_cast<double>(t.second) / kSecondsPerMinute;
 }
 
 /// The stored time of minutes after midnight.
 db::Value storedTime(double minutes)
 {
-    const long long seconds = std::llround(minutes * 60);
-    const long long perDay = 24LL * 60 * 60;
-    return DateTime{kZeroDate.addDays(seconds / perDay), static_cast<int>(seconds % perDay / 3600),
-                    static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60)};
+    const long long seconds = std::llround(minutes * kSecondsPerMinute);
+    return DateTime{
+        kZeroDate.addDays(seconds / kSecondsPerDay), static_cast<int>(seconds % kSecondsPerDay / kSecondsPerHour),
+        static_cast<int>(seconds % kSecondsPerHour / kSecondsPerMinute), static_cast<int>(seconds % kSecondsPerMinute)};
 }
 
 StoredEvent storedEvent(const db::Row& row)

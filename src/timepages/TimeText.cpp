@@ -9,6 +9,7 @@ namespace {
 
 constexpr long long kLastHour = 23;
 constexpr std::size_t kMinuteDigits = 2;
+constexpr int kSecondsPerMinute = 60;
 
 /// Step 3: a text without a separator gets one before its last two digits;
 /// one or two characters are a whole hour.
@@ -52,7 +53,7 @@ std::optional<int> cellMinutes(std::string_view typed)
     const std::optional<int> seconds = parseTimeOfDay(time.text);
     if (!seconds)
         return std::nullopt;
-    return *seconds / 60;
+    return *seconds / kSecondsPerMinute;
 }
 
 } // namespace zorv::timepages
