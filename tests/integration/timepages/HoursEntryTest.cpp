@@ -310,6 +310,16 @@ TEST_F(HoursEntryTest, ARowIsSavedForTheEmployeeAndDateTheServerShowed)
     EXPECT_EQ(eventsOn(nurse, wednesday), std::vector<std::string>{"09:00-10:00 W"});
     EXPECT_TRUE(eventsOn("1001", wednesday).empty());
     EXPECT_TRUE(eventsOn("1001", Date{2025, 1, 1}).empty());
+
+    // Periods that give no rows: one that ends before it starts, and one too long to list.
+    showPeriod(kMonday, kMonday.addDays(-1));
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_TRUE(messages().empty());
+    showPeriod(kMonday, kMonday.addDays(kMaxPeriodDays));
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kPeriodTooLong});
+    showPeriod(kMonday, kMonday.addDays(kMaxPeriodDays - 1));
+    EXPECT_GT(grid().rowCount(), kMaxPeriodDays);
 }
 
 TEST_F(HoursEntryTest, TheOneBreakPagePlacesTheRestBreakAndBooksTheAbsence)
