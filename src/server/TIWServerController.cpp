@@ -20,6 +20,8 @@
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
 #include "signin/uLDAP.h"
+#include "timepages/TfrmEmpWork.h"
+#include "timepages/TfrmEmpWorkBreak.h"
 #include "web/HttpServer.h"
 #include "web/PageRegistry.h"
 #include "web/SessionManager.h"
@@ -48,6 +50,8 @@ void registerPages(web::PageRegistry& pages)
     pages.add<signin::TformMain>("TformMain");
     pages.add<records::TfrmMainDetails>("TfrmMainDetails");
     clock::registerClockPages(pages);
+    pages.add<timepages::TfrmEmpWork>("TfrmEmpWork");
+    pages.add<timepages::TfrmEmpWorkBreak>("TfrmEmpWorkBreak");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif

@@ -2,6 +2,7 @@
 
 #include "tools/DemoClock.h"
 #include "tools/DemoEngine.h"
+#include "tools/DemoHours.h"
 #include "tools/DemoLeave.h"
 #include "tools/DemoMail.h"
 #include "tools/DemoNchd.h"
@@ -163,6 +164,7 @@ DemoContent makeContent(const DemoOptions& options, const DemoCalendar& calendar
     Random councilRecords = streamOf(options.seed, Stream::CouncilRecords);
     addSite(sites[0], calendar, hospitalRecords, keys, content);
     addSite(sites[1], calendar, councilRecords, keys, content);
+    addDemoHours(content.siteRows[0], sites[0], calendar, keys);
 
     auto& list = content.list.table("DBLIST", {"NAME", "LOCATION"});
     for (const Site& site : sites) {

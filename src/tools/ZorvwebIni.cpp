@@ -94,7 +94,8 @@ void addEmployeePageSettings(IniText& ini, const IniPlan& plan)
         .flag("Break", true)
         .set("GroupField", "Department")
         .set("AbsCombo", "Absence Category")
-        .flag("Breaktime", true);
+        .flag("Breaktime", true)
+        .flag("Recalculate", false);
     ini.section("NCHD").set("MasterField", "userno2").set("CostField", "Department");
     ini.section("autoProfile").set("default", "EMPLOYEE");
     ini.section("Access")

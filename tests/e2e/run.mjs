@@ -22,6 +22,7 @@ import * as cycleSuite from './cycle.test.mjs';
 import * as recordScreenSuite from './recordscreen.test.mjs';
 import * as recordEditSuite from './recordedit.test.mjs';
 import * as clockSuite from './clock.test.mjs';
+import * as hoursSuite from './hours.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -43,7 +44,8 @@ if (!opts.server || !opts.assets) {
 const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
-const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, clockSuite, httpSuite, gridSuite, cycleSuite, datesSuite];
+const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, clockSuite, httpSuite, gridSuite, cycleSuite, datesSuite,
+  hoursSuite];
 let passed = 0;
 let failed = 0;
 
