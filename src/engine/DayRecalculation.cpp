@@ -8,8 +8,10 @@
 #include "data/UniqueKeys.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
+#include "engine/EmployeeTemplate.h"
 #include "engine/EmployeeWeeks.h"
 #include "engine/EngineReads.h"
+#include "engine/RuleRows.h"
 #include "engine/StoredValues.h"
 #include "engine/TemplateLookups.h"
 #include "engine/TimeValue.h"
@@ -59,6 +61,11 @@ public:
                 addError(errorText, e.what() + std::string(kSchemeReadFailed));
                 schemeUnreadable_ = true;
             }
+            try {
+                companyRules_ = detail::readCompanyRules(c.work, settings_->overtimeScheme);
+            } catch (const std::exception& e) {
+                addError(errorText, e.what());
+            }
         }
         defaultPayCode_ = defaultPayCode(staffNo);
     }
@@ -69,14 +76,27 @@ public:
     {
         if (!settings_)
             return WeekStartForDate(c_, staffNo_, templateName, date);
-        if (!cycleRead_) {
-            cycle_ = loadCycle(c_.work, settings_->templateName);
-            cycleRead_ = true;
-        }
-        return detail::weekStartOf(c_, staffNo_, cycle_, templateName, date);
+        return detail::weekStartOf(c_, staffNo_, readCycle(), templateName, date);
     }
 
-    DayInputs inputsFor(const std::string& templateName, const WorkTimeRulesHook& rules)
+    const std::vector<rules::CompanyRule>& companyRules() const { return companyRules_; }
+
+    /// The week template the rules use on date (see EmployeeWeekTemplateOn):
+    /// nothing without a day row. Under the legacy switch the recalculated
+    /// day's template stands in for a missing one.
+    const TemplateWeek* ruleTemplate(const DayRow* row, const Date& date, const std::string& recalculatedTemplate)
+    {
+        if (!row)
+            return nullptr;
+        const detail::WorkSettings settings = settings_ ? *settings_ : detail::WorkSettings{};
+        std::string name = detail::weekTemplateOn(row->templateName, readCycle(), settings,
+                                                  c_.settings.defaultTemplate, c_.settings.legacyWeekStart, date);
+        if (name.empty())
+            name = recalculatedTemplate;
+        return trim(name).empty() ? nullptr : &templateWeek(name);
+    }
+
+    DayInputs inputsFor(const std::string& templateName)
     {
         DayInputs in;
         in.schemeName = settings_ ? settings_->overtimeScheme : std::string();
@@ -88,11 +108,19 @@ public:
         in.minGapMinutes = c_.settings.minGapMinutes;
         in.bypassCalcDay = c_.settings.bypassCalcDay;
         in.checkWorkTimeCalcs = c_.settings.checkWorkTimeCalcs;
-        in.workTimeRules = rules;
         return in;
     }
 
 private:
+    const std::optional<CycleTemplate>& readCycle()
+    {
+        if (!cycleRead_ && settings_) {
+            cycle_ = loadCycle(c_.work, settings_->templateName);
+            cycleRead_ = true;
+        }
+        return cycle_;
+    }
+
     const TemplateWeek& templateWeek(const std::string& name)
     {
         const std::string key = toUpper(trim(name));
@@ -143,6 +171,7 @@ private:
     bool cycleRead_ = false;
     std::string defaultPayCode_;
     std::map<std::string, TemplateWeek> templates_;
+    std::vector<rules::CompanyRule> companyRules_;
 };
 
 Event eventOf(const data::Dataset& d)
@@ -242,9 +271,10 @@ public:
     /// Whether the rows read cover the week starting weekStart.
     bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
 
-    /// Writes what the calculations changed and applies it in one transaction;
-    /// returns the number of rows written (none: no transaction at all).
-    int store()
+    /// Writes what the calculations changed and applies it, with the pending
+    /// changes of more, in one transaction; returns the number of rows written
+    /// (none: no transaction at all).
+    int store(const std::vector<data::Dataset*>& more = {})
     {
         written_ = 0;
         for (auto& [start, w] : weeks_) {
@@ -252,9 +282,11 @@ public:
             storeEvents(w);
             storeHeader(w);
         }
-        const bool pending = days_.updatesPending() || events_.updatesPending() || headers_.updatesPending();
+        std::vector<data::Dataset*> all{&days_, &events_, &headers_};
+        all.insert(all.end(), more.begin(), more.end());
+        const bool pending = std::any_of(all.begin(), all.end(), [](data::Dataset* d) { return d->updatesPending(); });
         if (pending) // unchanged weeks cost no write transaction
-            data::ApplyWithAudit(c_.employee, {&days_, &events_, &headers_}, c_.log);
+            data::ApplyWithAudit(c_.employee, all, c_.log);
         return written_;
     }
 
@@ -481,10 +513,12 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
         }
     }
     try {
+        // The week holding the day after the last is read for its rules.
         if (oneDaysStart)
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, *oneDaysStart));
+            stored.push_back(
+                std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, std::max(*oneDaysStart, to.addDays(1))));
         else
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to));
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1)));
     } catch (const std::exception& e) {
         runError(result, staffNo, from, to, e.what());
         return false;
@@ -492,14 +526,106 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
     return true;
 }
 
-/// Writes the recalculated weeks; a week that cannot be written is reported
-/// and the others are still written.
-void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RecalculationResult& result,
+/// What the working-time rules of one run read and write besides the weeks:
+/// the arrears events and exceptions of from … to + 1 and the end of the
+/// day before from.
+class RuleRun {
+public:
+    RuleRun(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
+        : from_(from), arrears_(detail::readArrears(c, staffNo, from, to.addDays(1))),
+          firstPreviousEnd_(detail::readLastEnd(c, staffNo, from.addDays(-1))),
+          exceptions_(c, staffNo, from, to.addDays(1))
+    {
+    }
+
+    /// The rule sources of date in the weeks read, for the day row day.
+    WorkTimeRuleSources sourcesFor(RunReferences& references, const std::vector<std::unique_ptr<StoredWeeks>>& stored,
+                                   const Date& date, const DayRow* day)
+    {
+        WorkTimeRuleSources s;
+        s.companyRules = &references.companyRules();
+        s.previousDayLastEnd = date == from_ ? firstPreviousEnd_ : lastEndOn(stored, date.addDays(-1));
+        const Date next = date.addDays(1);
+        s.nextWeek = holding(stored, next);
+        const std::string recalculated = day ? day->templateName : std::string();
+        s.dayTemplate = references.ruleTemplate(day, date, recalculated);
+        s.nextTemplate = references.ruleTemplate(s.nextWeek ? rowOn(*s.nextWeek, next) : nullptr, next, recalculated);
+        s.arrears = arrearsOn(date);
+        s.nextArrears = arrearsOn(next);
+        return s;
+    }
+
+    void record(const std::vector<std::unique_ptr<StoredWeeks>>& stored, std::vector<rules::DateExceptions>& found)
+    {
+        for (rules::DateExceptions& f : found) {
+            std::optional<Date> weekDate;
+            if (WeekRows* w = holding(stored, f.date))
+                weekDate = rowOn(*w, f.date)->weekDate;
+            exceptions_.record(std::move(f), weekDate);
+        }
+    }
+
+    detail::StoredExceptions& exceptions() { return exceptions_; }
+
+private:
+    static WeekRows* holding(const std::vector<std::unique_ptr<StoredWeeks>>& stored, const Date& date)
+    {
+        for (const auto& weeks : stored) {
+            if (WeekRows* w = weeks->weekHolding(date))
+                return w;
+        }
+        return nullptr;
+    }
+    static const DayRow* rowOn(const WeekRows& week, const Date& date)
+    {
+        for (const DayRow& d : week.days) {
+            if (d.date == date)
+                return &d;
+        }
+        return nullptr;
+    }
+    static TimeOfDay lastEndOn(const std::vector<std::unique_ptr<StoredWeeks>>& stored, const Date& date)
+    {
+        std::vector<rules::Span> spans;
+        if (const WeekRows* w = holding(stored, date)) {
+            for (const Event& e : w->events) {
+                if (!e.deleted && e.date == date)
+                    spans.push_back(rules::spanOf(e));
+            }
+        }
+        return rules::PreviousDayLastEnd(spans);
+    }
+    std::vector<const Event*> arrearsOn(const Date& date) const
+    {
+        std::vector<const Event*> out;
+        if (auto it = arrears_.find(date.dayNumber()); it != arrears_.end()) {
+            for (const Event& e : it->second)
+                out.push_back(&e);
+        }
+        return out;
+    }
+
+    Date from_;
+    std::map<long long, std::vector<Event>> arrears_;
+    TimeOfDay firstPreviousEnd_;
+    detail::StoredExceptions exceptions_;
+};
+
+/// Writes the recalculated weeks, the first with the run's exceptions; a
+/// week that cannot be written is reported and the others are still written.
+void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun* ruleRun, RecalculationResult& result,
                 const std::string& staffNo, const Date& from, const Date& to)
 {
+    bool first = true;
     for (const auto& weeks : stored) {
         try {
-            result.rowsWritten += weeks->store();
+            std::vector<data::Dataset*> more;
+            if (first && ruleRun) {
+                result.rowsWritten += ruleRun->exceptions().prepare();
+                more.push_back(&ruleRun->exceptions().dataset());
+            }
+            first = false;
+            result.rowsWritten += weeks->store(more);
         } catch (const std::exception& e) {
             result.figuresNotWritten = true;
             runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
@@ -507,10 +633,22 @@ void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, Recalcu
     }
 }
 
+/// The rows the working-time rules read; nothing (reported) when they
+/// cannot be read, and then no rules run.
+std::unique_ptr<RuleRun> readRuleRows(EngineContext& c, RecalculationResult& result, const std::string& staffNo,
+                                      const Date& from, const Date& to)
+{
+    try {
+        return std::make_unique<RuleRun>(c, staffNo, from, to);
+    } catch (const std::exception& e) {
+        runError(result, staffNo, from, to, e.what());
+        return nullptr;
+    }
+}
+
 } // namespace
 
-RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
-                                    const WorkTimeRulesHook& rules)
+RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
 {
     RecalculationResult result;
     const WeekLock lock(c.employeeDatabase, staffNo);
@@ -525,6 +663,7 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
     std::optional<Date> oneDaysStart;
     if (!readWeeks(c, references, result, staffNo, from, to, stored, oneDaysStart))
         return result;
+    std::unique_ptr<RuleRun> ruleRun = readRuleRows(c, result, staffNo, from, to);
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
@@ -543,23 +682,29 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
                 continue; // no header: the week is not recalculated
             const std::string dayName(dayNameOf(date));
             const DayRow* day = current->day(dayName);
-            const DayInputs inputs = references.inputsFor(day ? day->templateName : std::string(), rules);
-            const DayResult outcome = UpdateDay(*current, dayName, inputs);
+            DayInputs inputs = references.inputsFor(day ? day->templateName : std::string());
+            WorkTimeRuleSources sources;
+            if (ruleRun) {
+                sources = ruleRun->sourcesFor(references, stored, date, day);
+                inputs.workTimeRules = &sources;
+            }
+            DayResult outcome = UpdateDay(*current, dayName, inputs);
             ++result.daysCalculated;
+            if (ruleRun)
+                ruleRun->record(stored, outcome.exceptions);
             if (!outcome.errorText.empty())
                 dayError(result, staffNo, date, outcome.errorText);
         } catch (const std::exception& e) {
             dayError(result, staffNo, date, e.what());
         }
     }
-    storeWeeks(stored, result, staffNo, from, to);
+    storeWeeks(stored, ruleRun.get(), result, staffNo, from, to);
     return result;
 }
 
-RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date,
-                                   const WorkTimeRulesHook& rules)
+RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date)
 {
-    return RecalculateDays(c, staffNo, date, date, rules);
+    return RecalculateDays(c, staffNo, date, date);
 }
 
 } // namespace zorv::engine
