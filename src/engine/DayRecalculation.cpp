@@ -55,16 +55,18 @@ public:
         }
         if (settings_ && !settings_->overtimeScheme.empty()) {
             try {
+                companyRules_ = detail::readCompanyRules(c.work, settings_->overtimeScheme);
+            } catch (const std::exception& e) {
+                // The stored company-rule exceptions then stay as they are.
+                addError(errorText, e.what());
+                companyRulesUnreadable_ = true;
+            }
+            try {
                 scheme_ = loadScheme(c.work, settings_->overtimeScheme);
             } catch (const std::exception& e) {
                 // Without the scheme row the run gives no overtime at all.
                 addError(errorText, e.what() + std::string(kSchemeReadFailed));
                 schemeUnreadable_ = true;
-            }
-            try {
-                companyRules_ = detail::readCompanyRules(c.work, settings_->overtimeScheme);
-            } catch (const std::exception& e) {
-                addError(errorText, e.what());
             }
         }
         defaultPayCode_ = defaultPayCode(staffNo);
@@ -79,7 +81,11 @@ public:
         return detail::weekStartOf(c_, staffNo_, readCycle(), templateName, date);
     }
 
-    const std::vector<rules::CompanyRule>& companyRules() const { return companyRules_; }
+    /// The scheme's company rules; nothing when they could not be read.
+    const std::vector<rules::CompanyRule>* companyRules() const
+    {
+        return companyRulesUnreadable_ ? nullptr : &companyRules_;
+    }
 
     /// The week template the rules use on date (see EmployeeWeekTemplateOn):
     /// nothing without a day row. Under the legacy switch the recalculated
@@ -172,6 +178,7 @@ private:
     std::string defaultPayCode_;
     std::map<std::string, TemplateWeek> templates_;
     std::vector<rules::CompanyRule> companyRules_;
+    bool companyRulesUnreadable_ = false;
 };
 
 Event eventOf(const data::Dataset& d)
@@ -543,7 +550,7 @@ public:
                                    const Date& date, const DayRow* day)
     {
         WorkTimeRuleSources s;
-        s.companyRules = &references.companyRules();
+        s.companyRules = references.companyRules();
         s.previousDayLastEnd = date == from_ ? firstPreviousEnd_ : lastEndOn(stored, date.addDays(-1));
         const Date next = date.addDays(1);
         s.nextWeek = holding(stored, next);
