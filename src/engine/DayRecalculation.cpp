@@ -275,6 +275,14 @@ public:
         }
         return nullptr;
     }
+    /// Notes that a day of week was calculated, so its totals are written.
+    void markCalculated(const WeekRows* week)
+    {
+        for (auto& [start, w] : weeks_) {
+            if (&w.rows == week)
+                w.calculated = true;
+        }
+    }
     /// Whether the rows read cover the week starting weekStart.
     bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
 
@@ -287,7 +295,8 @@ public:
         for (auto& [start, w] : weeks_) {
             storeDays(w);
             storeEvents(w);
-            storeHeader(w);
+            if (w.calculated) // a week read only for its next day's rules keeps its totals
+                storeHeader(w);
         }
         std::vector<data::Dataset*> all{&days_, &events_, &headers_};
         all.insert(all.end(), more.begin(), more.end());
@@ -301,6 +310,7 @@ private:
     /// One week of the rows read, with the dataset row of each of its rows.
     struct Week {
         int headerRow = 0;
+        bool calculated = false;
         std::vector<int> dayRows;
         WeekRows rows;
     };
@@ -627,12 +637,13 @@ void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun
     for (const auto& weeks : stored) {
         try {
             std::vector<data::Dataset*> more;
+            int exceptions = 0;
             if (first && ruleRun) {
-                result.rowsWritten += ruleRun->exceptions().prepare();
+                exceptions = ruleRun->exceptions().prepare();
                 more.push_back(&ruleRun->exceptions().dataset());
             }
             first = false;
-            result.rowsWritten += weeks->store(more);
+            result.rowsWritten += weeks->store(more) + exceptions;
         } catch (const std::exception& e) {
             result.figuresNotWritten = true;
             runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
@@ -696,6 +707,8 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
                 inputs.workTimeRules = &sources;
             }
             DayResult outcome = UpdateDay(*current, dayName, inputs);
+            for (const auto& weeks : stored)
+                weeks->markCalculated(current);
             ++result.daysCalculated;
             if (ruleRun)
                 ruleRun->record(stored, outcome.exceptions);

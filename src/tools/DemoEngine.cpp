@@ -5,6 +5,7 @@
 #include "engine/TemplateWeek.h"
 #include "engine/TimeValue.h"
 #include "tools/DemoReference.h"
+#include "tools/DemoRules.h"
 #include "tools/RowValues.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr int kStartsEarlyPercent = 10;
 
 engine::TimeOfDay timeAt(int minutes) { return engine::TimeOfDay::fromMinutes(minutes); }
 int minutesOf(engine::TimeOfDay time) { return static_cast<int>(std::lround(time.dayFraction() * kMinutesPerDay)); }
+/// A time of the engine (24:00 and past) as a time column.
+db::Value timeOfDay(engine::TimeOfDay time) { return timeValue(minutesOf(time)); }
 /// A figure as the number columns store it.
 double stored(engine::Minutes minutes) { return minutes.count(); }
 
@@ -149,12 +152,52 @@ void DemoWeek::calculate()
     inputs.scheme = scheme_;
     inputs.dayTemplate = engineTemplate(week_, templateDays(week_));
     inputs.defaultPayCode = kDefaultPayCode;
-    for (int d = 0; d < kDaysPerWeek; ++d)
-        engine::UpdateDay(rows_, engine::dayNameOf(rows_.header.date.addDays(d)), inputs);
+    inputs.checkWorkTimeCalcs = kInstallationBreakRules;
+    // The rules as a recalculation runs them: the next day's are those of
+    // this week (the next week calculates its Monday itself).
+    engine::WorkTimeRuleSources rules;
+    rules.companyRules = &demoCompanyRules(scheme_.name);
+    rules.dayTemplate = &inputs.dayTemplate;
+    rules.nextTemplate = &inputs.dayTemplate;
+    inputs.workTimeRules = &rules;
+    exceptions_.clear();
+    for (int d = 0; d < kDaysPerWeek; ++d) {
+        const Date date = rows_.header.date.addDays(d);
+        rules.previousDayLastEnd = d == 0 ? previousDayLastEnd_ : lastEndOn(date.addDays(-1));
+        rules.nextWeek = d + 1 < kDaysPerWeek ? &rows_ : nullptr;
+        engine::DayResult result = engine::UpdateDay(rows_, engine::dayNameOf(date), inputs);
+        if (!result.exceptions.empty())
+            exceptions_.push_back(std::move(result.exceptions.front()));
+    }
+}
+
+engine::TimeOfDay DemoWeek::lastEndOn(const Date& date) const
+{
+    std::vector<engine::rules::Span> spans;
+    for (const engine::Event& e : rows_.events) {
+        if (!e.deleted && e.date == date)
+            spans.push_back(engine::rules::spanOf(e));
+    }
+    return engine::rules::PreviousDayLastEnd(spans);
+}
+
+void DemoWeek::storeExceptions()
+{
+    for (const engine::rules::DateExceptions& day : exceptions_) {
+        for (const engine::rules::WorkTimeException& e : day.exceptions) {
+            c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION",
+                                    "TEVENTSTART", "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT",
+                                    "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
+                .add({e_.staffNo, c_.keys.next(), e.type, e.event, e.eventClass, e.description, timeOfDay(e.start),
+                      timeOfDay(e.end), timeOfDay(e.shouldStart), timeOfDay(e.shouldEnd), dateValue(e.date),
+                      dateValue(rows_.header.date), "False", engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
+        }
+    }
 }
 
 void DemoWeek::store()
 {
+    storeExceptions();
     const engine::WeekHeader& h = rows_.header;
     engine::Minutes holiday;
     for (const engine::DayRow& d : rows_.days)
@@ -230,8 +273,10 @@ public:
         const std::array<TemplateDayRows, 7> days = templateDays(week);
         for (int d = 0; d < kDaysPerWeek; ++d)
             addDay(rows, monday.addDays(d), days[static_cast<std::size_t>(d)]);
+        rows.setPreviousDayLastEnd(previousEnd_);
         rows.calculate();
         rows.store();
+        previousEnd_ = rows.lastEndOn(monday.addDays(kDaysPerWeek - 1));
     }
 
 private:
@@ -266,6 +311,7 @@ private:
     const Employee& e_;
     const std::vector<AbsenceSpan>& absences_;
     Random& random_;
+    engine::TimeOfDay previousEnd_; // of the week before, for the rest rule
 };
 
 } // namespace
