@@ -664,9 +664,46 @@ std::unique_ptr<RuleRun> readRuleRows(EngineContext& c, RecalculationResult& res
     }
 }
 
-} // namespace
+/// One day of a run: the week holding date found (read when it lies outside
+/// the weeks read), calculated with its rules. A week without a header is
+/// left alone.
+void recalculateDate(EngineContext& c, const std::string& staffNo, RunReferences& references,
+                     std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun* ruleRun,
+                     const std::optional<Date>& oneDaysStart, WeekRows*& current, const Date& date,
+                     RecalculationResult& result)
+{
+    std::string templateName;
+    const bool sameWeek = current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
+    const Date weekStart = oneDaysStart ? *oneDaysStart
+                           : sameWeek   ? current->header.date
+                                        : references.weekStart(date, templateName);
+    if (!stored.front()->covers(weekStart) && !stored.back()->week(weekStart))
+        stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
+    current = stored.front()->week(weekStart);
+    if (!current)
+        current = stored.back()->week(weekStart);
+    if (!current)
+        return;
+    const std::string dayName(dayNameOf(date));
+    const DayRow* day = current->day(dayName);
+    DayInputs inputs = references.inputsFor(day ? day->templateName : std::string());
+    WorkTimeRuleSources sources;
+    if (ruleRun) {
+        sources = ruleRun->sourcesFor(references, stored, date, day);
+        inputs.workTimeRules = &sources;
+    }
+    DayResult outcome = UpdateDay(*current, dayName, inputs);
+    for (const auto& weeks : stored)
+        weeks->markCalculated(current);
+    ++result.daysCalculated;
+    if (ruleRun)
+        ruleRun->record(stored, outcome.exceptions);
+    if (!outcome.errorText.empty())
+        dayError(result, staffNo, date, outcome.errorText);
+}
 
-RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
+RecalculationResult recalculate(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
+                                bool withRules)
 {
     RecalculationResult result;
     const WeekLock lock(c.employeeDatabase, staffNo);
@@ -681,45 +718,30 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
     std::optional<Date> oneDaysStart;
     if (!readWeeks(c, references, result, staffNo, from, to, stored, oneDaysStart))
         return result;
-    std::unique_ptr<RuleRun> ruleRun = readRuleRows(c, result, staffNo, from, to);
+    std::unique_ptr<RuleRun> ruleRun = withRules ? readRuleRows(c, result, staffNo, from, to) : nullptr;
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
-            std::string templateName;
-            const bool sameWeek =
-                current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
-            const Date weekStart = oneDaysStart ? *oneDaysStart
-                                   : sameWeek   ? current->header.date
-                                                : references.weekStart(date, templateName);
-            if (!stored.front()->covers(weekStart) && !stored.back()->week(weekStart))
-                stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
-            current = stored.front()->week(weekStart);
-            if (!current)
-                current = stored.back()->week(weekStart);
-            if (!current)
-                continue; // no header: the week is not recalculated
-            const std::string dayName(dayNameOf(date));
-            const DayRow* day = current->day(dayName);
-            DayInputs inputs = references.inputsFor(day ? day->templateName : std::string());
-            WorkTimeRuleSources sources;
-            if (ruleRun) {
-                sources = ruleRun->sourcesFor(references, stored, date, day);
-                inputs.workTimeRules = &sources;
-            }
-            DayResult outcome = UpdateDay(*current, dayName, inputs);
-            for (const auto& weeks : stored)
-                weeks->markCalculated(current);
-            ++result.daysCalculated;
-            if (ruleRun)
-                ruleRun->record(stored, outcome.exceptions);
-            if (!outcome.errorText.empty())
-                dayError(result, staffNo, date, outcome.errorText);
+            recalculateDate(c, staffNo, references, stored, ruleRun.get(), oneDaysStart, current, date, result);
         } catch (const std::exception& e) {
             dayError(result, staffNo, date, e.what());
         }
     }
     storeWeeks(stored, ruleRun.get(), result, staffNo, from, to);
     return result;
+}
+
+} // namespace
+
+RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
+{
+    return recalculate(c, staffNo, from, to, true);
+}
+
+RecalculationResult RecalculateDaysWithoutRules(EngineContext& c, const std::string& staffNo, const Date& from,
+                                                const Date& to)
+{
+    return recalculate(c, staffNo, from, to, false);
 }
 
 RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date)

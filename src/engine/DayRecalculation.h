@@ -38,4 +38,9 @@ RecalculationResult RecalculateDay(EngineContext& context, const std::string& st
 RecalculationResult RecalculateDays(EngineContext& context, const std::string& staffNo, const Date& from,
                                     const Date& to);
 
+/// RecalculateDays without the working-time rules: the exceptions stay as
+/// stored and rule 6 changes no pay code (for measuring what the rules cost).
+RecalculationResult RecalculateDaysWithoutRules(EngineContext& context, const std::string& staffNo, const Date& from,
+                                                const Date& to);
+
 } // namespace zorv::engine

@@ -118,25 +118,7 @@ int StoredExceptions::prepare()
     int written = 0;
     for (auto& [day, f] : found_) {
         std::vector<bool> kept(f.exceptions.exceptions.size(), false);
-        // Deleting moves the rows after the deleted one: walk back to front.
-        for (long long row = static_cast<long long>(rows_.recordCount()) - 1; row >= 0; --row) {
-            rows_.moveTo(static_cast<int>(row));
-            const rules::WorkTimeException stored = exceptionOf(rows_);
-            const bool isBreak = iequals(stored.type, rules::kBreakRulesType);
-            const bool isCompany = iequals(stored.type, rules::kCompanyRulesType);
-            if (stored.date != f.exceptions.date || !((isBreak && f.exceptions.breakRulesRan) ||
-                                                      (isCompany && f.exceptions.companyRulesRan)))
-                continue;
-            bool matched = false;
-            for (std::size_t i = 0; i < kept.size() && !matched; ++i) {
-                if (!kept[i] && rules::sameException(stored, f.exceptions.exceptions[i]))
-                    kept[i] = matched = true;
-            }
-            if (!matched) {
-                rows_.deleteRecord();
-                ++written;
-            }
-        }
+        written += deleteUnmatched(f.exceptions, kept);
         for (std::size_t i = 0; i < kept.size(); ++i) {
             if (!kept[i]) {
                 append(f.exceptions.exceptions[i], f.weekDate);
@@ -145,6 +127,30 @@ int StoredExceptions::prepare()
         }
     }
     return written;
+}
+
+int StoredExceptions::deleteUnmatched(const rules::DateExceptions& found, std::vector<bool>& kept)
+{
+    int deleted = 0;
+    // Deleting moves the rows after the deleted one: walk back to front.
+    for (long long row = static_cast<long long>(rows_.recordCount()) - 1; row >= 0; --row) {
+        rows_.moveTo(static_cast<int>(row));
+        const rules::WorkTimeException stored = exceptionOf(rows_);
+        const bool ran = (iequals(stored.type, rules::kBreakRulesType) && found.breakRulesRan) ||
+                         (iequals(stored.type, rules::kCompanyRulesType) && found.companyRulesRan);
+        if (stored.date != found.date || !ran)
+            continue;
+        bool matched = false;
+        for (std::size_t i = 0; i < kept.size() && !matched; ++i) {
+            if (!kept[i] && rules::sameException(stored, found.exceptions[i]))
+                kept[i] = matched = true;
+        }
+        if (!matched) {
+            rows_.deleteRecord();
+            ++deleted;
+        }
+    }
+    return deleted;
 }
 
 void StoredExceptions::append(const rules::WorkTimeException& e, const std::optional<Date>& weekDate)

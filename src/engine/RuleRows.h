@@ -53,6 +53,9 @@ private:
         std::optional<Date> weekDate;
     };
     void append(const rules::WorkTimeException& e, const std::optional<Date>& weekDate);
+    /// Deletes the stored rows of found's date and types that match none of
+    /// its exceptions; kept marks the exceptions a stored row matched.
+    int deleteUnmatched(const rules::DateExceptions& found, std::vector<bool>& kept);
 
     EngineContext& c_;
     std::string staffNo_;

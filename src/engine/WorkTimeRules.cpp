@@ -189,57 +189,59 @@ WorkTimeException companyException(const DayRow& row, const CompanyRule& rule, l
                                 shouldStart, timeOfSeconds(end), timeOfSeconds(start));
 }
 
+/// Rules 0, 1, 7 and 8: the first start or last end against the template day.
+std::optional<WorkTimeException> templateRule(const DayRow& row, const TemplateWeek& t, const CompanyRule& rule,
+                                              const std::vector<WorkingEvent>& events)
+{
+    const CountedSpan c = countedSpan(events, rule);
+    const long long tStart = templateSeconds(t.dayStart(row.dayName));
+    const long long tEnd = templateSeconds(t.dayEnd(row.dayName));
+    const bool hasEvents = !events.empty();
+    if (rule.rule == 0 && c.any && minutesOf(c.firstStart - tStart) > rule.length)
+        return companyException(row, rule, tStart, c.firstStart);
+    if (rule.rule == 1 && hasEvents && minutesOf(tEnd - c.lastEnd) > rule.length)
+        return companyException(row, rule, tEnd, c.lastEnd);
+    if (rule.rule == 7 && c.any && minutesOf(tStart - c.firstStart) > rule.length)
+        return companyException(row, rule, tStart, c.firstStart);
+    if (rule.rule == 8 && hasEvents && minutesOf(c.lastEnd - tEnd) > rule.length)
+        return companyException(row, rule, tEnd, c.lastEnd);
+    return std::nullopt;
+}
+
+/// Rules 2 to 5: the day against the rule's times. Only for a day with events.
+std::optional<WorkTimeException> windowRule(const DayRow& row, const CompanyRule& rule,
+                                            const std::vector<WorkingEvent>& events)
+{
+    const CountedSpan c = countedSpan(events, rule);
+    const long long q = toMinute(secondsOf(rule.time1));
+    const long long r = toMinute(secondsOf(rule.time2));
+    const auto hours = [](long long seconds) {
+        return TimeOfDay::fromDayFraction(static_cast<double>(seconds) / kHour);
+    };
+    if (rule.rule == 2 && c.firstStart > q)
+        return companyException(row, rule, c.firstStart, q);
+    if (rule.rule == 3 && c.lastEnd < q)
+        return companyException(row, rule, q, c.lastEnd);
+    if (rule.rule == 4) {
+        const long long worked = workedInWindow(events, rule, q, r);
+        if (minutesOf(worked) < rule.length)
+            return companyException(row, rule, q, r, hours(worked));
+    }
+    if (rule.rule == 5) {
+        const long long gap = notWorkedInWindow(events, rule, q, r);
+        if (minutesOf(gap) <= rule.length)
+            return companyException(row, rule, q, r, hours(gap));
+    }
+    return std::nullopt;
+}
+
 /// The exception of one rule row (not rule 6), if the day violates it.
 std::optional<WorkTimeException> testRule(const DayRow& row, const TemplateWeek& t, const CompanyRule& rule,
                                           const std::vector<WorkingEvent>& events)
 {
-    const bool hasEvents = !events.empty();
-    const CountedSpan c = countedSpan(events, rule);
-    const long long tStart = templateSeconds(t.dayStart(row.dayName));
-    const long long tEnd = templateSeconds(t.dayEnd(row.dayName));
-    const long long q = toMinute(secondsOf(rule.time1));
-    const long long r = toMinute(secondsOf(rule.time2));
-    switch (rule.rule) {
-    case 0:
-        if (c.any && minutesOf(c.firstStart - tStart) > rule.length)
-            return companyException(row, rule, tStart, c.firstStart);
-        break;
-    case 1:
-        if (hasEvents && minutesOf(tEnd - c.lastEnd) > rule.length)
-            return companyException(row, rule, tEnd, c.lastEnd);
-        break;
-    case 2:
-        if (hasEvents && c.firstStart > q)
-            return companyException(row, rule, c.firstStart, q);
-        break;
-    case 3:
-        if (hasEvents && c.lastEnd < q)
-            return companyException(row, rule, q, c.lastEnd);
-        break;
-    case 4: {
-        const long long worked = hasEvents ? workedInWindow(events, rule, q, r) : 0;
-        if (hasEvents && minutesOf(worked) < rule.length)
-            return companyException(row, rule, q, r, TimeOfDay::fromDayFraction(static_cast<double>(worked) / kHour));
-        break;
-    }
-    case 5: {
-        const long long gap = hasEvents ? notWorkedInWindow(events, rule, q, r) : 0;
-        if (hasEvents && minutesOf(gap) <= rule.length)
-            return companyException(row, rule, q, r, TimeOfDay::fromDayFraction(static_cast<double>(gap) / kHour));
-        break;
-    }
-    case 7:
-        if (c.any && minutesOf(tStart - c.firstStart) > rule.length)
-            return companyException(row, rule, tStart, c.firstStart);
-        break;
-    case 8:
-        if (hasEvents && minutesOf(c.lastEnd - tEnd) > rule.length)
-            return companyException(row, rule, tEnd, c.lastEnd);
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
+    if (rule.rule >= 2 && rule.rule <= 5)
+        return events.empty() ? std::nullopt : windowRule(row, rule, events);
+    return templateRule(row, t, rule, events);
 }
 
 bool ruleApplies(const CompanyRule& rule, std::string_view dayName, bool workingDay)
