@@ -165,9 +165,54 @@ void DemoWeek::calculate()
         const Date date = rows_.header.date.addDays(d);
         rules.previousDayLastEnd = d == 0 ? previousDayLastEnd_ : lastEndOn(date.addDays(-1));
         rules.nextWeek = d + 1 < kDaysPerWeek ? &rows_ : nullptr;
+        rules.arrears = arrearsOn(date);
+        rules.nextArrears = arrearsOn(date.addDays(1));
         engine::DayResult result = engine::UpdateDay(rows_, engine::dayNameOf(date), inputs);
         if (!result.exceptions.empty())
             exceptions_.push_back(std::move(result.exceptions.front()));
+    }
+}
+
+void DemoWeek::addArrears(const Date& date, int start, int end, std::string name)
+{
+    engine::Event e;
+    e.key = c_.keys.next();
+    e.date = date;
+    e.weekDate = rows_.header.date;
+    e.dayName = std::string(engine::dayNameOf(date));
+    e.start = timeAt(start);
+    e.end = timeAt(end);
+    e.minutes = engine::Minutes(end - start);
+    e.name = std::move(name);
+    e.eventClass = "Basic";
+    e.payCode = std::string(kDefaultPayCode);
+    e.code = 1;
+    e.area = e_.area;
+    e.paidText = "TRUE";
+    e.breakText = "FALSE";
+    e.holidayText = "FALSE";
+    arrears_.push_back(std::move(e));
+}
+
+std::vector<const engine::Event*> DemoWeek::arrearsOn(const Date& date) const
+{
+    std::vector<const engine::Event*> out;
+    for (const engine::Event& e : arrears_) {
+        if (e.date == date)
+            out.push_back(&e);
+    }
+    return out;
+}
+
+void DemoWeek::storeArrears()
+{
+    for (const engine::Event& e : arrears_) {
+        c_.db.table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
+                                "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
+                                "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
+            .add({e_.staffNo, e.key, dateValue(e.date), dateValue(e.weekDate), e.dayName, timeOfDay(e.start),
+                  timeOfDay(e.end), stored(e.minutes), e.name, e.eventClass, e.code, e.area, e.payCode, e.paidText,
+                  e.breakText, e.holidayText, engine::formatHhmm(e.start), engine::formatHhmm(e.end), "TRUE"});
     }
 }
 
@@ -198,6 +243,7 @@ void DemoWeek::storeExceptions()
 void DemoWeek::store()
 {
     storeExceptions();
+    storeArrears();
     const engine::WeekHeader& h = rows_.header;
     engine::Minutes holiday;
     for (const engine::DayRow& d : rows_.days)
@@ -273,13 +319,28 @@ public:
         const std::array<TemplateDayRows, 7> days = templateDays(week);
         for (int d = 0; d < kDaysPerWeek; ++d)
             addDay(rows, monday.addDays(d), days[static_cast<std::size_t>(d)]);
+        addArrears(rows, monday, days);
         rows.setPreviousDayLastEnd(previousEnd_);
         rows.calculate();
         rows.store();
         previousEnd_ = rows.lastEndOn(monday.addDays(kDaysPerWeek - 1));
     }
 
+    /// The week of arrears: one employee in ten gets an hour of overtime
+    /// claimed late on the Wednesday evening of that week.
+    void setArrearsWeek(const Date& monday) { arrearsWeek_ = monday; }
+
 private:
+    void addArrears(DemoWeek& rows, const Date& monday, const std::array<TemplateDayRows, 7>& days)
+    {
+        constexpr int kWednesday = 2;
+        const TemplateDayRows& plan = days[kWednesday];
+        if (monday != arrearsWeek_ || e_.staffNo.empty() || e_.staffNo.back() != '7' || plan.events.empty() ||
+            plan.end >= kMinutesPerDay - 60)
+            return;
+        rows.addArrears(monday.addDays(kWednesday), plan.end, plan.end + 60, "Overtime (arrears)");
+    }
+
     void addDay(DemoWeek& rows, const Date& date, const TemplateDayRows& plan)
     {
         if (plan.events.empty())
@@ -312,6 +373,7 @@ private:
     const std::vector<AbsenceSpan>& absences_;
     Random& random_;
     engine::TimeOfDay previousEnd_; // of the week before, for the rest rule
+    Date arrearsWeek_;
 };
 
 } // namespace
@@ -329,6 +391,7 @@ void addEngineWeeks(RecordContext& c, const Site& site,
         const CycleTemplate& cycle = cycleTemplate(e.cycle);
         const auto it = absences.find(e.staffNo);
         WeekWriter writer(c, e, it == absences.end() ? kNone : it->second, random);
+        writer.setArrearsWeek(first.addDays(kDaysPerWeek));
         for (int w = 0; w < kWeeks; ++w) {
             const Date monday = first.addDays(w * kDaysPerWeek);
             writer.write(monday, weekTemplateOn(cycle, c.calendar.year(), monday));

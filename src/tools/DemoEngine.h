@@ -36,6 +36,9 @@ public:
     /// next day (the next week keeps it: see takeOverflow).
     void addEvent(const Date& date, int start, int end, std::string name, std::string eventClass, int code,
                   std::string payCode, bool paid, bool isBreak, bool holiday);
+    /// An arrears event on date (a TEMPARR row with LArrears "TRUE"): worked
+    /// time the break rules count with the day's events.
+    void addArrears(const Date& date, int start, int end, std::string name);
     /// The clock-in and clock-out recorded on the day row of date (TACTUALSTART, TACTUALEND).
     void setClocking(const Date& date, int clockIn, int clockOut);
     /// Marks date as a day of sickness (NSICKDAYS of the day row and the week).
@@ -58,6 +61,8 @@ private:
     };
     void placeEvent(const Date& date, int start, int end, const engine::Event& like);
     void storeExceptions();
+    void storeArrears();
+    std::vector<const engine::Event*> arrearsOn(const Date& date) const;
 
     RecordContext& c_;
     const Employee& e_;
@@ -68,6 +73,7 @@ private:
     std::set<long long> sickDays_;           // day numbers
     std::vector<std::pair<Date, engine::Event>> overflow_; // morning parts that fall after Sunday
     engine::TimeOfDay previousDayLastEnd_;
+    std::vector<engine::Event> arrears_;
     std::vector<engine::rules::DateExceptions> exceptions_; // of each day of the week
 };
 

@@ -277,5 +277,17 @@ TEST_F(AbsenceBookingTest, AnOverlappingAbsenceIsFound)
     EXPECT_FALSE(AbsenceRecordedInPeriod(c, staffNo, Date{1990, 1, 1}, Date{1990, 1, 31}));
 }
 
+TEST_F(AbsenceBookingTest, TheDemoHasArrearsAndTheExceptionsOfTheRules)
+{
+    EXPECT_GT(number("select count(*) from temparr where upper(larrears) = 'TRUE'", {}), 0);
+    const db::ResultSet kinds = request_->employee.query(
+        "select atype, adescription, count(*) from tempexc group by atype, adescription order by 3 desc");
+    std::string seen;
+    for (const db::Row& r : kinds)
+        seen += r[0].asString() + ": " + r[1].asString() + " " + std::to_string(r[2].asInt()) + "; ";
+    EXPECT_NE(seen.find("Company Work Time: Late start"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Late start ("), std::string::npos) << "no hand-made exceptions left: " << seen;
+}
+
 } // namespace
 } // namespace zorv::engine
