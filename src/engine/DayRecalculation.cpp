@@ -236,8 +236,9 @@ void postIfEditing(data::Dataset& d)
 /// more than reading them.
 class StoredWeeks {
 public:
-    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart)
-        : c_(c), firstStart_(firstStart), lastStart_(lastStart)
+    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart,
+                std::optional<Date> dayBefore = {})
+        : c_(c), firstStart_(firstStart), lastStart_(lastStart), dayBefore_(dayBefore)
     {
         const db::Value first = detail::dateValue(firstStart);
         const db::Value last = detail::dateValue(lastStart);
@@ -282,6 +283,14 @@ public:
             if (&w.rows == week)
                 w.calculated = true;
         }
+    }
+    /// The end of the last event of the day before the first recalculated
+    /// one, when the events read hold every event of that day.
+    std::optional<TimeOfDay> dayBeforeLastEnd() const
+    {
+        if (!dayBefore_ || *dayBefore_ < firstStart_ || headers_.isEmpty())
+            return std::nullopt;
+        return rules::PreviousDayLastEnd(dayBeforeSpans_);
     }
     /// Whether the rows read cover the week starting weekStart.
     bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
@@ -363,6 +372,8 @@ private:
         row = 0;
         for (events_.first(); !events_.eof(); events_.next(), ++row) {
             Event e = eventOf(events_);
+            if (dayBefore_ && e.date == *dayBefore_)
+                dayBeforeSpans_.push_back(rules::spanOf(e));
             Week* w = owner(e);
             if (!w)
                 continue;
@@ -493,6 +504,8 @@ private:
     data::Dataset events_{"qryDayEvents"};
     std::map<long long, Week> weeks_; // by the day number of the week start
     std::map<int, int> rowOfKey_;     // event key to dataset row
+    std::optional<Date> dayBefore_;   // the date whose events' spans are kept
+    std::vector<rules::Span> dayBeforeSpans_;
     int written_ = 0;                 // rows changed, inserted or deleted by store()
 };
 
@@ -531,11 +544,13 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
     }
     try {
         // The week holding the day after the last is read for its rules.
+        const Date dayBefore = from.addDays(-1);
         if (oneDaysStart)
-            stored.push_back(
-                std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, std::max(*oneDaysStart, to.addDays(1))));
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart,
+                                                           std::max(*oneDaysStart, to.addDays(1)), dayBefore));
         else
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1)));
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1),
+                                                           dayBefore));
     } catch (const std::exception& e) {
         runError(result, staffNo, from, to, e.what());
         return false;
@@ -548,11 +563,15 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
 /// day before from.
 class RuleRun {
 public:
-    RuleRun(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
-        : from_(from), arrears_(detail::readArrears(c, staffNo, from, to.addDays(1))),
-          firstPreviousEnd_(detail::readLastEnd(c, staffNo, from.addDays(-1))),
+    /// dayBeforeEnd: the end of the day before from when the weeks read know
+    /// it (nothing: it is read). Arrears count only for the break rules.
+    RuleRun(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
+            std::optional<TimeOfDay> dayBeforeEnd)
+        : from_(from), firstPreviousEnd_(dayBeforeEnd ? *dayBeforeEnd : detail::readLastEnd(c, staffNo, from.addDays(-1))),
           exceptions_(c, staffNo, from, to.addDays(1))
     {
+        if (c.settings.checkWorkTimeCalcs)
+            arrears_ = detail::readArrears(c, staffNo, from, to.addDays(1));
     }
 
     /// The rule sources of date in the weeks read, for the day row day.
@@ -654,10 +673,10 @@ void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun
 /// The rows the working-time rules read; nothing (reported) when they
 /// cannot be read, and then no rules run.
 std::unique_ptr<RuleRun> readRuleRows(EngineContext& c, RecalculationResult& result, const std::string& staffNo,
-                                      const Date& from, const Date& to)
+                                      const Date& from, const Date& to, const StoredWeeks& weeks)
 {
     try {
-        return std::make_unique<RuleRun>(c, staffNo, from, to);
+        return std::make_unique<RuleRun>(c, staffNo, from, to, weeks.dayBeforeLastEnd());
     } catch (const std::exception& e) {
         runError(result, staffNo, from, to, e.what());
         return nullptr;
@@ -718,7 +737,8 @@ RecalculationResult recalculate(EngineContext& c, const std::string& staffNo, co
     std::optional<Date> oneDaysStart;
     if (!readWeeks(c, references, result, staffNo, from, to, stored, oneDaysStart))
         return result;
-    std::unique_ptr<RuleRun> ruleRun = withRules ? readRuleRows(c, result, staffNo, from, to) : nullptr;
+    std::unique_ptr<RuleRun> ruleRun =
+        withRules ? readRuleRows(c, result, staffNo, from, to, *stored.front()) : nullptr;
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {

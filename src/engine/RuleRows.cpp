@@ -15,11 +15,14 @@ namespace {
 
 constexpr const char* kAuditSource = "ZorvWeb";
 
-rules::WorkTimeException exceptionOf(const data::Dataset& d)
+/// A stored exception row; its texts are viewed in type and description.
+rules::WorkTimeException exceptionOf(const data::Dataset& d, std::string& type, std::string& description)
 {
     rules::WorkTimeException e;
-    e.type = textOf(d, "ATYPE");
-    e.description = textOf(d, "ADESCRIPTION");
+    type = textOf(d, "ATYPE");
+    description = textOf(d, "ADESCRIPTION");
+    e.type = type;
+    e.description = description;
     e.start = timeOf(d.field("TEVENTSTART"));
     e.end = timeOf(d.field("TEVENTEND"));
     e.shouldStart = timeOf(d.field("TEVENTSHOULDSTART"));
@@ -135,7 +138,9 @@ int StoredExceptions::deleteUnmatched(const rules::DateExceptions& found, std::v
     // Deleting moves the rows after the deleted one: walk back to front.
     for (long long row = static_cast<long long>(rows_.recordCount()) - 1; row >= 0; --row) {
         rows_.moveTo(static_cast<int>(row));
-        const rules::WorkTimeException stored = exceptionOf(rows_);
+        std::string type;
+        std::string description;
+        const rules::WorkTimeException stored = exceptionOf(rows_, type, description);
         const bool ran = (iequals(stored.type, rules::kBreakRulesType) && found.breakRulesRan) ||
                          (iequals(stored.type, rules::kCompanyRulesType) && found.companyRulesRan);
         if (stored.date != found.date || !ran)
@@ -158,10 +163,10 @@ void StoredExceptions::append(const rules::WorkTimeException& e, const std::opti
     rows_.append();
     rows_.setField("STAFFNO", staffNo_);
     rows_.setField("IKEY", data::nextUnique(c_.global, data::kUniqueCounter));
-    rows_.setField("ATYPE", e.type);
-    rows_.setField("AEVENT", e.event);
-    rows_.setField("AEVENTCLASS", e.eventClass);
-    rows_.setField("ADESCRIPTION", e.description);
+    rows_.setField("ATYPE", std::string(e.type));
+    rows_.setField("AEVENT", std::string(e.event));
+    rows_.setField("AEVENTCLASS", std::string(e.eventClass));
+    rows_.setField("ADESCRIPTION", std::string(e.description));
     rows_.setField("TEVENTSTART", timeValue(e.start));
     rows_.setField("TEVENTEND", timeValue(e.end));
     rows_.setField("TEVENTSHOULDSTART", timeValue(e.shouldStart));

@@ -47,15 +47,15 @@ long long templateSeconds(const std::string& text)
 }
 
 /// The first characters of text, never cutting a character in two.
-std::string cutText(std::string_view text, std::size_t characters)
+std::string_view cutText(std::string_view text, std::size_t characters)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if ((byte & 0xC0) != 0x80 && count++ == characters)
-            return std::string(text.substr(0, i));
+            return text.substr(0, i);
     }
-    return std::string(text);
+    return text;
 }
 
 WorkTimeException breakException(const Date& date, std::string_view message, long long end, long long start)
@@ -189,13 +189,28 @@ WorkTimeException companyException(const DayRow& row, const CompanyRule& rule, l
                                 shouldStart, timeOfSeconds(end), timeOfSeconds(start));
 }
 
+/// The template day the rules of a day compare with, in seconds.
+struct TemplateFrame {
+    long long start = 0;
+    long long end = 0;
+    bool workingDay = false;
+};
+
+TemplateFrame frameOf(const TemplateWeek& t, std::string_view dayName)
+{
+    const TemplateDay* day = t.day(dayName);
+    if (!day)
+        return {0, 0, false};
+    return {templateSeconds(day->start), templateSeconds(day->end), day->minutes > Minutes()};
+}
+
 /// Rules 0, 1, 7 and 8: the first start or last end against the template day.
-std::optional<WorkTimeException> templateRule(const DayRow& row, const TemplateWeek& t, const CompanyRule& rule,
+std::optional<WorkTimeException> templateRule(const DayRow& row, const TemplateFrame& t, const CompanyRule& rule,
                                               const std::vector<WorkingEvent>& events)
 {
     const CountedSpan c = countedSpan(events, rule);
-    const long long tStart = templateSeconds(t.dayStart(row.dayName));
-    const long long tEnd = templateSeconds(t.dayEnd(row.dayName));
+    const long long tStart = t.start;
+    const long long tEnd = t.end;
     const bool hasEvents = !events.empty();
     if (rule.rule == 0 && c.any && minutesOf(c.firstStart - tStart) > rule.length)
         return companyException(row, rule, tStart, c.firstStart);
@@ -236,7 +251,7 @@ std::optional<WorkTimeException> windowRule(const DayRow& row, const CompanyRule
 }
 
 /// The exception of one rule row (not rule 6), if the day violates it.
-std::optional<WorkTimeException> testRule(const DayRow& row, const TemplateWeek& t, const CompanyRule& rule,
+std::optional<WorkTimeException> testRule(const DayRow& row, const TemplateFrame& t, const CompanyRule& rule,
                                           const std::vector<WorkingEvent>& events)
 {
     if (rule.rule >= 2 && rule.rule <= 5)
@@ -314,7 +329,7 @@ void companyRulesOf(const DayInputs& in, const RuleDay& day, int dayIndex, DayRe
 
 bool sameException(const WorkTimeException& a, const WorkTimeException& b)
 {
-    return iequals(a.type, b.type) && trim(a.description) == trim(b.description) && a.date == b.date &&
+    return iequals(a.type, b.type) && trimView(a.description) == trimView(b.description) && a.date == b.date &&
            sameSecond(a.start, b.start) && sameSecond(a.end, b.end) && sameSecond(a.shouldStart, b.shouldStart) &&
            sameSecond(a.shouldEnd, b.shouldEnd);
 }
@@ -323,8 +338,7 @@ WorkTimeException AddWorkTimeException(std::string_view type, std::string_view e
                                        std::string_view description, std::string_view eventClass,
                                        TimeOfDay shouldEnd, TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start)
 {
-    return {std::string(type), std::string(event), std::string(eventClass), cutText(description, kDescriptionLength),
-            start, end, shouldStart, shouldEnd, date};
+    return {type, event, eventClass, cutText(description, kDescriptionLength), start, end, shouldStart, shouldEnd, date};
 }
 
 void sortRules(std::vector<CompanyRule>& rules)
@@ -374,13 +388,13 @@ std::vector<WorkTimeException> CheckCompanyWorkTimeRules(const DayRow& row, cons
                                                          std::vector<WorkingEvent>& events)
 {
     std::vector<WorkTimeException> found;
-    const bool workingDay = dayTemplate.dayStartIfWorking(row.dayName) != kNotWorkingDay;
+    const TemplateFrame frame = frameOf(dayTemplate, row.dayName);
     for (const CompanyRule& rule : rules) {
-        if (!ruleApplies(rule, row.dayName, workingDay))
+        if (!ruleApplies(rule, row.dayName, frame.workingDay))
             continue;
         if (rule.rule == 6) {
             SetPayCodeInWindow(events, rule.payCode, toMinute(secondsOf(rule.time2)), toMinute(secondsOf(rule.time1)));
-        } else if (auto e = testRule(row, dayTemplate, rule, events)) {
+        } else if (auto e = testRule(row, frame, rule, events)) {
             found.push_back(std::move(*e));
         }
     }
@@ -407,7 +421,7 @@ void SetPayCodeInWindow(std::vector<WorkingEvent>& events, const std::string& co
             w.changed = true;
             InsertEventPiece(events, source, code, r, s);
         } else if (q <= s && e <= r) {
-            w.payCode = cutText(code, kPayCodeLength);
+            w.payCode = std::string(cutText(code, kPayCodeLength));
             w.changed = true;
         }
     }

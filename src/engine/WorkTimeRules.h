@@ -22,12 +22,14 @@ inline constexpr std::string_view kCompanyRulesEvent = "Working Hours";
 /// Exception descriptions are cut to this many characters.
 inline constexpr std::size_t kDescriptionLength = 50;
 
-/// One exception (a TempExc row without its keys).
+/// One exception (a TempExc row without its keys). The texts are views of
+/// this file's constants and of the company rule's description: they live as
+/// long as the rules the exception came from.
 struct WorkTimeException {
-    std::string type;
-    std::string event;
-    std::string eventClass;
-    std::string description;
+    std::string_view type;
+    std::string_view event;
+    std::string_view eventClass;
+    std::string_view description;
     TimeOfDay start;
     TimeOfDay end;
     TimeOfDay shouldStart;
@@ -40,7 +42,7 @@ struct WorkTimeException {
 bool sameException(const WorkTimeException& a, const WorkTimeException& b);
 
 /// An exception row as stored: the description cut to 50 characters (never
-/// inside a character).
+/// inside a character). The texts are viewed, not copied.
 WorkTimeException AddWorkTimeException(std::string_view type, std::string_view event, const Date& date,
                                        std::string_view description, std::string_view eventClass,
                                        TimeOfDay shouldEnd, TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start);

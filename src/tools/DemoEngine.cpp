@@ -233,7 +233,8 @@ void DemoWeek::storeExceptions()
             c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION",
                                     "TEVENTSTART", "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT",
                                     "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
-                .add({e_.staffNo, c_.keys.next(), e.type, e.event, e.eventClass, e.description, timeOfDay(e.start),
+                .add({e_.staffNo, c_.keys.next(), std::string(e.type), std::string(e.event), std::string(e.eventClass),
+                      std::string(e.description), timeOfDay(e.start),
                       timeOfDay(e.end), timeOfDay(e.shouldStart), timeOfDay(e.shouldEnd), dateValue(e.date),
                       dateValue(rows_.header.date), "False", engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
         }

@@ -42,7 +42,7 @@ std::vector<std::string> lines(const std::vector<WorkTimeException>& found)
 {
     std::vector<std::string> out;
     for (const WorkTimeException& e : found)
-        out.push_back(e.description + " " + formatHhmm(e.start) + "-" + endText(e.end));
+        out.push_back(std::string(e.description) + " " + formatHhmm(e.start) + "-" + endText(e.end));
     return out;
 }
 
@@ -158,10 +158,11 @@ TEST(CheckCompanyWorkTimeRules, EachRuleAgainstTheOfficeDay)
     for (const CompanyCase& c : cases) {
         WeekRows w = emptyWeek();
         std::vector<WorkingEvent> events = working(c.events);
-        const auto found = CheckCompanyWorkTimeRules(w.days[static_cast<std::size_t>(c.day)], office, {c.rule}, events);
+        const std::vector<CompanyRule> rules{c.rule}; // the exceptions view its description
+        const auto found = CheckCompanyWorkTimeRules(w.days[static_cast<std::size_t>(c.day)], office, rules, events);
         std::vector<std::string> got;
         for (const WorkTimeException& e : found) {
-            std::string line = e.description + " " + formatHhmm(e.start) + "-" + endText(e.end);
+            std::string line = std::string(e.description) + " " + formatHhmm(e.start) + "-" + endText(e.end);
             if (c.rule.rule == 4 || c.rule.rule == 5)
                 line += " " + fmt::format("{:g}", std::round(e.shouldStart.dayFraction() * 1e6) / 1e6);
             got.push_back(line);
