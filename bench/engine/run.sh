@@ -2,7 +2,10 @@
 # The working-time engine's figures: (a) days per second of the pure day
 # calculation, (b) days per second of RecalculateDay on a demo installation of
 # 300 employees (embedded Firebird), one call a day and batched a week at a
-# time, with the share of the time spent outside the pure calculation.
+# time, with the share of the time spent outside the pure calculation; (c) the
+# working-time rules: days per second of the pure rules core, RecalculateDays
+# of four weeks with the rules and without them (same run), and the time of
+# BookAbsence for a two-week holiday with its recalculation.
 #   bench/engine/run.sh [ENGINE_BENCH [ZORVWEB_ADMIN]]   (default: builds them in build/bench)
 #   REPETITIONS=3 bench/engine/run.sh
 set -euo pipefail
@@ -49,4 +52,12 @@ for name, label, unit in (("BM_RecalculateDay", "one call a day", "days"),
     counts = ", ".join(f"{calls} {unit} / {rows} rows" for calls, rows in written[name])
     print(f"      {int(r['employees'])} employees; wrote, per repetition: {counts}; "
           f"time not in the pure calculation (estimate): {share:4.0%}")
+rules = median["BM_RulesCore"]["days/s"]
+print(f"(c) pure rules core             {rules:12,.0f} days/s   goal 500 000: {'met' if rules >= 500000 else 'missed'}")
+on, off = median["BM_RecalculateRulesOn"]["days/s"], median["BM_RecalculateRulesOff"]["days/s"]
+ratio = on / off if off > 0 else 0.0
+print(f"    RecalculateDays, rules on   {on:8,.0f} days/s, off {off:8,.0f} days/s: ratio {ratio:.2f}   "
+      f"goal 0.5: {'met' if ratio >= 0.5 else 'missed'}")
+book = median["BM_BookTwoWeekHoliday"]["real_time"]
+print(f"    BookAbsence, two weeks with recalculation {book:6.1f} ms   goal < 200 ms: {'met' if book < 200 else 'missed'}")
 PY

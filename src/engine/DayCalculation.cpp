@@ -43,6 +43,60 @@ void dayFigures(WeekRows& week, DayRow& day, int gapMinutes)
     }
 }
 
+DayRow* dayRowOn(WeekRows* week, const Date& date)
+{
+    if (week) {
+        for (DayRow& row : week->days) {
+            if (row.date == date)
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
+/// Makes the rule-6 changes of one of the two days in its week.
+void applyEventChanges(WeekRows* weeks[2], rules::DayResult& out)
+{
+    for (const rules::EventChange& c : out.changes) {
+        Event& e = weeks[c.day]->events[c.index];
+        e.start = c.start;
+        e.end = c.end;
+        e.minutes = c.minutes;
+        e.payCode = c.payCode;
+    }
+    for (const rules::EventPiece& p : out.pieces) {
+        std::vector<Event>& events = weeks[p.day]->events;
+        Event piece = events[p.source];
+        piece.splitFrom = piece.key != 0 ? piece.key : piece.splitFrom;
+        piece.key = 0;
+        piece.start = p.start;
+        piece.end = p.end;
+        piece.minutes = p.minutes;
+        piece.payCode = p.payCode;
+        events.push_back(std::move(piece));
+    }
+}
+
+/// The working-time rules of the day and the next one, at the point of the
+/// calculation where pay codes are known and band minutes not yet summed.
+void runWorkTimeRules(WeekRows& week, DayRow& day, const DayInputs& inputs, DayResult& result)
+{
+    if (!inputs.workTimeRules)
+        return;
+    const WorkTimeRuleSources& s = *inputs.workTimeRules;
+    rules::DayInputs in;
+    in.previousDayLastEnd = s.previousDayLastEnd;
+    in.day = {day.date, &week, &day, s.dayTemplate, s.arrears};
+    const Date next = day.date.addDays(1);
+    in.next = {next, s.nextWeek, dayRowOn(s.nextWeek, next), s.nextTemplate, s.nextArrears};
+    in.companyRules = s.companyRules;
+    in.checkBreakRules = inputs.checkWorkTimeCalcs;
+    rules::DayResult out = rules::RunWorkTimeRules(in);
+    WeekRows* weeks[2] = {&week, s.nextWeek};
+    applyEventChanges(weeks, out);
+    result.exceptions.assign(std::make_move_iterator(out.dates.begin()), std::make_move_iterator(out.dates.end()));
+}
+
 } // namespace
 
 std::pair<TimeOfDay, TimeOfDay> ShiftSpan(const std::vector<Event>& all, const EventIndexes& events,
@@ -123,8 +177,7 @@ DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& i
     }
     dayFigures(week, *day, inputs.minGapMinutes);
     if (inputs.schemeUnreadable) {
-        if (week.hasDayEvents(dayName) && inputs.workTimeRules)
-            inputs.workTimeRules(week, *day, inputs.checkWorkTimeCalcs);
+        runWorkTimeRules(week, *day, inputs, result);
         SumWeekTotals(week, false);
         return result;
     }
@@ -133,9 +186,9 @@ DayResult UpdateDay(WeekRows& week, std::string_view dayName, const DayInputs& i
         CalculateOvertime(week, *day, inputs, result.errorText);
     if (!usesScheme)
         SummarisePayCodes(week, *day, day->date, day->date, inputs.scheme);
-    // The working-time rules of the day and of the next one plug in here.
-    if (week.hasDayEvents(dayName) && inputs.workTimeRules)
-        inputs.workTimeRules(week, *day, inputs.checkWorkTimeCalcs);
+    // Rules run for every day: a day whose events were removed loses its
+    // exceptions.
+    runWorkTimeRules(week, *day, inputs, result);
     if (IsWeeklyScheme(inputs.scheme)) {
         for (int i = 0; i < kDaysPerWeek; ++i) {
             const Date date = week.header.date.addDays(i);

@@ -3,6 +3,7 @@
 #include "engine/OvertimeScheme.h"
 #include "engine/TemplateWeek.h"
 #include "engine/WorkRows.h"
+#include "engine/WorkTimeRules.h"
 
 #include <functional>
 #include <optional>
@@ -12,11 +13,24 @@
 
 namespace zorv::engine {
 
-/// Called once the day figures and overtime are known, where the working-time
-/// rules (break rules when checkBreakRules, then the company rules) look at
-/// the day and the next one. They may change event pay codes and must leave
-/// the rest of the week as it is.
-using WorkTimeRulesHook = std::function<void(WeekRows& week, DayRow& day, bool checkBreakRules)>;
+/// What the working-time rules of a day and the next one read besides the
+/// day's week (see WorkTimeRules.h).
+struct WorkTimeRuleSources {
+    /// The scheme's company rules in the order they run.
+    const std::vector<rules::CompanyRule>* companyRules = nullptr;
+    /// The end of the last event of the day before.
+    TimeOfDay previousDayLastEnd;
+    /// The week holding the next day's row (may be the day's own week);
+    /// nothing: the next day has none.
+    WeekRows* nextWeek = nullptr;
+    /// The employee's week templates on the day and the next one; nothing:
+    /// no company rules for that date.
+    const TemplateWeek* dayTemplate = nullptr;
+    const TemplateWeek* nextTemplate = nullptr;
+    /// The arrears events (LArrears "TRUE") of the day and the next one.
+    std::vector<const Event*> arrears;
+    std::vector<const Event*> nextArrears;
+};
 
 /// Everything a day calculation needs besides the week's rows.
 struct DayInputs {
@@ -31,13 +45,16 @@ struct DayInputs {
     int minGapMinutes = 240;              ///< a longer gap separates two shifts
     bool bypassCalcDay = false;           ///< under a daily scheme, keep the computed bands
     bool checkWorkTimeCalcs = false;      ///< run the break rules
-    WorkTimeRulesHook workTimeRules;      ///< nothing: no rules run
+    const WorkTimeRuleSources* workTimeRules = nullptr; ///< nothing: no rules run
 };
 
 struct DayResult {
     bool dayFound = false;
     /// The messages of the run that the caller records (empty: none).
     std::string errorText;
+    /// What the working-time rules found for the day and the next one (none
+    /// when no rules ran); the rule-6 event changes are already made.
+    std::vector<rules::DateExceptions> exceptions;
 };
 
 /// Recomputes the day dayName of week from its events, in this order: the day

@@ -8,8 +8,10 @@
 #include "data/UniqueKeys.h"
 #include "data/db/Catalogue.h"
 #include "data/db/Connection.h"
+#include "engine/EmployeeTemplate.h"
 #include "engine/EmployeeWeeks.h"
 #include "engine/EngineReads.h"
+#include "engine/RuleRows.h"
 #include "engine/StoredValues.h"
 #include "engine/TemplateLookups.h"
 #include "engine/TimeValue.h"
@@ -53,6 +55,13 @@ public:
         }
         if (settings_ && !settings_->overtimeScheme.empty()) {
             try {
+                companyRules_ = detail::readCompanyRules(c.work, settings_->overtimeScheme);
+            } catch (const std::exception& e) {
+                // The stored company-rule exceptions then stay as they are.
+                addError(errorText, e.what());
+                companyRulesUnreadable_ = true;
+            }
+            try {
                 scheme_ = loadScheme(c.work, settings_->overtimeScheme);
             } catch (const std::exception& e) {
                 // Without the scheme row the run gives no overtime at all.
@@ -69,14 +78,31 @@ public:
     {
         if (!settings_)
             return WeekStartForDate(c_, staffNo_, templateName, date);
-        if (!cycleRead_) {
-            cycle_ = loadCycle(c_.work, settings_->templateName);
-            cycleRead_ = true;
-        }
-        return detail::weekStartOf(c_, staffNo_, cycle_, templateName, date);
+        return detail::weekStartOf(c_, staffNo_, readCycle(), templateName, date);
     }
 
-    DayInputs inputsFor(const std::string& templateName, const WorkTimeRulesHook& rules)
+    /// The scheme's company rules; nothing when they could not be read.
+    const std::vector<rules::CompanyRule>* companyRules() const
+    {
+        return companyRulesUnreadable_ ? nullptr : &companyRules_;
+    }
+
+    /// The week template the rules use on date (see EmployeeWeekTemplateOn):
+    /// nothing without a day row. Under the legacy switch the recalculated
+    /// day's template stands in for a missing one.
+    const TemplateWeek* ruleTemplate(const DayRow* row, const Date& date, const std::string& recalculatedTemplate)
+    {
+        if (!row)
+            return nullptr;
+        const detail::WorkSettings settings = settings_ ? *settings_ : detail::WorkSettings{};
+        std::string name = detail::weekTemplateOn(row->templateName, readCycle(), settings,
+                                                  c_.settings.defaultTemplate, c_.settings.legacyWeekStart, date);
+        if (name.empty())
+            name = recalculatedTemplate;
+        return trim(name).empty() ? nullptr : &templateWeek(name);
+    }
+
+    DayInputs inputsFor(const std::string& templateName)
     {
         DayInputs in;
         in.schemeName = settings_ ? settings_->overtimeScheme : std::string();
@@ -88,11 +114,19 @@ public:
         in.minGapMinutes = c_.settings.minGapMinutes;
         in.bypassCalcDay = c_.settings.bypassCalcDay;
         in.checkWorkTimeCalcs = c_.settings.checkWorkTimeCalcs;
-        in.workTimeRules = rules;
         return in;
     }
 
 private:
+    const std::optional<CycleTemplate>& readCycle()
+    {
+        if (!cycleRead_ && settings_) {
+            cycle_ = loadCycle(c_.work, settings_->templateName);
+            cycleRead_ = true;
+        }
+        return cycle_;
+    }
+
     const TemplateWeek& templateWeek(const std::string& name)
     {
         const std::string key = toUpper(trim(name));
@@ -143,6 +177,8 @@ private:
     bool cycleRead_ = false;
     std::string defaultPayCode_;
     std::map<std::string, TemplateWeek> templates_;
+    std::vector<rules::CompanyRule> companyRules_;
+    bool companyRulesUnreadable_ = false;
 };
 
 Event eventOf(const data::Dataset& d)
@@ -200,8 +236,9 @@ void postIfEditing(data::Dataset& d)
 /// more than reading them.
 class StoredWeeks {
 public:
-    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart)
-        : c_(c), firstStart_(firstStart), lastStart_(lastStart)
+    StoredWeeks(EngineContext& c, const std::string& staffNo, const Date& firstStart, const Date& lastStart,
+                std::optional<Date> dayBefore = {})
+        : c_(c), firstStart_(firstStart), lastStart_(lastStart), dayBefore_(dayBefore)
     {
         const db::Value first = detail::dateValue(firstStart);
         const db::Value last = detail::dateValue(lastStart);
@@ -239,22 +276,42 @@ public:
         }
         return nullptr;
     }
+    /// Notes that a day of week was calculated, so its totals are written.
+    void markCalculated(const WeekRows* week)
+    {
+        for (auto& [start, w] : weeks_) {
+            if (&w.rows == week)
+                w.calculated = true;
+        }
+    }
+    /// The end of the last event of the day before the first recalculated
+    /// one, when the events read hold every event of that day.
+    std::optional<TimeOfDay> dayBeforeLastEnd() const
+    {
+        if (!dayBefore_ || *dayBefore_ < firstStart_ || headers_.isEmpty())
+            return std::nullopt;
+        return rules::PreviousDayLastEnd(dayBeforeSpans_);
+    }
     /// Whether the rows read cover the week starting weekStart.
     bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
 
-    /// Writes what the calculations changed and applies it in one transaction;
-    /// returns the number of rows written (none: no transaction at all).
-    int store()
+    /// Writes what the calculations changed and applies it, with the pending
+    /// changes of more, in one transaction; returns the number of rows written
+    /// (none: no transaction at all).
+    int store(const std::vector<data::Dataset*>& more = {})
     {
         written_ = 0;
         for (auto& [start, w] : weeks_) {
             storeDays(w);
             storeEvents(w);
-            storeHeader(w);
+            if (w.calculated) // a week read only for its next day's rules keeps its totals
+                storeHeader(w);
         }
-        const bool pending = days_.updatesPending() || events_.updatesPending() || headers_.updatesPending();
+        std::vector<data::Dataset*> all{&days_, &events_, &headers_};
+        all.insert(all.end(), more.begin(), more.end());
+        const bool pending = std::any_of(all.begin(), all.end(), [](data::Dataset* d) { return d->updatesPending(); });
         if (pending) // unchanged weeks cost no write transaction
-            data::ApplyWithAudit(c_.employee, {&days_, &events_, &headers_}, c_.log);
+            data::ApplyWithAudit(c_.employee, all, c_.log);
         return written_;
     }
 
@@ -262,6 +319,7 @@ private:
     /// One week of the rows read, with the dataset row of each of its rows.
     struct Week {
         int headerRow = 0;
+        bool calculated = false;
         std::vector<int> dayRows;
         WeekRows rows;
     };
@@ -314,6 +372,8 @@ private:
         row = 0;
         for (events_.first(); !events_.eof(); events_.next(), ++row) {
             Event e = eventOf(events_);
+            if (dayBefore_ && e.date == *dayBefore_)
+                dayBeforeSpans_.push_back(rules::spanOf(e));
             Week* w = owner(e);
             if (!w)
                 continue;
@@ -444,6 +504,8 @@ private:
     data::Dataset events_{"qryDayEvents"};
     std::map<long long, Week> weeks_; // by the day number of the week start
     std::map<int, int> rowOfKey_;     // event key to dataset row
+    std::optional<Date> dayBefore_;   // the date whose events' spans are kept
+    std::vector<rules::Span> dayBeforeSpans_;
     int written_ = 0;                 // rows changed, inserted or deleted by store()
 };
 
@@ -481,10 +543,14 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
         }
     }
     try {
+        // The week holding the day after the last is read for its rules.
+        const Date dayBefore = from.addDays(-1);
         if (oneDaysStart)
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart, *oneDaysStart));
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart,
+                                                           std::max(*oneDaysStart, to.addDays(1)), dayBefore));
         else
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to));
+            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1),
+                                                           dayBefore));
     } catch (const std::exception& e) {
         runError(result, staffNo, from, to, e.what());
         return false;
@@ -492,14 +558,111 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
     return true;
 }
 
-/// Writes the recalculated weeks; a week that cannot be written is reported
-/// and the others are still written.
-void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RecalculationResult& result,
+/// What the working-time rules of one run read and write besides the weeks:
+/// the arrears events and exceptions of from … to + 1 and the end of the
+/// day before from.
+class RuleRun {
+public:
+    /// dayBeforeEnd: the end of the day before from when the weeks read know
+    /// it (nothing: it is read). Arrears count only for the break rules.
+    RuleRun(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
+            std::optional<TimeOfDay> dayBeforeEnd)
+        : from_(from), firstPreviousEnd_(dayBeforeEnd ? *dayBeforeEnd : detail::readLastEnd(c, staffNo, from.addDays(-1))),
+          exceptions_(c, staffNo, from, to.addDays(1))
+    {
+        if (c.settings.checkWorkTimeCalcs)
+            arrears_ = detail::readArrears(c, staffNo, from, to.addDays(1));
+    }
+
+    /// The rule sources of date in the weeks read, for the day row day.
+    WorkTimeRuleSources sourcesFor(RunReferences& references, const std::vector<std::unique_ptr<StoredWeeks>>& stored,
+                                   const Date& date, const DayRow* day)
+    {
+        WorkTimeRuleSources s;
+        s.companyRules = references.companyRules();
+        s.previousDayLastEnd = date == from_ ? firstPreviousEnd_ : lastEndOn(stored, date.addDays(-1));
+        const Date next = date.addDays(1);
+        s.nextWeek = holding(stored, next);
+        const std::string recalculated = day ? day->templateName : std::string();
+        s.dayTemplate = references.ruleTemplate(day, date, recalculated);
+        s.nextTemplate = references.ruleTemplate(s.nextWeek ? rowOn(*s.nextWeek, next) : nullptr, next, recalculated);
+        s.arrears = arrearsOn(date);
+        s.nextArrears = arrearsOn(next);
+        return s;
+    }
+
+    void record(const std::vector<std::unique_ptr<StoredWeeks>>& stored, std::vector<rules::DateExceptions>& found)
+    {
+        for (rules::DateExceptions& f : found) {
+            std::optional<Date> weekDate;
+            if (WeekRows* w = holding(stored, f.date))
+                weekDate = rowOn(*w, f.date)->weekDate;
+            exceptions_.record(std::move(f), weekDate);
+        }
+    }
+
+    detail::StoredExceptions& exceptions() { return exceptions_; }
+
+private:
+    static WeekRows* holding(const std::vector<std::unique_ptr<StoredWeeks>>& stored, const Date& date)
+    {
+        for (const auto& weeks : stored) {
+            if (WeekRows* w = weeks->weekHolding(date))
+                return w;
+        }
+        return nullptr;
+    }
+    static const DayRow* rowOn(const WeekRows& week, const Date& date)
+    {
+        for (const DayRow& d : week.days) {
+            if (d.date == date)
+                return &d;
+        }
+        return nullptr;
+    }
+    static TimeOfDay lastEndOn(const std::vector<std::unique_ptr<StoredWeeks>>& stored, const Date& date)
+    {
+        std::vector<rules::Span> spans;
+        if (const WeekRows* w = holding(stored, date)) {
+            for (const Event& e : w->events) {
+                if (!e.deleted && e.date == date)
+                    spans.push_back(rules::spanOf(e));
+            }
+        }
+        return rules::PreviousDayLastEnd(spans);
+    }
+    std::vector<const Event*> arrearsOn(const Date& date) const
+    {
+        std::vector<const Event*> out;
+        if (auto it = arrears_.find(date.dayNumber()); it != arrears_.end()) {
+            for (const Event& e : it->second)
+                out.push_back(&e);
+        }
+        return out;
+    }
+
+    Date from_;
+    std::map<long long, std::vector<Event>> arrears_;
+    TimeOfDay firstPreviousEnd_;
+    detail::StoredExceptions exceptions_;
+};
+
+/// Writes the recalculated weeks, the first with the run's exceptions; a
+/// week that cannot be written is reported and the others are still written.
+void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun* ruleRun, RecalculationResult& result,
                 const std::string& staffNo, const Date& from, const Date& to)
 {
+    bool first = true;
     for (const auto& weeks : stored) {
         try {
-            result.rowsWritten += weeks->store();
+            std::vector<data::Dataset*> more;
+            int exceptions = 0;
+            if (first && ruleRun) {
+                exceptions = ruleRun->exceptions().prepare();
+                more.push_back(&ruleRun->exceptions().dataset());
+            }
+            first = false;
+            result.rowsWritten += weeks->store(more) + exceptions;
         } catch (const std::exception& e) {
             result.figuresNotWritten = true;
             runError(result, staffNo, from, to, e.what() + std::string(kNotWritten));
@@ -507,10 +670,59 @@ void storeWeeks(const std::vector<std::unique_ptr<StoredWeeks>>& stored, Recalcu
     }
 }
 
-} // namespace
+/// The rows the working-time rules read; nothing (reported) when they
+/// cannot be read, and then no rules run.
+std::unique_ptr<RuleRun> readRuleRows(EngineContext& c, RecalculationResult& result, const std::string& staffNo,
+                                      const Date& from, const Date& to, const StoredWeeks& weeks)
+{
+    try {
+        return std::make_unique<RuleRun>(c, staffNo, from, to, weeks.dayBeforeLastEnd());
+    } catch (const std::exception& e) {
+        runError(result, staffNo, from, to, e.what());
+        return nullptr;
+    }
+}
 
-RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
-                                    const WorkTimeRulesHook& rules)
+/// One day of a run: the week holding date found (read when it lies outside
+/// the weeks read), calculated with its rules. A week without a header is
+/// left alone.
+void recalculateDate(EngineContext& c, const std::string& staffNo, RunReferences& references,
+                     std::vector<std::unique_ptr<StoredWeeks>>& stored, RuleRun* ruleRun,
+                     const std::optional<Date>& oneDaysStart, WeekRows*& current, const Date& date,
+                     RecalculationResult& result)
+{
+    std::string templateName;
+    const bool sameWeek = current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
+    const Date weekStart = oneDaysStart ? *oneDaysStart
+                           : sameWeek   ? current->header.date
+                                        : references.weekStart(date, templateName);
+    if (!stored.front()->covers(weekStart) && !stored.back()->week(weekStart))
+        stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
+    current = stored.front()->week(weekStart);
+    if (!current)
+        current = stored.back()->week(weekStart);
+    if (!current)
+        return;
+    const std::string dayName(dayNameOf(date));
+    const DayRow* day = current->day(dayName);
+    DayInputs inputs = references.inputsFor(day ? day->templateName : std::string());
+    WorkTimeRuleSources sources;
+    if (ruleRun) {
+        sources = ruleRun->sourcesFor(references, stored, date, day);
+        inputs.workTimeRules = &sources;
+    }
+    DayResult outcome = UpdateDay(*current, dayName, inputs);
+    for (const auto& weeks : stored)
+        weeks->markCalculated(current);
+    ++result.daysCalculated;
+    if (ruleRun)
+        ruleRun->record(stored, outcome.exceptions);
+    if (!outcome.errorText.empty())
+        dayError(result, staffNo, date, outcome.errorText);
+}
+
+RecalculationResult recalculate(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
+                                bool withRules)
 {
     RecalculationResult result;
     const WeekLock lock(c.employeeDatabase, staffNo);
@@ -525,41 +737,36 @@ RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo
     std::optional<Date> oneDaysStart;
     if (!readWeeks(c, references, result, staffNo, from, to, stored, oneDaysStart))
         return result;
+    std::unique_ptr<RuleRun> ruleRun =
+        withRules ? readRuleRows(c, result, staffNo, from, to, *stored.front()) : nullptr;
     WeekRows* current = nullptr;
     for (Date date = from; date <= to; date = date.addDays(1)) {
         try {
-            std::string templateName;
-            const bool sameWeek =
-                current && stored.front()->weekHolding(date) == current && !c.settings.legacyWeekStart;
-            const Date weekStart = oneDaysStart ? *oneDaysStart
-                                   : sameWeek   ? current->header.date
-                                                : references.weekStart(date, templateName);
-            if (!stored.front()->covers(weekStart) && !stored.back()->week(weekStart))
-                stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, weekStart, weekStart));
-            current = stored.front()->week(weekStart);
-            if (!current)
-                current = stored.back()->week(weekStart);
-            if (!current)
-                continue; // no header: the week is not recalculated
-            const std::string dayName(dayNameOf(date));
-            const DayRow* day = current->day(dayName);
-            const DayInputs inputs = references.inputsFor(day ? day->templateName : std::string(), rules);
-            const DayResult outcome = UpdateDay(*current, dayName, inputs);
-            ++result.daysCalculated;
-            if (!outcome.errorText.empty())
-                dayError(result, staffNo, date, outcome.errorText);
+            recalculateDate(c, staffNo, references, stored, ruleRun.get(), oneDaysStart, current, date, result);
         } catch (const std::exception& e) {
             dayError(result, staffNo, date, e.what());
         }
     }
-    storeWeeks(stored, result, staffNo, from, to);
+    storeWeeks(stored, ruleRun.get(), result, staffNo, from, to);
     return result;
 }
 
-RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date,
-                                   const WorkTimeRulesHook& rules)
+} // namespace
+
+RecalculationResult RecalculateDays(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to)
 {
-    return RecalculateDays(c, staffNo, date, date, rules);
+    return recalculate(c, staffNo, from, to, true);
+}
+
+RecalculationResult RecalculateDaysWithoutRules(EngineContext& c, const std::string& staffNo, const Date& from,
+                                                const Date& to)
+{
+    return recalculate(c, staffNo, from, to, false);
+}
+
+RecalculationResult RecalculateDay(EngineContext& c, const std::string& staffNo, const Date& date)
+{
+    return RecalculateDays(c, staffNo, date, date);
 }
 
 } // namespace zorv::engine

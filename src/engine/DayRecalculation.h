@@ -28,14 +28,19 @@ struct RecalculationResult {
 /// changed). A week without a header is left alone. Serialised with week
 /// creation per employee; the reads run in the connections' standing
 /// read-only transactions, so a call that writes nothing starts none.
-RecalculationResult RecalculateDay(EngineContext& context, const std::string& staffNo, const Date& date,
-                                   const WorkTimeRulesHook& rules = {});
+RecalculationResult RecalculateDay(EngineContext& context, const std::string& staffNo, const Date& date);
 
 /// RecalculateDay for every date from … to, in date order: the weeks holding
-/// the dates are read in three statements and what changed is applied in one
-/// audited transaction at the end (none when nothing changed). A date whose
+/// the dates and the next day are read in three statements and what changed
+/// (the exceptions of the working-time rules of from … to + 1 included) is
+/// applied in one audited transaction at the end (none when nothing changed). A date whose
 /// week lies outside them (the legacy week start) reads its own week.
 RecalculationResult RecalculateDays(EngineContext& context, const std::string& staffNo, const Date& from,
-                                    const Date& to, const WorkTimeRulesHook& rules = {});
+                                    const Date& to);
+
+/// RecalculateDays without the working-time rules: the exceptions stay as
+/// stored and rule 6 changes no pay code (for measuring what the rules cost).
+RecalculationResult RecalculateDaysWithoutRules(EngineContext& context, const std::string& staffNo, const Date& from,
+                                                const Date& to);
 
 } // namespace zorv::engine

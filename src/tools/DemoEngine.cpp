@@ -5,6 +5,7 @@
 #include "engine/TemplateWeek.h"
 #include "engine/TimeValue.h"
 #include "tools/DemoReference.h"
+#include "tools/DemoRules.h"
 #include "tools/RowValues.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr int kStartsEarlyPercent = 10;
 
 engine::TimeOfDay timeAt(int minutes) { return engine::TimeOfDay::fromMinutes(minutes); }
 int minutesOf(engine::TimeOfDay time) { return static_cast<int>(std::lround(time.dayFraction() * kMinutesPerDay)); }
+/// A time of the engine (24:00 and past) as a time column.
+db::Value timeOfDay(engine::TimeOfDay time) { return timeValue(minutesOf(time)); }
 /// A figure as the number columns store it.
 double stored(engine::Minutes minutes) { return minutes.count(); }
 
@@ -149,12 +152,99 @@ void DemoWeek::calculate()
     inputs.scheme = scheme_;
     inputs.dayTemplate = engineTemplate(week_, templateDays(week_));
     inputs.defaultPayCode = kDefaultPayCode;
-    for (int d = 0; d < kDaysPerWeek; ++d)
-        engine::UpdateDay(rows_, engine::dayNameOf(rows_.header.date.addDays(d)), inputs);
+    inputs.checkWorkTimeCalcs = kInstallationBreakRules;
+    // The rules as a recalculation runs them: the next day's are those of
+    // this week (the next week calculates its Monday itself).
+    engine::WorkTimeRuleSources rules;
+    rules.companyRules = &demoCompanyRules(scheme_.name);
+    rules.dayTemplate = &inputs.dayTemplate;
+    rules.nextTemplate = &inputs.dayTemplate;
+    inputs.workTimeRules = &rules;
+    exceptions_.clear();
+    for (int d = 0; d < kDaysPerWeek; ++d) {
+        const Date date = rows_.header.date.addDays(d);
+        rules.previousDayLastEnd = d == 0 ? previousDayLastEnd_ : lastEndOn(date.addDays(-1));
+        rules.nextWeek = d + 1 < kDaysPerWeek ? &rows_ : nullptr;
+        rules.arrears = arrearsOn(date);
+        rules.nextArrears = arrearsOn(date.addDays(1));
+        engine::DayResult result = engine::UpdateDay(rows_, engine::dayNameOf(date), inputs);
+        if (!result.exceptions.empty())
+            exceptions_.push_back(std::move(result.exceptions.front()));
+    }
+}
+
+void DemoWeek::addArrears(const Date& date, int start, int end, std::string name)
+{
+    engine::Event e;
+    e.key = c_.keys.next();
+    e.date = date;
+    e.weekDate = rows_.header.date;
+    e.dayName = std::string(engine::dayNameOf(date));
+    e.start = timeAt(start);
+    e.end = timeAt(end);
+    e.minutes = engine::Minutes(end - start);
+    e.name = std::move(name);
+    e.eventClass = "Basic";
+    e.payCode = std::string(kDefaultPayCode);
+    e.code = 1;
+    e.area = e_.area;
+    e.paidText = "TRUE";
+    e.breakText = "FALSE";
+    e.holidayText = "FALSE";
+    arrears_.push_back(std::move(e));
+}
+
+std::vector<const engine::Event*> DemoWeek::arrearsOn(const Date& date) const
+{
+    std::vector<const engine::Event*> out;
+    for (const engine::Event& e : arrears_) {
+        if (e.date == date)
+            out.push_back(&e);
+    }
+    return out;
+}
+
+void DemoWeek::storeArrears()
+{
+    for (const engine::Event& e : arrears_) {
+        c_.db.table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
+                                "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
+                                "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
+            .add({e_.staffNo, e.key, dateValue(e.date), dateValue(e.weekDate), e.dayName, timeOfDay(e.start),
+                  timeOfDay(e.end), stored(e.minutes), e.name, e.eventClass, e.code, e.area, e.payCode, e.paidText,
+                  e.breakText, e.holidayText, engine::formatHhmm(e.start), engine::formatHhmm(e.end), "TRUE"});
+    }
+}
+
+engine::TimeOfDay DemoWeek::lastEndOn(const Date& date) const
+{
+    std::vector<engine::rules::Span> spans;
+    for (const engine::Event& e : rows_.events) {
+        if (!e.deleted && e.date == date)
+            spans.push_back(engine::rules::spanOf(e));
+    }
+    return engine::rules::PreviousDayLastEnd(spans);
+}
+
+void DemoWeek::storeExceptions()
+{
+    for (const engine::rules::DateExceptions& day : exceptions_) {
+        for (const engine::rules::WorkTimeException& e : day.exceptions) {
+            c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION",
+                                    "TEVENTSTART", "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT",
+                                    "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
+                .add({e_.staffNo, c_.keys.next(), std::string(e.type), std::string(e.event), std::string(e.eventClass),
+                      std::string(e.description), timeOfDay(e.start),
+                      timeOfDay(e.end), timeOfDay(e.shouldStart), timeOfDay(e.shouldEnd), dateValue(e.date),
+                      dateValue(rows_.header.date), "False", engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
+        }
+    }
 }
 
 void DemoWeek::store()
 {
+    storeExceptions();
+    storeArrears();
     const engine::WeekHeader& h = rows_.header;
     engine::Minutes holiday;
     for (const engine::DayRow& d : rows_.days)
@@ -230,11 +320,28 @@ public:
         const std::array<TemplateDayRows, 7> days = templateDays(week);
         for (int d = 0; d < kDaysPerWeek; ++d)
             addDay(rows, monday.addDays(d), days[static_cast<std::size_t>(d)]);
+        addArrears(rows, monday, days);
+        rows.setPreviousDayLastEnd(previousEnd_);
         rows.calculate();
         rows.store();
+        previousEnd_ = rows.lastEndOn(monday.addDays(kDaysPerWeek - 1));
     }
 
+    /// The week of arrears: one employee in ten gets an hour of overtime
+    /// claimed late on the Wednesday evening of that week.
+    void setArrearsWeek(const Date& monday) { arrearsWeek_ = monday; }
+
 private:
+    void addArrears(DemoWeek& rows, const Date& monday, const std::array<TemplateDayRows, 7>& days)
+    {
+        constexpr int kWednesday = 2;
+        const TemplateDayRows& plan = days[kWednesday];
+        if (monday != arrearsWeek_ || e_.staffNo.empty() || e_.staffNo.back() != '7' || plan.events.empty() ||
+            plan.end >= kMinutesPerDay - 60)
+            return;
+        rows.addArrears(monday.addDays(kWednesday), plan.end, plan.end + 60, "Overtime (arrears)");
+    }
+
     void addDay(DemoWeek& rows, const Date& date, const TemplateDayRows& plan)
     {
         if (plan.events.empty())
@@ -266,6 +373,8 @@ private:
     const Employee& e_;
     const std::vector<AbsenceSpan>& absences_;
     Random& random_;
+    engine::TimeOfDay previousEnd_; // of the week before, for the rest rule
+    Date arrearsWeek_;
 };
 
 } // namespace
@@ -283,6 +392,7 @@ void addEngineWeeks(RecordContext& c, const Site& site,
         const CycleTemplate& cycle = cycleTemplate(e.cycle);
         const auto it = absences.find(e.staffNo);
         WeekWriter writer(c, e, it == absences.end() ? kNone : it->second, random);
+        writer.setArrearsWeek(first.addDays(kDaysPerWeek));
         for (int w = 0; w < kWeeks; ++w) {
             const Date monday = first.addDays(w * kDaysPerWeek);
             writer.write(monday, weekTemplateOn(cycle, c.calendar.year(), monday));

@@ -2,6 +2,7 @@
 
 #include "engine/OvertimeScheme.h"
 #include "engine/WorkRows.h"
+#include "engine/WorkTimeRules.h"
 #include "tools/DemoRecords.h"
 #include "tools/WorkTemplates.h"
 
@@ -26,18 +27,26 @@ public:
 
     /// Adds the events a night shift of the previous week left on this one.
     void takeOverflow(DemoWeek& previous);
+    /// The end of the last event before this week (the rest rule of Monday).
+    void setPreviousDayLastEnd(engine::TimeOfDay end) { previousDayLastEnd_ = end; }
+    /// The end of the last event (by start) dated date; 00:00 when none.
+    engine::TimeOfDay lastEndOn(const Date& date) const;
 
     /// An event on date (of this week); the part past midnight goes to the
     /// next day (the next week keeps it: see takeOverflow).
     void addEvent(const Date& date, int start, int end, std::string name, std::string eventClass, int code,
                   std::string payCode, bool paid, bool isBreak, bool holiday);
+    /// An arrears event on date (a TEMPARR row with LArrears "TRUE"): worked
+    /// time the break rules count with the day's events.
+    void addArrears(const Date& date, int start, int end, std::string name);
     /// The clock-in and clock-out recorded on the day row of date (TACTUALSTART, TACTUALEND).
     void setClocking(const Date& date, int clockIn, int clockOut);
     /// Marks date as a day of sickness (NSICKDAYS of the day row and the week).
     void markSick(const Date& date);
 
-    /// Runs the day calculation for the seven days in order; the figures, band
-    /// pay codes and split events are then the engine's.
+    /// Runs the day calculation for the seven days in order, with the
+    /// working-time rules of the installation; the figures, band pay codes,
+    /// split events and exceptions are then the engine's.
     void calculate();
     const engine::WeekRows& rows() const { return rows_; }
     /// The employee's scheme, as the engine reads it.
@@ -51,6 +60,9 @@ private:
         int out = 0;
     };
     void placeEvent(const Date& date, int start, int end, const engine::Event& like);
+    void storeExceptions();
+    void storeArrears();
+    std::vector<const engine::Event*> arrearsOn(const Date& date) const;
 
     RecordContext& c_;
     const Employee& e_;
@@ -60,6 +72,9 @@ private:
     std::map<long long, Clocking> clocking_; // by day number
     std::set<long long> sickDays_;           // day numbers
     std::vector<std::pair<Date, engine::Event>> overflow_; // morning parts that fall after Sunday
+    engine::TimeOfDay previousDayLastEnd_;
+    std::vector<engine::Event> arrears_;
+    std::vector<engine::rules::DateExceptions> exceptions_; // of each day of the week
 };
 
 /// Four weeks of working time before today's week for every current employee

@@ -174,13 +174,6 @@ private:
         c_.db.table("TEMPLAT", {"STAFFNO", "IKEY", "DDATE", "NMINUTES", "MCOMMENTS"})
             .add({e_.staffNo, c_.keys.next(), dateValue(day.date), double(late),
                   c_.random.chance(50) ? "Traffic" : "Public transport delayed"});
-        c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION", "TEVENTSTART",
-                                "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT", "DWEEKEVENT", "LACTION",
-                                "ASTART", "AEND"})
-            .add({e_.staffNo, c_.keys.next(), "Work Time", "Work", "Basic", fmt::format("Late start ({} min)", late),
-                  timeValue(day.clockIn), timeValue(day.clockOut), timeValue(day.plan.start), timeValue(day.plan.end),
-                  dateValue(day.date), dateValue(mondayOf(day.date)), "FALSE", hhmm(day.clockIn),
-                  hhmm(day.clockOut)});
     }
 
     /// Normal time, each overtime band under its pay code, and the leave.
@@ -243,8 +236,10 @@ void addClockingHistory(RecordContext& c, const Employee& e, const std::vector<A
     for (Date date = first; date <= c.calendar.historyEnd(); date = date.addDays(1)) {
         if (!rows || date.weekday() == 0) {
             auto next = std::make_unique<DemoWeek>(c, e, date, weekTemplateOn(cycle, c.calendar.year(), date));
-            if (rows)
+            if (rows) {
                 next->takeOverflow(*rows); // the morning of a Sunday night shift
+                next->setPreviousDayLastEnd(rows->lastEndOn(date.addDays(-1)));
+            }
             rows = std::move(next);
         }
         const Day day = writer.simulate(date, absences);

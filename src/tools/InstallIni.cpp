@@ -1,5 +1,7 @@
 #include "tools/InstallIni.h"
 
+#include "tools/DemoRules.h"
+
 #include "tools/ScreenFields.h"
 
 #include <fmt/format.h>
@@ -135,9 +137,9 @@ void writeWorkFolderFiles(const fs::path& home, const IniPlan& plan)
         .set("template", "Std cycle")
         .set("paycode", "jobtitle")
         .set("Fieldname", "Department")
-        .flag("CheckWTCalcs", false)
+        .flag("CheckWTCalcs", kInstallationBreakRules)
         .flag("BypassCalcDay", false)
-        .set("Holiday Code", "AL")
+        .set("Holiday Code", 3)
         .section("ZorvTime")
         .set("StatusLateLength", 30)
         .section("Cmphexp")

@@ -1,5 +1,7 @@
 #include "tools/WorkTemplates.h"
 
+#include "tools/DemoRules.h"
+
 #include "data/db/Row.h"
 #include "tools/RowValues.h"
 
@@ -118,19 +120,6 @@ const std::initializer_list<std::string_view> kOvertimeColumns = {
 void addOvertimeScheme(DatabaseContent& work, const SchemePlan& scheme)
 {
     work.table("TOVERTME", kOvertimeColumns).add(overtimeRow(scheme));
-}
-
-void addOvertimeRules(DatabaseContent& work, bool complete)
-{
-    auto& rules = work.table("TOVEREXP", {"ASCHEME", "ADAY", "IRULE", "BLENGTH", "LHOLIDAY", "DTIME1", "DTIME2",
-                                          "ADESC", "APAYCODE"});
-    rules.add({std::string(kDayHours), "WORK DAYS", 1, 30.0, "FALSE", timeValue(12 * 60), timeValue(14 * 60),
-               "Minimum lunch break", ""});
-    if (!complete)
-        return;
-    rules.add({std::string(kDayHours), "SUNDAY", 2, 0.0, "TRUE", timeValue(0), timeValue(23 * 60 + 59),
-               "Sunday premium", "OT20"});
-    rules.add({"Flexi", "WORK DAYS", 3, 240.0, "FALSE", timeValue(10 * 60), timeValue(16 * 60), "Core hours", ""});
 }
 
 } // namespace
@@ -263,7 +252,7 @@ void addWorkTemplates(DatabaseContent& work, int year, bool complete)
         if (complete || scheme.name == kDayHours)
             addOvertimeScheme(work, scheme);
     }
-    addOvertimeRules(work, complete);
+    addCompanyRuleRows(work, complete);
 }
 
 db::Row overtimeSchemeRow(const SchemePlan& scheme)

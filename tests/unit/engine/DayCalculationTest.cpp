@@ -150,23 +150,31 @@ TEST(UpdateDay, MissingSchemeRowIsReported)
     EXPECT_DOUBLE_EQ(w.day("MONDAY")->hours.count(), 600) << "normal equals actual";
 }
 
-TEST(UpdateDay, WorkTimeRulesRunAfterOvertimeAndSeeTheSwitch)
+TEST(UpdateDay, WorkTimeRulesRunForEveryDayBeforeTheBands)
 {
-    WeekRows w = emptyWeek();
+    WeekRows w = emptyWeek("FALSE");
     addEvent(w, 0, at(8), at(18));
+    addEvent(w, 1, at(9), at(12));
     DayInputs in = inputsFor(dailyTarget());
-    in.checkWorkTimeCalcs = true;
-    int calls = 0;
-    in.workTimeRules = [&](WeekRows& week, DayRow& day, bool breakRules) {
-        ++calls;
-        EXPECT_TRUE(breakRules);
-        EXPECT_EQ(day.dayName, "MONDAY");
-        EXPECT_DOUBLE_EQ(day.ot1.count(), 120) << "overtime already computed";
-        EXPECT_EQ(&week, &w);
-    };
-    UpdateDay(w, "MONDAY", in);
-    UpdateDay(w, "TUESDAY", in);
-    EXPECT_EQ(calls, 1) << "a day without events runs no rules";
+    const TemplateWeek office = officeTemplate();
+    // Rule 6 gives 16:00-18:00 its own code, which the day's bands then count.
+    const std::vector<rules::CompanyRule> companyRules = {{"ALL", 6, 0, false, at(16), at(18), "late", "LATE"}};
+    WorkTimeRuleSources sources;
+    sources.companyRules = &companyRules;
+    sources.nextWeek = &w;
+    sources.dayTemplate = &office;
+    sources.nextTemplate = &office;
+    in.workTimeRules = &sources;
+    const DayResult monday = UpdateDay(w, "MONDAY", in);
+    EXPECT_EQ(describe(w, 0), (std::vector<std::string>{"08:00-16:00 BASIC 480", "16:00-18:00 LATE 120"}));
+    ASSERT_EQ(monday.exceptions.size(), 2U) << "Monday and Tuesday";
+    EXPECT_TRUE(monday.exceptions[1].companyRulesRan);
+    EXPECT_FALSE(monday.exceptions[0].breakRulesRan) << "break rules only with CheckWTCalcs";
+    w.events[1].deleted = true; // Tuesday's only event gone: its rules still run
+    const DayResult tuesday = UpdateDay(w, "TUESDAY", in);
+    ASSERT_EQ(tuesday.exceptions.size(), 2U);
+    EXPECT_TRUE(tuesday.exceptions[0].companyRulesRan);
+    EXPECT_EQ(tuesday.exceptions[0].date, kMonday.addDays(1));
 }
 
 TEST(SumWeekTotals, KeepsOrReplacesTheBands)
