@@ -603,7 +603,7 @@ TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     for (const char* tab : tabs)
         EXPECT_FALSE(mainPage().find(tab)->visible()) << tab << " opens a page this server lacks";
-    EXPECT_EQ(timePanel(), "");
+    EXPECT_EQ(timePanel(), "Time Report: Emp. Week(-3)") << "of the time pages only the hours page is built";
     driver_->post("imgHoliday:click");
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr) << "a hidden tab takes no click";
 
@@ -612,7 +612,7 @@ TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
     EXPECT_TRUE(mainPage().find("imgHoliday")->visible());
     EXPECT_TRUE(mainPage().find("cmdAdmin")->visible());
     EXPECT_FALSE(mainPage().find("imgBrowse")->visible());
-    EXPECT_EQ(timePanel(), "Time Report: Status(-2)") << "only Status has a page";
+    EXPECT_EQ(timePanel(), "Time Report: Status(-2) Emp. Week(-3)") << "only Status and Emp. Week have pages";
 
     // A tab whose page the server has opens it, leaving the hand-overs.
     driver_->post("cmdNext:click");

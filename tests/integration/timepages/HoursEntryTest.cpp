@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -417,6 +418,16 @@ TEST_F(HoursEntryTest, TwoSavesOfOneDayAtOnceLeaveOneSetOfEventsAndOneWeek)
     const long long days =
         count("select count(*) from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?", {nurse, DateTime{day}});
     EXPECT_EQ(days, 1) << "the week of the day was created once";
+    // Each save wrote the audit lines of its events after its commit.
+    for (const auto& [audit, events] : {std::pair{"audit-a.zvl", one.size()}, std::pair{"audit-b.zvl", three.size()}}) {
+        bool whole = false;
+        const std::vector<std::string> lines = readAuditFile((home() / audit).string(), whole);
+        EXPECT_TRUE(whole) << audit;
+        const auto inserted = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("qryEmpHrs") != std::string::npos;
+        });
+        EXPECT_GE(static_cast<std::size_t>(inserted), kRounds * events) << audit;
+    }
 }
 
 } // namespace
