@@ -15,6 +15,8 @@
 #include "server/Startup.h"
 #include "server/ServerTimers.h"
 #include "session/TUserSession.h"
+#include "holidays/TfrmHolReq.h"
+#include "holidays/TfrmPrintHol.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
@@ -46,6 +48,8 @@ void registerPages(web::PageRegistry& pages)
 {
     pages.add<signin::TformMain>("TformMain");
     pages.add<records::TfrmMainDetails>("TfrmMainDetails");
+    pages.add<holidays::TfrmHolReq>("TfrmHolReq");
+    pages.add<holidays::TfrmPrintHol>("TfrmPrintHol");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif
