@@ -1,6 +1,7 @@
 #include "tools/Installation.h"
 
 #include "tools/DemoEngine.h"
+#include "tools/DemoHolidays.h"
 #include "tools/DemoLeave.h"
 #include "tools/DemoMail.h"
 #include "tools/DemoNchd.h"
@@ -76,6 +77,7 @@ void addSite(const Site& site, const DemoCalendar& calendar, Random& random, Key
             addTimesheets(context, e, spans);
     }
     addSiteRecords(context, site, logins);
+    addDemoHolidays(context, site);
     addEngineWeeks(context, site, absences);
     addDoctorClaims(site, absences, calendar, random, keys, content.web);
 }
@@ -235,6 +237,7 @@ BuildResult buildDemo(const DemoOptions& options)
     result.rows = createDatabases(options.home, databases);
     result.databases = static_cast<int>(databases.size());
     writeIniFiles(options.home, plan);
+    applyDemoHolidaySettings(options.home);
     addDemoMail(options.home);
     writeAttachments(options.home, content);
     result.logins.assign(demoLogins().begin(), demoLogins().end());
