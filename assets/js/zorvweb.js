@@ -224,6 +224,23 @@
     if (target) target.focus();
   }
 
+  // Drop-downs of grid columns with shared choices carry only the chosen item;
+  // the grid's list is copied in when one takes the focus.
+  function fillSharedItems(e) {
+    var select = e.target;
+    if (!(select instanceof HTMLSelectElement) || !select.dataset.zwItems || select.dataset.zwFilled) return;
+    var list = document.getElementById(select.dataset.zwItems);
+    if (!list) return;
+    select.dataset.zwFilled = '1';
+    var chosen = select.value;
+    var other = select.querySelector('option[value=""]');
+    select.textContent = '';
+    select.appendChild(list.content.cloneNode(true));
+    if (other) select.appendChild(other);
+    select.value = chosen;
+  }
+  document.addEventListener('focusin', fillSharedItems);
+
   document.addEventListener('DOMContentLoaded', function () {
     var form = document.getElementById('zwForm');
     if (form) {

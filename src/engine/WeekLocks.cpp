@@ -10,7 +10,7 @@ namespace {
 
 struct Registry {
     std::mutex guard;
-    std::map<std::string, std::weak_ptr<std::mutex>> mutexes;
+    std::map<std::string, std::weak_ptr<std::recursive_mutex>> mutexes;
 };
 
 Registry& registry()
@@ -19,14 +19,14 @@ Registry& registry()
     return r;
 }
 
-std::shared_ptr<std::mutex> mutexFor(const std::string& key)
+std::shared_ptr<std::recursive_mutex> mutexFor(const std::string& key)
 {
     Registry& r = registry();
     std::lock_guard lock(r.guard);
-    std::weak_ptr<std::mutex>& slot = r.mutexes[key];
-    std::shared_ptr<std::mutex> m = slot.lock();
+    std::weak_ptr<std::recursive_mutex>& slot = r.mutexes[key];
+    std::shared_ptr<std::recursive_mutex> m = slot.lock();
     if (!m) {
-        m = std::make_shared<std::mutex>();
+        m = std::make_shared<std::recursive_mutex>();
         slot = m;
     }
     return m;

@@ -35,6 +35,31 @@ export const tests = [
     },
   },
   {
+    name: 'a drop-down of shared items offers every item and posts the chosen one; rows are cards on a phone',
+    async fn({ base, newPage }) {
+      const page = await openPage(newPage, base);
+      const place = '#grdItems_r2_c3';
+      assert.equal(await page.locator(`${place} option`).count(), 1, 'only the chosen item before use');
+      await page.focus(place);
+      assert.deepEqual(await page.locator(`${place} option`).allTextContents(), ['Front Door', 'Ward B', 'HR Dept']);
+      await page.selectOption(place, { label: 'HR Dept' });
+      await page.click(goButton(2));
+      await page.waitForSelector('#lblPlace:has-text("place: HR Dept")');
+      assert.equal(await page.locator(`${place} option:checked`).textContent(), 'HR Dept');
+
+      await page.setViewportSize({ width: 390, height: 844 });
+      const look = await page.evaluate(() => {
+        const cell = document.querySelector('#grdItems tbody td');
+        return {
+          row: getComputedStyle(cell.parentElement).display,
+          label: getComputedStyle(cell, '::before').content,
+          overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        };
+      });
+      assert.deepEqual(look, { row: 'block', label: '"Name"', overflow: 0 });
+    },
+  },
+  {
     name: 'after the first click every button is disabled and only one post is sent',
     async fn({ base, newPage }) {
       // cmdSlow takes 1.5 s on the server, so the page stays up while the post

@@ -120,6 +120,11 @@ public:
     std::function<void(int row, int col)> onButtonClick;
     /// When set, a change of an input cell posts the page at once and runs this.
     std::function<void(int row, int col)> onCellChange;
+    /// On narrow screens (below 768 px) each row shows as a card, every cell
+    /// on its own line labelled with its column's title. Inputs and posting
+    /// are the same as in the table.
+    void setCardsOnNarrow(bool on) { cardsOnNarrow_ = on; }
+    bool cardsOnNarrow() const { return cardsOnNarrow_; }
     /// Colours and weight of each shown cell.
     std::function<CellStyle(int row, int col)> cellStyle;
 
@@ -147,6 +152,7 @@ private:
     const Row& rowAt(int row) const { return rows_.at(static_cast<size_t>(row)); }
     std::string markerName() const { return id() + "_shown"; }
     std::string selectName() const { return id() + "_sel"; }
+    std::string sharedItemsId(int col) const { return id() + "_items_c" + std::to_string(col); }
     bool isOnPage(int row) const { return row >= firstRowOnPage() && row < endRowOnPage(); }
     bool isVisibleColumn(int col) const { return col >= 0 && col < columnCount() && column(col).visible; }
     bool isColumnOfKind(int col, GridColumnKind kind) const { return isVisibleColumn(col) && column(col).kind == kind; }
@@ -161,6 +167,7 @@ private:
     void renderCell(HtmlWriter& w, int row, int col) const;
     void renderInput(HtmlWriter& w, int row, int col) const;
     void renderComboInput(HtmlWriter& w, int row, int col) const;
+    void renderSharedItems(HtmlWriter& w) const;
     void renderCellContent(HtmlWriter& w, int row, int col) const;
     void renderFooter(HtmlWriter& w) const;
     void renderPager(HtmlWriter& w) const;
@@ -176,6 +183,7 @@ private:
     int pageIndex_ = 0;
     bool readOnly_ = false;
     bool rowSelect_ = false;
+    bool cardsOnNarrow_ = false;
 };
 
 } // namespace zorv::web

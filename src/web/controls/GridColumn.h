@@ -26,6 +26,12 @@ struct GridColumn {
     std::string footer;  ///< text under the column; the footer row shows when any is set
     bool visible = true;
     int width = -1;      ///< preferred width in pixels; -1: automatic
+    /// Text: the cell's line breaks show as breaks ("\r\n" and "\n\r" count as one).
+    bool multiline = false;
+    /// Combo: the choices are written once per grid and copied into a cell's
+    /// drop-down when it takes the focus, so a grid of many drop-downs stays
+    /// small. Posting is unchanged.
+    bool sharedItems = false;
 
     /// True for kinds whose cells are inputs (unless the row or grid is read-only).
     bool editable() const

@@ -16,14 +16,30 @@ std::string cellStyleText(const CellStyle& s)
     return style;
 }
 
-/// Text for screen readers naming an input of a cell: "Title, row 3".
-std::string cellLabel(const GridColumn& c, int row)
+/// A column title on one line.
+std::string flatTitle(const GridColumn& c)
 {
     std::string title = c.title;
     for (char& ch : title)
         if (ch == '\r' || ch == '\n')
             ch = ' ';
-    return title + ", row " + std::to_string(row + 1);
+    return title;
+}
+
+/// Text for screen readers naming an input of a cell: "Title, row 3".
+std::string cellLabel(const GridColumn& c, int row) { return flatTitle(c) + ", row " + std::to_string(row + 1); }
+
+void writeOption(HtmlWriter& w, std::string_view value, const std::string& text, bool chosen)
+{
+    w.open("option").attr("value", value).flag("selected", chosen).end().text(text).close("option");
+}
+
+void writeText(HtmlWriter& w, const GridColumn& c, const std::string& text)
+{
+    if (c.multiline)
+        w.markup(Markup::fromTextWithBreaks(text));
+    else
+        w.text(text);
 }
 
 void openSubmit(HtmlWriter& w, const std::string& eventValue)
@@ -39,7 +55,10 @@ void Grid::render(HtmlWriter& w) const
     w.end();
     w.open("input").attr("type", "hidden").attr("name", markerName()).attr("value", "1").end();
     w.open("div").cls("table-responsive").end();
-    w.open("table").cls("table table-sm table-bordered table-hover align-middle zw-grid-table").end();
+    w.open("table").cls(cardsOnNarrow_
+                            ? "table table-sm table-bordered table-hover align-middle zw-grid-table zw-grid-cards"
+                            : "table table-sm table-bordered table-hover align-middle zw-grid-table");
+    w.end();
     renderHeader(w);
     w.open("tbody").end();
     for (int r = firstRowOnPage(); r < endRowOnPage(); ++r)
@@ -48,6 +67,7 @@ void Grid::render(HtmlWriter& w) const
     if (hasFooter())
         renderFooter(w);
     w.close("table").close("div");
+    renderSharedItems(w);
     if (pageCount() > 1)
         renderPager(w);
     w.close("div");
@@ -80,7 +100,10 @@ void Grid::renderRow(HtmlWriter& w, int row) const
         classes += " zw-grid-selected";
     w.open("tr").cls(classes).end();
     if (rowSelect_) {
-        w.open("td").cls("zw-grid-select").end();
+        w.open("td").cls("zw-grid-select");
+        if (cardsOnNarrow_)
+            w.attr("data-label", "Select");
+        w.end();
         w.open("input").attr("type", "checkbox").attr("name", selectName()).attr("value", row);
         w.cls("form-check-input").attr("aria-label", "Select row " + std::to_string(row + 1));
         w.flag("checked", rowAt(row).selected).flag("disabled", !enabled()).end();
@@ -98,6 +121,8 @@ void Grid::renderCell(HtmlWriter& w, int row, int col) const
     w.open("td");
     if (!input)
         w.attr("id", cellName(row, col));
+    if (cardsOnNarrow_)
+        w.attr("data-label", flatTitle(column(col)));
     if (auto style = cellStyle ? cellStyleText(cellStyle(row, col)) : std::string(); !style.empty())
         w.attr("style", style);
     w.end();
@@ -146,18 +171,40 @@ void Grid::renderComboInput(HtmlWriter& w, int row, int col) const
     w.cls("form-select form-select-sm zw-grid-input").attr("aria-label", cellLabel(c, row));
     if (onCellChange)
         w.attr("data-zw-post", Event::encode(id(), "change", row, col));
+    if (c.sharedItems)
+        w.attr("data-zw-items", sharedItemsId(col));
     w.flag("disabled", !enabled()).end();
     bool found = false;
     for (size_t i = 0; i < c.items.size(); ++i) {
         const bool chosen = !found && c.items[i] == current;
         found = found || chosen;
-        w.open("option").attr("value", static_cast<long long>(i)).flag("selected", chosen).end();
-        w.text(c.items[i]).close("option");
+        // With shared items only the chosen one is written here; the rest are
+        // copied in from the grid's list when the drop-down takes the focus.
+        if (chosen || !c.sharedItems)
+            writeOption(w, std::to_string(i), c.items[i], chosen);
     }
     // A text that is not one of the items stays as it is unless another item is chosen.
     if (!found)
-        w.open("option").attr("value", "").flag("selected").end().text(current).close("option");
+        writeOption(w, "", current, true);
     w.close("select");
+}
+
+void Grid::renderSharedItems(HtmlWriter& w) const
+{
+    for (int col = 0; col < columnCount(); ++col) {
+        if (!isColumnOfKind(col, GridColumnKind::Combo) || !column(col).sharedItems)
+            continue;
+        bool shown = false;
+        for (int r = firstRowOnPage(); r < endRowOnPage() && !shown; ++r)
+            shown = isInputCell(r, col);
+        if (!shown)
+            continue;
+        w.open("template").attr("id", sharedItemsId(col)).end();
+        const auto& items = column(col).items;
+        for (size_t i = 0; i < items.size(); ++i)
+            writeOption(w, std::to_string(i), items[i], false);
+        w.close("template");
+    }
 }
 
 void Grid::renderCellContent(HtmlWriter& w, int row, int col) const
@@ -178,12 +225,13 @@ void Grid::renderCellContent(HtmlWriter& w, int row, int col) const
         break;
     }
     if (!isClickableCell(row, col)) {
-        w.text(text);
+        writeText(w, c, text);
         return;
     }
     openSubmit(w, Event::encode(id(), "cell", row, col));
     w.cls("btn btn-link btn-sm p-0 text-start zw-grid-cell-button").flag("disabled", !enabled()).end();
-    w.text(text).close("button");
+    writeText(w, c, text);
+    w.close("button");
 }
 
 bool Grid::hasFooter() const
@@ -199,9 +247,14 @@ void Grid::renderFooter(HtmlWriter& w) const
     w.open("tfoot").end().open("tr").end();
     if (rowSelect_)
         w.open("td").end().close("td");
-    for (const auto& c : columns_)
-        if (c.visible)
-            w.element("td", "zw-grid-footer", c.footer);
+    for (const auto& c : columns_) {
+        if (!c.visible)
+            continue;
+        w.open("td").cls("zw-grid-footer");
+        if (cardsOnNarrow_ && !c.footer.empty())
+            w.attr("data-label", flatTitle(c));
+        w.end().text(c.footer).close("td");
+    }
     w.close("tr").close("tfoot");
 }
 

@@ -33,15 +33,24 @@ TfrmTestGrid::TfrmTestGrid(web::WebSession& session) : Page(session, "TfrmTestGr
     action.kind = GridColumnKind::Button;
     action.caption = "Go";
     grdItems_->addColumn(action);
+    GridColumn place;
+    place.title = "Place";
+    place.kind = GridColumnKind::Combo;
+    place.items = {"Front Door", "Ward B", "HR Dept"};
+    place.sharedItems = true;
+    grdItems_->addColumn(place);
+    grdItems_->setCardsOnNarrow(true);
     for (const char* name : kRowNames) {
         int row = grdItems_->addRow();
         grdItems_->setCell(row, kNameCol, name);
         grdItems_->setCell(row, kNoteCol, std::string("note ") + name);
+        grdItems_->setCell(row, kPlaceCol, "Front Door");
     }
     grdItems_->onButtonClick = [this](int row, int col) { grdItemsButtonClick(row, col); };
 
     lblResult_ = add<Label>("lblResult");
     lblNote_ = add<Label>("lblNote");
+    lblPlace_ = add<Label>("lblPlace");
     fupFile_ = add<FileUpload>("fupFile");
     cmdUpload_ = add<Button>("cmdUpload", "Upload");
     cmdUpload_->onClick = [this] { cmdUploadClick(); };
@@ -59,6 +68,7 @@ void TfrmTestGrid::grdItemsButtonClick(int row, int col)
         return;
     lblResult_->setCaption("clicked row " + std::to_string(row));
     lblNote_->setCaption("note: " + grdItems_->cell(row, kNoteCol));
+    lblPlace_->setCaption("place: " + grdItems_->cell(row, kPlaceCol));
     session().showMessage("Row " + std::to_string(row) + " button clicked");
 }
 

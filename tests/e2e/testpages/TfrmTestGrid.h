@@ -11,7 +11,7 @@ class Label;
 
 namespace zorv::testpages {
 
-/// A grid with an edit and a button column, a file upload, a download, a
+/// A grid (cards on phones) with an edit, a button and a drop-down column, a file upload, a download, a
 /// slow button, a counting button and a button that moves to TfrmBare: the
 /// flows the browser tests drive.
 ///
@@ -24,6 +24,7 @@ public:
     static constexpr int kNameCol = 0;
     static constexpr int kNoteCol = 1;
     static constexpr int kButtonCol = 2;
+    static constexpr int kPlaceCol = 3; ///< a drop-down with shared items
 
 private:
     void grdItemsButtonClick(int row, int col);
@@ -36,6 +37,7 @@ private:
     web::Grid* grdItems_;
     web::Label* lblResult_;
     web::Label* lblNote_;
+    web::Label* lblPlace_;
     web::FileUpload* fupFile_;
     web::Button* cmdUpload_;
     web::Button* cmdDownload_;

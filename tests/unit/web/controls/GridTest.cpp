@@ -307,6 +307,62 @@ TEST(GridRender, CellStylesKeepOnlyPlainColours)
     EXPECT_FALSE(contains(html, "url("));
 }
 
+size_t countOf(const std::string& haystack, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(GridRender, MultilineTextShowsStoredBreaksAndStaysEscaped)
+{
+    Grid g("grdX");
+    g.addColumn("Plain");
+    g.column(g.addColumn("History")).multiline = true;
+    g.addRow();
+    g.setCell(0, 0, "a\nb");
+    g.setCell(0, 1, "<b>x</b>\n\rnext\r\nlast");
+    const std::string html = htmlOf(g);
+    EXPECT_TRUE(contains(html, ">a\nb<"));
+    EXPECT_TRUE(contains(html, "&lt;b&gt;x&lt;/b&gt;<br>next<br>last"));
+    EXPECT_FALSE(contains(html, "<b>"));
+}
+
+TEST(GridRender, CardsLabelEveryCellWithItsColumnTitle)
+{
+    Grid g("grdX");
+    g.addColumn("Start\nTime");
+    g.addColumn("Hours", GridColumnKind::Decimal);
+    g.setRowSelect(true);
+    g.addRow();
+    EXPECT_FALSE(contains(htmlOf(g), "data-label"));
+    g.setCardsOnNarrow(true);
+    const std::string html = htmlOf(g);
+    EXPECT_TRUE(contains(html, "zw-grid-cards"));
+    for (const char* label : {"data-label=\"Start Time\"", "data-label=\"Hours\"", "data-label=\"Select\""})
+        EXPECT_TRUE(contains(html, label)) << label;
+}
+
+TEST(GridPost, SharedItemsAreWrittenOnceAndPostLikeAnyCombo)
+{
+    Harness h;
+    auto& page = h.open<TfrmGridTest>();
+    page.grd->column(Col::colPlace).sharedItems = true;
+    page.grd->setCell(1, Col::colPlace, "HR Dept");
+    page.grd->setCell(2, Col::colPlace, "Attic");
+    const std::string html = h.render();
+    // The list once, plus each row's own choice.
+    EXPECT_EQ(countOf(html, ">HR Dept</option>"), 2U);
+    EXPECT_EQ(countOf(html, ">Front Door</option>"), 1U + TfrmGridTest::kRows - 2);
+    EXPECT_EQ(countOf(html, "<template id=\"grdStaff_items_c4\">"), 1U);
+    EXPECT_TRUE(contains(html, "<option value=\"\" selected>Attic</option>"));
+    postGrid(h, {{"grdStaff_r0_c4", "1"}, {"grdStaff_r2_c4", ""}, {"grdStaff_r3_c4", "7"}});
+    EXPECT_EQ(page.grd->cell(0, Col::colPlace), "HR Dept");
+    EXPECT_EQ(page.grd->cell(2, Col::colPlace), "Attic");
+    EXPECT_EQ(page.grd->cell(3, Col::colPlace), "Front Door");
+}
+
 TEST(GridCsv, QuotesFieldsAndLeavesOutHiddenAndButtonColumns)
 {
     Grid g("grdX");
