@@ -42,15 +42,9 @@ int indexOf(const std::vector<std::string>& list, const std::string& text)
     return -1;
 }
 
-std::string formatDays(double days)
-{
-    return fmt::format("{}", days);
-}
+std::string formatDays(double days) { return fmt::format("{}", days); }
 
-bool isDaysUnit(const std::string& unit)
-{
-    return iequals(trim(unit), kDaysUnit);
-}
+bool isDaysUnit(const std::string& unit) { return iequals(trim(unit), kDaysUnit); }
 
 /// A timed half day shorter than two days proposes its hours (or half a day).
 DurationProposal timedHalfDay(const HolidayRequest& request, const std::string& unit)
@@ -80,8 +74,8 @@ std::optional<double> numberOf(const db::ResultSet& rows, std::string_view colum
 
 MasterFacts readMaster(data::TdmMain& dmMain, const std::string& staffNo)
 {
-    const db::ResultSet rows = leave::employeeConnection(dmMain).query(
-        data::withStaffMatch("select * from MASTER where {staff}"), {staffNo});
+    const db::ResultSet rows =
+        leave::employeeConnection(dmMain).query(data::withStaffMatch("select * from MASTER where {staff}"), {staffNo});
     MasterFacts facts;
     if (const std::optional<double> scheme = numberOf(rows, "ISCHEMEID"))
         facts.schemeId = static_cast<int>(*scheme);

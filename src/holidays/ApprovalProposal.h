@@ -42,7 +42,7 @@ struct DurationProposal {
     bool showTimes = false; ///< lblAppStart / lblAppEnd shown
     std::string startTime;  ///< hh:nn
     std::string endTime;
-    std::string wteNote;    ///< empty: none
+    std::string wteNote; ///< empty: none
 };
 
 /// The proposal of an employee counting leave in unit (the scheme's leave
@@ -71,8 +71,7 @@ struct ApprovalProposal {
     std::string warning; ///< empty: none
 };
 
-ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings,
-                                 const HolidayRequest& request);
+ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings, const HolidayRequest& request);
 
 /// A typed duration: nothing when it is not a number.
 std::optional<double> parseDays(const std::string& text);

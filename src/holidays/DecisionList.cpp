@@ -47,17 +47,11 @@ std::pair<Date, Date> periodOf(const std::vector<ListedRequest>& rows)
     return {first, last};
 }
 
-std::string formatDuration(double d)
-{
-    return fmt::format("{}", d);
-}
+std::string formatDuration(double d) { return fmt::format("{}", d); }
 
 } // namespace
 
-const ViewInfo& viewInfo(DecisionView view)
-{
-    return kViews.at(static_cast<size_t>(view));
-}
+const ViewInfo& viewInfo(DecisionView view) { return kViews.at(static_cast<size_t>(view)); }
 
 std::optional<DecisionView> viewOfChoice(std::string_view text)
 {
@@ -76,10 +70,7 @@ std::vector<std::string> viewChoices(bool noHoliday)
     return choices;
 }
 
-data::BoundSql visibleStaff(data::TdmMain& dmMain)
-{
-    return dmMain.RestrictEmployeeSql(kEmployeeList, true);
-}
+data::BoundSql visibleStaff(data::TdmMain& dmMain) { return dmMain.RestrictEmployeeSql(kEmployeeList, true); }
 
 data::BoundSql buildDecisionListSql(const data::BoundSql& visible, DecisionView view, const Date& reviewDate,
                                     const std::string& ownStaffNo)
@@ -111,8 +102,8 @@ double listedDuration(const HolidaySettings& settings, const HolidayRequest& req
     return d;
 }
 
-std::vector<ListedRequest> readDecisionList(data::TdmMain& dmMain, const HolidaySettings& settings,
-                                            DecisionView view, const Date& reviewDate, const std::string& ownStaffNo)
+std::vector<ListedRequest> readDecisionList(data::TdmMain& dmMain, const HolidaySettings& settings, DecisionView view,
+                                            const Date& reviewDate, const std::string& ownStaffNo)
 {
     const data::BoundSql visible = visibleStaff(dmMain);
     std::vector<ListedRequest> rows;
@@ -124,14 +115,13 @@ std::vector<ListedRequest> readDecisionList(data::TdmMain& dmMain, const Holiday
     if (rows.empty())
         return rows;
     const auto [first, last] = periodOf(rows);
-    const ListDurations durations = settings.simpleDuration ? ListDurations{}
-                                                            : ListDurations::read(dmMain, visible, first, last);
+    const ListDurations durations =
+        settings.simpleDuration ? ListDurations{} : ListDurations::read(dmMain, visible, first, last);
     for (ListedRequest& r : rows) {
         const HolidayRequest& q = r.request;
-        const double length =
-            settings.simpleDuration
-                ? 0
-                : durations.duration(q.staffNo, durations.unitOf(q.staffNo), q.start.date, q.end.date);
+        const double length = settings.simpleDuration ? 0
+                                                      : durations.duration(q.staffNo, durations.unitOf(q.staffNo),
+                                                                           q.start.date, q.end.date);
         r.duration = formatDuration(listedDuration(settings, q, length));
     }
     return rows;

@@ -55,8 +55,8 @@ struct ListedRequest {
 };
 
 /// The rows of a request view, durations from one read (ListDurations).
-std::vector<ListedRequest> readDecisionList(data::TdmMain& dmMain, const HolidaySettings& settings,
-                                            DecisionView view, const Date& reviewDate, const std::string& ownStaffNo);
+std::vector<ListedRequest> readDecisionList(data::TdmMain& dmMain, const HolidaySettings& settings, DecisionView view,
+                                            const Date& reviewDate, const std::string& ownStaffNo);
 
 /// One absence of the Holidays view.
 struct ListedAbsence {

@@ -93,8 +93,7 @@ void book(data::TdmMain& dmMain, const Decision& d, const data::TransactionStep&
     withStep.steps.push_back(step);
     const leave::BookingResult booked = leave::BookLeaveAbsence(dmMain, *d.booking, withStep);
     if (!booked.booked) {
-        result.outcome =
-            booked.stepChangedNothing ? DecisionOutcome::ChangedByAnotherUser : DecisionOutcome::NotBooked;
+        result.outcome = booked.stepChangedNothing ? DecisionOutcome::ChangedByAnotherUser : DecisionOutcome::NotBooked;
         result.failure = booked.failure;
         return;
     }
@@ -104,8 +103,7 @@ void book(data::TdmMain& dmMain, const Decision& d, const data::TransactionStep&
     result.warnings = booked.warnings;
 }
 
-void remove(data::TdmMain& dmMain, const HolidayRequest& r, const data::TransactionStep& step,
-            DecisionResult& result)
+void remove(data::TdmMain& dmMain, const HolidayRequest& r, const data::TransactionStep& step, DecisionResult& result)
 {
     const leave::RemovalResult removed = leave::RemoveLeaveAbsence(dmMain, r.staffNo, r.absenceKey, {step});
     if (!removed.removed) {

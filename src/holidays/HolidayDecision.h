@@ -45,11 +45,11 @@ enum class DecisionOutcome {
 
 struct DecisionResult {
     DecisionOutcome outcome = DecisionOutcome::NotFound;
-    std::string failure;  ///< NotBooked: why (empty when a check's message was shown)
-    int absenceKey = 0;   ///< IHOLIKEY after the decision
+    std::string failure;               ///< NotBooked: why (empty when a check's message was shown)
+    int absenceKey = 0;                ///< IHOLIKEY after the decision
     std::vector<std::string> warnings; ///< what failed after the commit
-    bool booked = false;  ///< this decision booked an absence
-    bool removed = false; ///< this decision removed the booked absence
+    bool booked = false;               ///< this decision booked an absence
+    bool removed = false;              ///< this decision removed the booked absence
 
     bool done() const { return outcome == DecisionOutcome::Done; }
 };

@@ -22,7 +22,7 @@ mail::RowSnapshot requestSnapshot(db::Connection& employee, int key);
 struct RequestMail {
     std::string templateName;
     int key = 0;
-    std::string staffNo;      ///< the requesting employee
+    std::string staffNo;       ///< the requesting employee
     std::string actingStaffNo; ///< the user (left out with [Email] DoNotEmailSelf)
     std::optional<std::string> submittedBy;
     const mail::RowSnapshot* oldValues = nullptr;

@@ -22,10 +22,7 @@ std::vector<NumberedEntry> numbered(const Ini& ini, const std::string& section)
     }
 }
 
-bool isTimeSystem(const Ini& ini)
-{
-    return iequals(trim(ini.readString("web", "System", "ZorvWork")), "ZORVWORK");
-}
+bool isTimeSystem(const Ini& ini) { return iequals(trim(ini.readString("web", "System", "ZorvWork")), "ZORVWORK"); }
 
 void readHoliday(const Ini& ini, HolidaySettings& s)
 {
@@ -78,10 +75,7 @@ HolidaySettings HolidaySettings::read(const Ini& zorvweb)
     return s;
 }
 
-bool HolidaySettings::mailOn(const Ini& zorvweb)
-{
-    return zorvweb.readBool("Holiday", "Email", false);
-}
+bool HolidaySettings::mailOn(const Ini& zorvweb) { return zorvweb.readBool("Holiday", "Email", false); }
 
 std::string HolidaySettings::annualOfLeaveType(const std::string& type) const
 {

@@ -36,7 +36,7 @@ struct HolidaySettings {
     bool checkDuration = false;
     bool pastRequests = false;
     bool checkDuplicates = false;
-    bool writeToTimeSystem = true; ///< writetoDC
+    bool writeToTimeSystem = true;                ///< writetoDC
     std::string defaultCategory = "Annual Leave"; ///< DefHol
     // [Holreq] / [HolReq]
     bool checkWeekend = false;

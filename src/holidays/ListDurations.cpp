@@ -59,9 +59,9 @@ ListDurations ListDurations::read(data::TdmMain& dmMain, const data::BoundSql& e
     db::Connection& leaveDb = dmMain.connection(settings.databaseAlias);
     const db::ResultSet schemes = leaveDb.query("select * from TCMPHSCH");
     for (const db::Row& row : schemes)
-        d.schemes_[static_cast<int>(row["ISCHEMEID"].asInt())] = {
-            row["ATYPE"].asString(), flagOf(schemes, row, "LINCLUDEWEEKENDS"),
-            flagOf(schemes, row, "LINCLUDEEXCEPTIONS")};
+        d.schemes_[static_cast<int>(row["ISCHEMEID"].asInt())] = {row["ATYPE"].asString(),
+                                                                  flagOf(schemes, row, "LINCLUDEWEEKENDS"),
+                                                                  flagOf(schemes, row, "LINCLUDEEXCEPTIONS")};
     const db::ResultSet exceptions =
         leaveDb.query("select * from TCMPHEXP where DDATEFROM >= ? and DDATEFROM <= ?", {first, last});
     for (const db::Row& row : exceptions) {

@@ -14,10 +14,7 @@ constexpr int kMinuteStep = 5;
 constexpr int kMinuteSteps = 12; ///< "00" to "55"
 constexpr int kMinutesPerHour = 60;
 
-bool isSettled(const std::string& status)
-{
-    return iequals(status, kCancelled) || iequals(status, kDenied);
-}
+bool isSettled(const std::string& status) { return iequals(status, kCancelled) || iequals(status, kDenied); }
 
 /// Whole days of the two periods meet as the page compares them: an end of
 /// either inside the other, or the new period inside the old one.
@@ -123,10 +120,7 @@ std::string dateAndMinute(const DateTime& t)
     return fmt::format("{} {:02}:{:02}", t.date.format(), t.hour, t.minute);
 }
 
-std::string hourMinute(const DateTime& t)
-{
-    return fmt::format("{:02}:{:02}", t.hour, t.minute);
-}
+std::string hourMinute(const DateTime& t) { return fmt::format("{:02}:{:02}", t.hour, t.minute); }
 
 std::string reasonText(const DateTime& now, const std::string& reason)
 {
@@ -154,8 +148,7 @@ CommentTexts withDecision(const CommentTexts& old, const std::string& kind, cons
                           const std::string& userName, const std::string& comment)
 {
     const std::string stamp = dateAndMinute(now);
-    return {comment,
-            old.statusReason + kStoredBreak + userName + " commented on " + stamp + kStoredBreak + comment,
+    return {comment, old.statusReason + kStoredBreak + userName + " commented on " + stamp + kStoredBreak + comment,
             old.history + kStoredBreak + kind + " on " + stamp + ". " + kStoredBreak + userName + " commented" +
                 kStoredBreak + comment};
 }

@@ -34,7 +34,7 @@ struct NewRequest {
     Date end;
     std::optional<Date> approvalBy; ///< when the approval-by date is shown
     std::string approvalCaption = "Approval Require by";
-    bool leaveTypeShown = false;    ///< not simple mode: the leave type list
+    bool leaveTypeShown = false; ///< not simple mode: the leave type list
     std::string leaveType;
 };
 

@@ -29,9 +29,13 @@ constexpr int kReviewLookBackDays = 40;
 constexpr int kYearsAhead = 4;
 constexpr int kFirstPickerYear = 2000;
 
-const std::vector<std::string> kMessageLines = {
-    "You are in the incorrect Database for adding requests", "Please Click Home", "Select Maintenance",
-    "Select the correct Database", "Click Change Database", "Click Home", "Click Holiday requests"};
+const std::vector<std::string> kMessageLines = {"You are in the incorrect Database for adding requests",
+                                                "Please Click Home",
+                                                "Select Maintenance",
+                                                "Select the correct Database",
+                                                "Click Change Database",
+                                                "Click Home",
+                                                "Click Holiday requests"};
 
 /// 1 January of this year, or in January of the year 40 days ago.
 Date reviewStart(const Date& today)
@@ -115,8 +119,8 @@ void TfrmHolReq::create()
 bool TfrmHolReq::hasOwnRecord()
 {
     session::TUserSession& u = user();
-    const db::ResultSet rows = leave::employeeConnection(*u.dmMain)
-                                   .query(data::withStaffMatch("select STAFFNO from MASTER where {staff}"), {u.StaffNo});
+    const db::ResultSet rows = leave::employeeConnection(*u.dmMain).query(
+        data::withStaffMatch("select STAFFNO from MASTER where {staff}"), {u.StaffNo});
     return !rows.empty();
 }
 

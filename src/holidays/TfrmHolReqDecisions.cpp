@@ -47,10 +47,7 @@ enum Col {
 constexpr const char* kYes = "Yes";
 constexpr const char* kNo = "No";
 
-std::string dateOf(const std::optional<DateTime>& t)
-{
-    return t ? t->date.format() : std::string();
-}
+std::string dateOf(const std::optional<DateTime>& t) { return t ? t->date.format() : std::string(); }
 
 std::vector<std::string> requestCells(const ListedRequest& listed)
 {
@@ -85,7 +82,7 @@ void TfrmHolReq::buildApprove(web::Region& parent)
     auto* bar = parent.add<Region>("regApproveBar");
     bar->setCssClass("zw-hol-bar");
     cboRequests_ = addField<ComboBox>(*bar, "lblRequests", "Requests", "cboRequests");
-    dtpReview_ = addField<DatePicker>(*bar, "lblReview", "Review From", "dtpReview");
+    dtpReview_ = addField<DatePicker>(*bar, "lblReviewFrom", "Review From", "dtpReview");
     bar->add<Button>("cmdView", "View")->onClick = [this] { cmdViewClick(); };
     cmdApproveAll_ = bar->add<Button>("cmdApproveAll", "Approve All");
     cmdApproveAll_->setConfirmation("Approve up to nine of the listed requests, from the last one upwards?");
@@ -106,10 +103,14 @@ void TfrmHolReq::buildDecisionGrid(web::Region& parent)
     grdNew_->addButtonColumn("Deny", "Deny");
     grdNew_->addButtonColumn("Review", "Review");
     grdNew_->addButtonColumn("Cancel", "Cancel");
-    for (const char* title : {"ikey", "Emp No.", "Name", "Start", "End Date", "Duration", "Status", "Half Day",
-                              "Type", "Review By", "Employee Comment", "Supervisor comment", "History", "Submitted",
-                              "A. L.", "Start", "End", "HalfLength"})
+    for (const char* title :
+         {"ikey", "Emp No.", "Name", "Start", "End Date", "Duration", "Status", "Half Day", "Type", "Review By",
+          "Employee Comment", "Supervisor comment", "History", "Submitted", "A. L.", "Start", "End", "HalfLength"})
         grdNew_->addColumn(title);
+    // Stored line breaks show as breaks; on a phone each request is a card.
+    for (int col : {kEmployeeComment, kSupervisorComment, kHistory})
+        grdNew_->column(col).multiline = true;
+    grdNew_->setCardsOnNarrow(true);
     grdNew_->cellStyle = [this](int row, int col) {
         return col == kColStatus ? statusStyle(grdNew_->cell(row, col)) : CellStyle{};
     };
@@ -136,10 +137,7 @@ void TfrmHolReq::cmdViewClick()
     showChosenView();
 }
 
-void TfrmHolReq::showChosenView()
-{
-    ShowDecisionView(viewOfChoice(cboRequests_->text()).value_or(DecisionView::New));
-}
+void TfrmHolReq::showChosenView() { ShowDecisionView(viewOfChoice(cboRequests_->text()).value_or(DecisionView::New)); }
 
 void TfrmHolReq::ShowDecisionView(DecisionView view)
 {

@@ -32,8 +32,8 @@ constexpr int kOwnStart = 3;
 constexpr int kOwnDuration = 5;
 constexpr int kOwnHistory = 9;
 
-const std::vector<std::string> kOwnChoices = {"All Requests",      "New Requests",       "Under Review Requests",
-                                              "Denied Requests",   "Approved Requests",  "Cancelled Requests",
+const std::vector<std::string> kOwnChoices = {"All Requests",    "New Requests",      "Under Review Requests",
+                                              "Denied Requests", "Approved Requests", "Cancelled Requests",
                                               "Holidays"};
 const std::vector<std::string> kOwnStatuses = {"", kNewRequest, kUnderReview, kDenied, kApproved, kCancelled, ""};
 constexpr int kOwnHolidays = 6;
@@ -73,6 +73,10 @@ void TfrmHolReq::buildOwnGrid(web::Region& parent)
     for (const char* title : {"Start Date", "End Date", "Duration", "Type", "Status", "Changed", "History",
                               "Supervisors Comment", "Employees Comment"})
         grdApprove_->addColumn(title);
+    // Stored line breaks show as breaks; on a phone each request is a card.
+    for (int col = kOwnHistory; col < grdApprove_->columnCount(); ++col)
+        grdApprove_->column(col).multiline = true;
+    grdApprove_->setCardsOnNarrow(true);
     grdApprove_->cellStyle = [this](int row, int col) {
         return col == kOwnStatus ? statusStyle(grdApprove_->cell(row, col)) : CellStyle{};
     };
@@ -117,8 +121,7 @@ void TfrmHolReq::ShowOwnRequests()
         ListDurations::read(*u.dmMain, ownStaff(u.StaffNo), ownRows_.front().start.date, DateTime::now().date);
     for (const HolidayRequest& r : ownRows_) {
         addOwnRow(r);
-        const double length =
-            durations.duration(r.staffNo, durations.unitOf(r.staffNo), r.start.date, r.end.date);
+        const double length = durations.duration(r.staffNo, durations.unitOf(r.staffNo), r.start.date, r.end.date);
         const double shown = r.isHalfDay() && settings_.halfDays ? length / 2 : length;
         grdApprove_->setCell(grdApprove_->rowCount() - 1, kOwnDuration, fmt::format("{}", shown));
     }
@@ -193,8 +196,7 @@ void TfrmHolReq::cmdSaveClick()
             return;
         }
     } catch (const std::exception& e) {
-        session().showMessage("The comment was not saved (error " + logErrorForUser(kCommentContext, e.what()) +
-                              ").");
+        session().showMessage("The comment was not saved (error " + logErrorForUser(kCommentContext, e.what()) + ").");
         return;
     }
     std::vector<std::string> warnings;

@@ -37,10 +37,7 @@ constexpr int kHalfStartHour = 14;
 constexpr int kHalfEndHour = 17;
 constexpr int kHalfEndMinuteEntry = 6; ///< "30"
 
-std::string numberText(const db::Value& v)
-{
-    return v.isNull() ? std::string() : v.asString();
-}
+std::string numberText(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
 
 } // namespace
 
@@ -67,7 +64,8 @@ void TfrmHolReq::buildAdd(web::Region& parent)
     lblError_->setCssClass("zw-error");
     lblNote_ = parent.add<Label>("lblNote");
     lblWarn_ = parent.add<Label>("lblWarn");
-    lblNot_ = parent.add<Label>("lblNot", "Not Available Yet. You will be notified when you will access to this screen");
+    lblNot_ =
+        parent.add<Label>("lblNot", "Not Available Yet. You will be notified when you will access to this screen");
     cmdSubmit_ = parent.add<Button>("cmdSubmit", "Submit");
     cmdSubmit_->setConfirmation(kSubmitQuestion);
     cmdSubmit_->onClick = [this] { cmdSubmitClick(); };
@@ -132,15 +130,15 @@ void TfrmHolReq::applySettings()
 void TfrmHolReq::showBalance()
 {
     session::TUserSession& u = user();
-    const db::ResultSet rows = leave::employeeConnection(*u.dmMain)
-                                   .query(data::withStaffMatch("select * from MASTER where {staff}"), {u.StaffNo});
+    const db::ResultSet rows = leave::employeeConnection(*u.dmMain).query(
+        data::withStaffMatch("select * from MASTER where {staff}"), {u.StaffNo});
     struct Figure {
         web::Edit* edit;
         const char* column;
     };
     bool anyShown = false;
-    for (const Figure& f : {Figure{edtCF_, "LEAVECF"}, Figure{edtAllowance_, "LEAVEALLOWANCE"},
-                            Figure{edtRemain_, "LEAVEREMAINING"}}) {
+    for (const Figure& f :
+         {Figure{edtCF_, "LEAVECF"}, Figure{edtAllowance_, "LEAVEALLOWANCE"}, Figure{edtRemain_, "LEAVEREMAINING"}}) {
         const bool has = rows.columns().find(f.column).has_value();
         f.edit->parent()->setVisible(has);
         if (has && !rows.empty())
@@ -201,8 +199,8 @@ std::optional<RequestRow> TfrmHolReq::typedRequest()
         return std::nullopt;
     }
     session::TUserSession& u = user();
-    NewRequest request{*dtpStart_->date(), *dtpEnd_->date(), std::nullopt, lblApp_->caption(), cboLT_->visible(),
-                       cboLT_->text()};
+    NewRequest request{*dtpStart_->date(), *dtpEnd_->date(),  std::nullopt,
+                       lblApp_->caption(), cboLT_->visible(), cboLT_->text()};
     if (dtpApp_->visible())
         request.approvalBy = dtpApp_->date();
     const RequestCheckSettings checks{settings_.checkWeekend, settings_.checkDuplicates, settings_.pastRequests};
@@ -228,8 +226,8 @@ std::optional<RequestRow> TfrmHolReq::typedRequest()
     row.decisionBy = request.approvalBy;
     row.reason = memReason_->text();
     row.leaveType = cboLT_->visible() ? cboLT_->text() : std::string();
-    row.annual = cboLT_->visible() ? settings_.annualOfLeaveType(cboLT_->text()) : (cbxAnnual_->checked() ? "True"
-                                                                                                        : "False");
+    row.annual =
+        cboLT_->visible() ? settings_.annualOfLeaveType(cboLT_->text()) : (cbxAnnual_->checked() ? "True" : "False");
     row.halfDay = cbxHalf_->checked();
     if (row.halfDay && regHalf_->visible()) {
         const std::optional<int> from = halfDayTime(cboHourStart_->itemIndex(), cbominStart_->itemIndex());

@@ -30,7 +30,7 @@ struct AllowanceColumn {
     const char* column;
 };
 constexpr AllowanceColumn kAllowanceColumns[] = {
-    {"Emp No", "STAFFNO"},           {"Forenames", "FORENAMES"},   {"Surname", "SURNAME"},
+    {"Emp No", "STAFFNO"},           {"Forenames", "FORENAMES"},      {"Surname", "SURNAME"},
     {"Carry Forward", "LEAVECF"},    {"Allowance", "LEAVEALLOWANCE"}, {"Taken", "LEAVETAKEN"},
     {"Remaining", "LEAVEREMAINING"},
 };
@@ -72,6 +72,7 @@ TfrmPrintHol::TfrmPrintHol(web::WebSession& session) : AppPage(session, "TfrmPri
     for (const AllowanceColumn& c : kAllowanceColumns)
         grdHol_->addColumn(c.title);
     grdHol_->setReadOnly(true);
+    grdHol_->setCardsOnNarrow(true);
     regAllowances_->add<Button>("cmdCsv", "Download CSV")->onClick = [this] { cmdCsvClick(); };
     regAllowances_->setVisible(false);
 }
@@ -84,10 +85,7 @@ void TfrmPrintHol::create()
     ShowMonth(Date{today.year, today.month, 1});
 }
 
-bool TfrmPrintHol::allowancesOffered() const
-{
-    return !data::isViewSelfOnlyGroup(user().Group);
-}
+bool TfrmPrintHol::allowancesOffered() const { return !data::isViewSelfOnlyGroup(user().Group); }
 
 void TfrmPrintHol::fillLegend()
 {
@@ -168,8 +166,7 @@ void TfrmPrintHol::cmdCsvClick()
         refuse("Employee Leave Report: allowance download refused");
         return;
     }
-    const auto path =
-        std::filesystem::temp_directory_path() / ("zorvweb-allowances-" + web::randomToken() + ".csv");
+    const auto path = std::filesystem::temp_directory_path() / ("zorvweb-allowances-" + web::randomToken() + ".csv");
     {
         std::ofstream out(path, std::ios::binary);
         out << grdHol_->toCsv();

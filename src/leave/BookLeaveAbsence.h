@@ -58,7 +58,7 @@ struct BookingResult {
     bool booked = false;  ///< the Absence row is committed
     int absenceKey = 0;   ///< its IKEY, when booked
     std::string failure;  ///< why nothing was booked (empty when a check's message was shown)
-    bool stepChangedNothing = false; ///< nothing was booked: a mustChangeRow step found its row changed
+    bool stepChangedNothing = false;   ///< nothing was booked: a mustChangeRow step found its row changed
     std::vector<std::string> warnings; ///< steps after the commit that failed (also in the error log)
     BalanceResult balance; ///< the balance recomputed after the booking
 };

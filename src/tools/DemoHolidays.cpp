@@ -85,15 +85,16 @@ void addRequest(RecordContext& c, const RequestRow& r)
                    kBreak + comment;
         statusReason = std::string(kBreak) + "supervisor commented on " + stamp(decidedAt) + kBreak + comment;
     }
-    const std::string reason = r.reason.empty() ? "" : "Comment made at " + stamp(r.submitted).substr(11) + " " +
-                                                           r.submitted.date.format() + kBreak + r.reason;
+    const std::string reason = r.reason.empty() ? ""
+                                                : "Comment made at " + stamp(r.submitted).substr(11) + " " +
+                                                      r.submitted.date.format() + kBreak + r.reason;
     c.db.table("HOLREQ", {"STAFFNO", "IKEY", "DSTART", "DEND", "ILENGTH", "MNEWREASON", "DDECISIONBY", "ASTATUS",
                           "DSTATUS", "ACHANGEDBY", "MSTATUSREASON", "IHOLIKEY", "DREQUEST", "MSTATUSHISTORY",
                           "DSUBMITTED", "LCANCEL", "AABSTYPE", "LANNUAL", "LHALFDAY"})
-        .add({r.employee->staffNo, c.keys.next(), r.start, r.end, money(1), reason,
-              dateValue(r.start.date.addDays(-7)), r.status, decided ? decidedAt : r.submitted, "", statusReason,
-              db::Value(), db::Value(), history, r.submitted, r.status == "Cancelled" ? "True" : (decided ? "False" : ""),
-              "", "True", r.halfDay ? "True" : "False"});
+        .add({r.employee->staffNo, c.keys.next(), r.start, r.end, money(1), reason, dateValue(r.start.date.addDays(-7)),
+              r.status, decided ? decidedAt : r.submitted, "", statusReason, db::Value(), db::Value(), history,
+              r.submitted, r.status == "Cancelled" ? "True" : (decided ? "False" : ""), "", "True",
+              r.halfDay ? "True" : "False"});
 }
 
 std::string reasonOf(int row)
@@ -111,8 +112,13 @@ RequestRow newRequest(RecordContext& c, const Employee& e, int row)
     const Date from = mondayOf(cal.today()).addDays(7 * (2 + row % 9) + row % 3);
     const int days = row == kOverAllowanceRow ? kOverAllowanceDays : 1 + row % 5;
     const Spell spell = workingDays(cal, from, days);
-    RequestRow r{&e, DateTime{spell.start}, DateTime{spell.end}, "New Request",
-                 DateTime{cal.today().addDays(-(1 + row % 9)), 9, row}, reasonOf(row), ""};
+    RequestRow r{&e,
+                 DateTime{spell.start},
+                 DateTime{spell.end},
+                 "New Request",
+                 DateTime{cal.today().addDays(-(1 + row % 9)), 9, row},
+                 reasonOf(row),
+                 ""};
     if (row == kHalfDayRow) {
         r.start = DateTime{spell.start, 14, 0};
         r.end = DateTime{spell.start, 17, 30};
@@ -126,16 +132,31 @@ void addAbsence(RecordContext& c, const Employee& e, const Spell& spell, std::st
 {
     const bool annual = category == "Annual Leave";
     const double days = 2;
-    db::Params row = {e.staffNo, c.keys.next(), dateValue(spell.start), dateValue(spell.end),
-                      annual ? "Holiday" : "Absence", std::string(category), annual ? "" : "Other", money(days), "TRUE",
-                      annual ? "True" : "False", db::Value(), money(days * e.weeklyHours / 5), money(days),
-                      money(days * e.weeklyHours / 5), money(0), money(0), money(0), money(0), money(0)};
+    db::Params row = {e.staffNo,
+                      c.keys.next(),
+                      dateValue(spell.start),
+                      dateValue(spell.end),
+                      annual ? "Holiday" : "Absence",
+                      std::string(category),
+                      annual ? "" : "Other",
+                      money(days),
+                      "TRUE",
+                      annual ? "True" : "False",
+                      db::Value(),
+                      money(days * e.weeklyHours / 5),
+                      money(days),
+                      money(days * e.weeklyHours / 5),
+                      money(0),
+                      money(0),
+                      money(0),
+                      money(0),
+                      money(0)};
     const db::Params parts = dateParts(spell.start);
     row.insert(row.end(), parts.begin(), parts.end());
-    c.db.table("ABSENCE", {"STAFFNO",   "IKEY",     "STARTDATE", "ENDDATE",       "AABSTYPE", "ACATEGORY",
-                           "AREASON",   "DAYSLOST", "LACTIVE",   "ISANNUALLEAVE", "MNOTES",   "NHOURS",
-                           "NDAYS",     "NABSHOURS", "NCOST",    "ADDITIONALCOST", "XONCOST", "NPAYDED",
-                           "TOTALCOST", "SDAY",     "DAYNAME",   "SMONTH",        "SYEAR"})
+    c.db.table("ABSENCE", {"STAFFNO",   "IKEY",      "STARTDATE", "ENDDATE",        "AABSTYPE", "ACATEGORY",
+                           "AREASON",   "DAYSLOST",  "LACTIVE",   "ISANNUALLEAVE",  "MNOTES",   "NHOURS",
+                           "NDAYS",     "NABSHOURS", "NCOST",     "ADDITIONALCOST", "XONCOST",  "NPAYDED",
+                           "TOTALCOST", "SDAY",      "DAYNAME",   "SMONTH",         "SYEAR"})
         .add(std::move(row));
 }
 

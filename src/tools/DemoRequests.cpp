@@ -105,8 +105,7 @@ void addHolidayRequest(RecordContext& c, const Employee& e, const Request& r)
          r.status == "New Request" ? "Family holiday" : "", dateValue(r.start.addDays(-7)), std::string(r.status),
          decided ? dateValue(decidedOn) : db::Value(), decided ? std::string(approverLogin(e)) : std::string(),
          r.status == "Denied" ? db::Value("Too many staff away that week") : db::Value(), r.absenceKey,
-         dateValue(r.requested),
-         decided ? db::Value(std::string(r.status) + " on " + decidedOn.format()) : db::Value(),
+         dateValue(r.requested), decided ? db::Value(std::string(r.status) + " on " + decidedOn.format()) : db::Value(),
          dateValue(r.requested), decided ? "False" : "", "Annual Leave", "True", "False"});
 }
 
