@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace zorv::holidays {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int kYearDays = 365;
 constexpr int kMonths = 12;
 constexpr size_t kHexLength = 7; ///< "#rrggbb"
-constexpr double kLightBackground = 0.5;
 
 bool isHexColour(std::string_view c)
 {
@@ -60,10 +60,16 @@ std::string textColourOn(std::string_view background)
 {
     if (!isHexColour(background))
         return "#000000";
-    // Relative brightness as the eye weighs the channels.
-    const double brightness =
-        (0.299 * channel(background, 1) + 0.587 * channel(background, 3) + 0.114 * channel(background, 5)) / 255.0;
-    return brightness > kLightBackground ? "#000000" : "#FFFFFF";
+    // Whichever of black and white contrasts more with the background, by
+    // the relative luminance the contrast ratio of the web guidelines uses.
+    auto linear = [&](size_t at) {
+        const double c = channel(background, at) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
+    const double onBlack = (luminance + 0.05) / 0.05;
+    const double onWhite = 1.05 / (luminance + 0.05);
+    return onBlack >= onWhite ? "#000000" : "#FFFFFF";
 }
 
 Date nextMonth(const Date& day)

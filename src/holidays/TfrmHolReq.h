@@ -118,6 +118,7 @@ private:
     bool approveAutomatically(const ListedRequest& row);
     void showChosenView();
 
+    leave::BookingServices bookingServices();
     Decision decisionOf(DecisionKind kind, const HolidayRequest& r, const std::string& comment) const;
 
     HolidaySettings settings_;

@@ -12,6 +12,7 @@
 #include "log/ErrorLog.h"
 #include "pagekit/BookingHooks.h"
 #include "session/ActionRights.h"
+#include "data/TdmGlobal.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
@@ -207,6 +208,15 @@ std::optional<leave::LeaveBooking> TfrmHolReq::panelBooking()
     return b;
 }
 
+leave::BookingServices TfrmHolReq::bookingServices()
+{
+    session::TUserSession& u = user();
+    leave::BookingServices services = pagekit::absenceBookingServices(*u.dmMain, u.Language);
+    // Approved leave goes on to the time-and-attendance side through the global module ([Holqeq] writetoDC).
+    services.dmGlobal = u.dmGlobal.get();
+    return services;
+}
+
 Decision TfrmHolReq::decisionOf(DecisionKind kind, const HolidayRequest& r, const std::string& comment) const
 {
     const session::TUserSession& u = user();
@@ -237,7 +247,7 @@ void TfrmHolReq::cmdReqSubmitClick()
     }
     try {
         finishDecision(
-            ApplyHolidayDecision(*u.dmMain, decision, pagekit::absenceBookingServices(*u.dmMain, u.Language)));
+            ApplyHolidayDecision(*u.dmMain, decision, bookingServices()));
     } catch (const std::exception& e) {
         session().showMessage("The decision was not saved (error " + logErrorForUser(kDecisionContext, e.what()) +
                               ").");
@@ -308,8 +318,7 @@ bool TfrmHolReq::approveAutomatically(const ListedRequest& row)
     b.end = atShownTime(row.request.end, p.duration.showTimes ? std::optional(p.duration.endTime) : std::nullopt);
     b.days = parseDays(p.duration.days).value_or(0);
     decision.booking = b;
-    const DecisionResult result =
-        ApplyHolidayDecision(*u.dmMain, decision, pagekit::absenceBookingServices(*u.dmMain, u.Language));
+    const DecisionResult result = ApplyHolidayDecision(*u.dmMain, decision, bookingServices());
     if (!result.done())
         logError(kApproveAllContext, "request " + std::to_string(row.request.key) + " not approved: " + result.failure);
     return result.done();

@@ -21,6 +21,12 @@ function requestDay() {
   return `${two(day.getDate())}/${two(day.getMonth() + 1)}/${day.getFullYear()}`;
 }
 
+async function logout(page) {
+  if (await page.locator('#zwMessages[open]').count()) await page.keyboard.press('Escape');
+  await page.click('#imglogout1');
+  await page.locator('#edtLogin').waitFor();
+}
+
 async function openHolidays(page) {
   await clickAndLoad(page, '#imgHoliday');
   await page.locator('#regCurrent').waitFor();
@@ -54,9 +60,11 @@ export const tests = [
       assert.match(await mine.innerText(), /New Request/);
       assert.match(await mine.innerText(), /<script>alert\(1\)<\/script>/, 'the comment shows as text');
       assert.equal(await overflows(employee), false, 'the own list fits a phone as cards');
+      await logout(employee); // one browser: the next user signs in after this one
 
       const supervisor = await newPage();
       await supervisor.setViewportSize(desktop);
+      supervisor.on('dialog', (dialog) => dialog.accept());
       await signIn(supervisor, base, 'supervisor', '1002');
       await openHolidays(supervisor);
       await clickAndLoad(supervisor, '#imgMaint');
@@ -66,10 +74,13 @@ export const tests = [
       assert.equal(await supervisor.locator('#cboHolCat option:checked').innerText(), 'Annual Leave');
       await supervisor.fill('#memComments', 'Enjoy the move');
       await clickAndLoad(supervisor, '#cmdReqSubmit');
+      assert.deepEqual(await messages(supervisor), [], 'approved without a warning');
       assert.equal(await rowWith(supervisor, 'grdNew', '1005', day).count(), 0, 'no longer a new request');
       assert.equal(await overflows(supervisor), false);
+      await logout(supervisor);
 
-      await clickAndLoad(employee, '#lblSubmit');
+      await signIn(employee, base, 'employee', '1005');
+      await openHolidays(employee);
       assert.match(await rowWith(employee, 'grdApprove', day).innerText(), /Approved/);
     },
   },
@@ -78,6 +89,7 @@ export const tests = [
     async fn({ base, newPage }) {
       const supervisor = await newPage();
       await supervisor.setViewportSize(desktop);
+      supervisor.on('dialog', (dialog) => dialog.accept());
       await signIn(supervisor, base, 'supervisor', '1002');
       await openHolidays(supervisor);
       await clickAndLoad(supervisor, '#IWButton1');
@@ -90,6 +102,7 @@ export const tests = [
       assert.equal(await overflows(supervisor), false, 'the allowances fit a phone');
       await clickAndLoad(supervisor, '#cmdExit');
       await supervisor.locator('#regCurrent').waitFor();
+      await logout(supervisor);
 
       const employee = await newPage();
       await signIn(employee, base, 'employee', '1005');

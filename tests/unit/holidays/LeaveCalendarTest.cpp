@@ -23,6 +23,7 @@ TEST(LeaveCalendar, OnlyColoursAreAccepted)
         EXPECT_EQ(calendarColour(bad), kDefaultCategoryColour) << bad;
     EXPECT_EQ(textColourOn("#FFFF00"), "#000000");
     EXPECT_EQ(textColourOn("#000080"), "#FFFFFF");
+    EXPECT_EQ(textColourOn("#FF0000"), "#000000") << "white on red falls short of the contrast asked for";
 }
 
 TEST(LeaveCalendar, AnAbsenceAcrossTwoMonthsShowsInBothCutAtTheMonthEnd)
