@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kDaysUnit = "DAYS";
 constexpr double kHalfDay = 0.5;
-constexpr int kHoursPerDay = 24;
 
 bool contains(const std::vector<std::string>& list, const std::string& text)
 {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kCommentContext = "HolReq-Comment";
 constexpr int kOwnKey = 2;
-constexpr int kOwnStart = 3;
 constexpr int kOwnDuration = 5;
 constexpr int kOwnHistory = 9;
 

@@ -21,14 +21,24 @@ function requestDay() {
   return `${two(day.getDate())}/${two(day.getMonth() + 1)}/${day.getFullYear()}`;
 }
 
+/// Clicks a tool of the header: on a phone it waits in the menu the Menu button opens.
+async function tool(page, id) {
+  const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
+  if (await menuButton.isVisible()) {
+    await menuButton.click();
+    await page.locator('#zwMenu.show').waitFor();
+  }
+  return page.locator('#' + id);
+}
+
 async function logout(page) {
   if (await page.locator('#zwMessages[open]').count()) await page.keyboard.press('Escape');
-  await page.click('#imglogout1');
+  await (await tool(page, 'imglogout1')).click();
   await page.locator('#edtLogin').waitFor();
 }
 
 async function openHolidays(page) {
-  await clickAndLoad(page, '#imgHoliday');
+  await clickAndLoad(page, await tool(page, 'imgHoliday'));
   await page.locator('#regCurrent').waitFor();
 }
 
@@ -49,7 +59,7 @@ export const tests = [
       employee.on('dialog', (dialog) => dialog.accept());
       await signIn(employee, base, 'employee', '1005');
       await openHolidays(employee);
-      await clickAndLoad(employee, '#imgEdit');
+      await clickAndLoad(employee, await tool(employee, 'imgEdit'));
       await employee.fill('#dtpStart', day);
       await employee.fill('#dtpEnd', day);
       await employee.fill('#memReason', 'Moving house <script>alert(1)</script>');
@@ -67,7 +77,7 @@ export const tests = [
       supervisor.on('dialog', (dialog) => dialog.accept());
       await signIn(supervisor, base, 'supervisor', '1002');
       await openHolidays(supervisor);
-      await clickAndLoad(supervisor, '#imgMaint');
+      await clickAndLoad(supervisor, await tool(supervisor, 'imgMaint'));
       assert.equal(await rowWith(supervisor, 'grdNew', '1002').count(), 0, 'never the own requests');
       const request = rowWith(supervisor, 'grdNew', '1005', day);
       await clickAndLoad(supervisor, request.getByRole('button', { name: 'Approve' }));
@@ -107,9 +117,9 @@ export const tests = [
       const employee = await newPage();
       await signIn(employee, base, 'employee', '1005');
       await openHolidays(employee);
+      assert.equal(await employee.locator('#imgMaint').count(), 0, 'no decisions tab'); // hidden tools are not rendered
       await clickAndLoad(employee, '#IWButton1');
       assert.equal(await employee.locator('#cmdAllowances').count(), 0);
-      assert.equal(await employee.locator('#imgMaint').count(), 0, 'no decisions tab');
     },
   },
 ];
