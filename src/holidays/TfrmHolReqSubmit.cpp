@@ -12,7 +12,7 @@
 #include "holidays/ApprovalProposal.h"
 #include "holidays/FieldRow.h"
 #include "holidays/HolidayMail.h"
-#include "leave/LeaveDuration.h"
+#include "holidays/ListDurations.h"
 #include "leave/LeaveLookups.h"
 #include "leave/LeaveSettings.h"
 #include "log/ErrorLog.h"
@@ -246,7 +246,10 @@ void TfrmHolReq::warnOverAllowance(const NewRequest& request)
     if (!settings_.checkDuration || !cbxAnnual_->checked())
         return;
     session::TUserSession& u = user();
-    double days = leave::LeaveDuration(*u.dmMain, u.StaffNo, {}, request.start, request.end);
+    // The remaining leave is counted in the unit of the employee's scheme.
+    const data::BoundSql own{"select STAFFNO from MASTER where upper(STAFFNO) = upper(?)", {u.StaffNo}};
+    const ListDurations durations = ListDurations::read(*u.dmMain, own, request.start, request.end);
+    double days = durations.duration(u.StaffNo, durations.unitOf(u.StaffNo), request.start, request.end);
     if (settings_.halfDays && cbxHalf_->checked())
         days /= 2;
     const double remaining = parseDays(edtRemain_->text()).value_or(0);
