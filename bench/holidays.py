@@ -27,6 +27,7 @@ under 1 s for nine approvals.
 
 import argparse
 import datetime
+import http.client
 import os
 import re
 import shutil
@@ -147,6 +148,10 @@ def measure(args, home, sessions_file):
         wrk_get(s.port, args.connections, WARMUP_SECONDS, sessions_file, 'id="grdNew"')
         cases["list"] = wrk_get(s.port, args.connections, args.duration, sessions_file, 'id="grdNew"')
         for b in browsers:
+            # The server has closed the idle keep-alive connection meanwhile.
+            b.conn.close()
+            b.conn = http.client.HTTPConnection("127.0.0.1", s.port, timeout=30)
+            b.request("GET", "/")  # the page as rendered last, with its serial
             b.post("cmdHolidayrep:click")
         wrk_get(s.port, args.connections, WARMUP_SECONDS, sessions_file, 'id="mp1"')
         cases["calendar"] = wrk_get(s.port, args.connections, args.duration, sessions_file, 'id="mp1"')

@@ -160,13 +160,18 @@ std::optional<double> parseDays(const std::string& text)
 
 ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings, const HolidayRequest& request)
 {
+    return proposeApproval(dmMain, settings, request, ApprovalLookups::read(dmMain));
+}
+
+ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings, const HolidayRequest& request,
+                                 const ApprovalLookups& lookups)
+{
     ApprovalProposal p;
     const MasterFacts master = readMaster(dmMain, request.staffNo);
     if (master.schemeId)
         p.unit = leave::GetSchemeLeaveType(dmMain, *master.schemeId);
     const double duration = leave::LeaveDuration(dmMain, request.staffNo, p.unit, request.start.date, request.end.date);
     p.duration = proposeDuration(settings, request, p.unit, duration, master.wte);
-    const ApprovalLookups lookups = ApprovalLookups::read(dmMain);
     p.types = settings.simple ? lookups.types : std::vector<std::string>{};
     if (!settings.simple)
         for (const NumberedEntry& link : settings.links)

@@ -72,6 +72,9 @@ struct ApprovalProposal {
 };
 
 ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings, const HolidayRequest& request);
+/// The same with the look-up lists read already (Approve All reads them once).
+ApprovalProposal proposeApproval(data::TdmMain& dmMain, const HolidaySettings& settings, const HolidayRequest& request,
+                                 const ApprovalLookups& lookups);
 
 /// A typed duration: nothing when it is not a number.
 std::optional<double> parseDays(const std::string& text);

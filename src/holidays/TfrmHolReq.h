@@ -24,6 +24,7 @@ class Region;
 
 namespace zorv::holidays {
 
+struct ApprovalLookups;
 struct ApprovalProposal;
 
 /// The holiday request page: an employee's new requests, own list, comments
@@ -115,7 +116,7 @@ private:
     void finishDecision(const DecisionResult& result);
     void cmdReqCancelClick();
     void cmdApproveAllClick();
-    bool approveAutomatically(const ListedRequest& row);
+    bool approveAutomatically(const ListedRequest& row, const ApprovalLookups& lookups);
     void showChosenView();
 
     leave::BookingServices bookingServices();

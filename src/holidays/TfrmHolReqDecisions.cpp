@@ -45,6 +45,8 @@ enum Col {
 };
 
 constexpr const char* kYes = "Yes";
+/// Rows of a list page: a year of a large ward's requests stays quick to show.
+constexpr int kRowsPerPage = 25;
 constexpr const char* kNo = "No";
 
 std::string dateOf(const std::optional<DateTime>& t) { return t ? t->date.format() : std::string(); }
@@ -111,6 +113,7 @@ void TfrmHolReq::buildDecisionGrid(web::Region& parent)
     for (int col : {kEmployeeComment, kSupervisorComment, kHistory})
         grdNew_->column(col).multiline = true;
     grdNew_->setCardsOnNarrow(true);
+    grdNew_->setRowsPerPage(kRowsPerPage);
     grdNew_->cellStyle = [this](int row, int col) {
         return col == kColStatus ? statusStyle(grdNew_->cell(row, col)) : CellStyle{};
     };

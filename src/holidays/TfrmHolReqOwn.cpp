@@ -30,6 +30,7 @@ constexpr const char* kCommentContext = "HolReq-Comment";
 constexpr int kOwnKey = 2;
 constexpr int kOwnDuration = 5;
 constexpr int kOwnHistory = 9;
+constexpr int kOwnRowsPerPage = 50;
 
 const std::vector<std::string> kOwnChoices = {"All Requests",    "New Requests",      "Under Review Requests",
                                               "Denied Requests", "Approved Requests", "Cancelled Requests",
@@ -76,6 +77,7 @@ void TfrmHolReq::buildOwnGrid(web::Region& parent)
     for (int col = kOwnHistory; col < grdApprove_->columnCount(); ++col)
         grdApprove_->column(col).multiline = true;
     grdApprove_->setCardsOnNarrow(true);
+    grdApprove_->setRowsPerPage(kOwnRowsPerPage);
     grdApprove_->cellStyle = [this](int row, int col) {
         return col == kOwnStatus ? statusStyle(grdApprove_->cell(row, col)) : CellStyle{};
     };

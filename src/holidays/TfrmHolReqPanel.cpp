@@ -299,10 +299,10 @@ void TfrmHolReq::cmdReqCancelClick()
     showChosenView();
 }
 
-bool TfrmHolReq::approveAutomatically(const ListedRequest& row)
+bool TfrmHolReq::approveAutomatically(const ListedRequest& row, const ApprovalLookups& lookups)
 {
     session::TUserSession& u = user();
-    const ApprovalProposal p = proposeApproval(*u.dmMain, settings_, row.request);
+    const ApprovalProposal p = proposeApproval(*u.dmMain, settings_, row.request, lookups);
     if (p.category.categoryIndex < 0) {
         logError(kApproveAllContext, "request " + std::to_string(row.request.key) + ": no category to book");
         return false;
@@ -332,6 +332,7 @@ void TfrmHolReq::cmdApproveAllClick()
         return;
     }
     session::TUserSession& u = user();
+    const ApprovalLookups lookups = ApprovalLookups::read(*u.dmMain);
     int tried = 0;
     for (int row = grdNew_->rowCount() - 1; row >= 0 && tried < kApproveAllRows; --row, ++tried) {
         const ListedRequest* listed = listedRow(row);
@@ -339,7 +340,7 @@ void TfrmHolReq::cmdApproveAllClick()
             !session::holds(u, session::ActionRight::employee(listed->request.staffNo)))
             continue;
         try {
-            approveAutomatically(*listed);
+            approveAutomatically(*listed, lookups);
         } catch (const std::exception& e) {
             logError(kApproveAllContext, "request " + std::to_string(listed->request.key) + ": " + e.what());
         }

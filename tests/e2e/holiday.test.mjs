@@ -79,6 +79,9 @@ export const tests = [
       await openHolidays(supervisor);
       await clickAndLoad(supervisor, await tool(supervisor, 'imgMaint'));
       assert.equal(await rowWith(supervisor, 'grdNew', '1002').count(), 0, 'never the own requests');
+      // The newest request is on the last page of the list.
+      const last = supervisor.locator('#grdNew').getByRole('button', { name: 'Last page' });
+      if (await last.count() && await last.isEnabled()) await clickAndLoad(supervisor, last);
       const request = rowWith(supervisor, 'grdNew', '1005', day);
       await clickAndLoad(supervisor, request.getByRole('button', { name: 'Approve' }));
       assert.equal(await supervisor.locator('#cboHolCat option:checked').innerText(), 'Annual Leave');
