@@ -6,13 +6,13 @@
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
+#include "data/TdmGlobal.h"
 #include "data/TdmMain.h"
 #include "holidays/ApprovalProposal.h"
 #include "holidays/FieldRow.h"
 #include "log/ErrorLog.h"
 #include "pagekit/BookingHooks.h"
 #include "session/ActionRights.h"
-#include "data/TdmGlobal.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
@@ -246,8 +246,7 @@ void TfrmHolReq::cmdReqSubmitClick()
             return;
     }
     try {
-        finishDecision(
-            ApplyHolidayDecision(*u.dmMain, decision, bookingServices()));
+        finishDecision(ApplyHolidayDecision(*u.dmMain, decision, bookingServices()));
     } catch (const std::exception& e) {
         session().showMessage("The decision was not saved (error " + logErrorForUser(kDecisionContext, e.what()) +
                               ").");

@@ -114,8 +114,8 @@ TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
     openHolidays("employee", "1005");
     auto& page = *driver_->pageAs<TfrmHolReq>();
     // A view-self-only user is offered no decisions: their controls take no events.
-    for (const char* event : {"imgMaint:click", "cmdApproveAll:click", "cmdView:click", "cmdReqSubmit:click",
-                              "grdNew:button:0:0"}) {
+    for (const char* event :
+         {"imgMaint:click", "cmdApproveAll:click", "cmdView:click", "cmdReqSubmit:click", "grdNew:button:0:0"}) {
         driver_->pages().post(event);
         EXPECT_FALSE(page.find("regApprove")->visible()) << event;
         EXPECT_FALSE(page.find("regDeny")->visible()) << event;
