@@ -20,6 +20,7 @@
 #include "web/controls/Grid.h"
 #include "web/controls/Memo.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace zorv::holidays {
@@ -118,8 +119,13 @@ void TfrmHolReq::ShowOwnRequests()
             ownRows_.push_back(std::move(r));
     if (ownRows_.empty())
         return;
-    const ListDurations durations =
-        ListDurations::read(*u.dmMain, ownStaff(u.StaffNo), ownRows_.front().start.date, DateTime::now().date);
+    Date first = ownRows_.front().start.date;
+    Date last = ownRows_.front().end.date;
+    for (const HolidayRequest& r : ownRows_) {
+        first = std::min(first, r.start.date);
+        last = std::max(last, r.end.date);
+    }
+    const ListDurations durations = ListDurations::read(*u.dmMain, ownStaff(u.StaffNo), first, last);
     for (const HolidayRequest& r : ownRows_) {
         addOwnRow(r);
         const double length = durations.duration(r.staffNo, durations.unitOf(r.staffNo), r.start.date, r.end.date);

@@ -112,7 +112,7 @@ void addHolidayRequest(RecordContext& c, const Employee& e, const Request& r)
 /// A future request of days working days, weeksAhead weeks from now.
 Request futureRequest(RecordContext& c, int weeksAhead, int days, std::string_view status)
 {
-    const Date start = workingDayFrom(c.calendar, mondayOf(c.calendar.today()).addDays(7 * weeksAhead));
+    const Date start = workingDayFrom(c.calendar, mondayOf(c.calendar.today()).addDays(7LL * weeksAhead));
     Date end = start;
     int counted = 1;
     while (counted < days) {
