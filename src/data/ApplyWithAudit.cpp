@@ -18,7 +18,8 @@ void applyInTransaction(db::Connection& connection, const SavePlan& plan)
     for (Dataset* d : plan.datasets)
         d->applyUpdates(transaction);
     for (const TransactionStep& step : plan.steps)
-        transaction.execute(step.sql, step.params);
+        if (transaction.execute(step.sql, step.params) == 0 && step.mustChangeRow)
+            throw StepChangedNothing("The row was changed by another user.");
     transaction.commit();
 }
 

@@ -27,6 +27,16 @@ struct TransactionStep {
     std::string auditText;
     /// The employee the audit line is about.
     std::string staffNo;
+    /// A conditional update that must change at least one row: when it
+    /// changes none, the save is rolled back with StepChangedNothing.
+    bool mustChangeRow = false;
+};
+
+/// Raised by runSave when a step marked mustChangeRow changed no row (the
+/// row was changed or removed by someone else meanwhile); nothing is saved.
+class StepChangedNothing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 /// Everything one save writes, in one transaction: the pending changes of

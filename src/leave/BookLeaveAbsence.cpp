@@ -168,6 +168,12 @@ BookingResult book(data::TdmMain& dmMain, const LeaveBooking& booking, const Boo
     const StagedDropped staged(plan, absence);
     if (services.careerEntries)
         services.careerEntries(absence, plan);
+    for (data::TransactionStep step : services.steps) {
+        for (db::Value& value : step.params)
+            if (value.kind() == db::ValueKind::Text && value.asString() == kBookedAbsenceKey)
+                value = db::Value(key);
+        plan.steps.push_back(std::move(step));
+    }
     try {
         data::runSave(employeeConnection(dmMain), plan, dmMain.wcLogFile);
     } catch (const std::exception& e) {
@@ -183,7 +189,8 @@ BookingResult book(data::TdmMain& dmMain, const LeaveBooking& booking, const Boo
     return result;
 }
 
-RemovalResult remove(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey)
+RemovalResult remove(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey,
+                     const std::vector<data::TransactionStep>& steps)
 {
     RemovalResult result;
     Dataset& absence = dmMain.dataset(kAbsenceDataset);
@@ -195,7 +202,7 @@ RemovalResult remove(data::TdmMain& dmMain, const std::string& staffNo, int abse
     }
     absence.deleteRecord();
     try {
-        data::ApplyWithAudit(employeeConnection(dmMain), {&absence}, dmMain.wcLogFile);
+        data::runSave(employeeConnection(dmMain), data::SavePlan{{&absence}, steps, {}}, dmMain.wcLogFile);
     } catch (const std::exception& e) {
         if (absence.updatesPending())
             throw;
@@ -213,6 +220,11 @@ BookingResult BookLeaveAbsence(data::TdmMain& dmMain, const LeaveBooking& bookin
 {
     try {
         return book(dmMain, booking, services);
+    } catch (const data::StepChangedNothing& e) {
+        BookingResult result;
+        result.failure = e.what();
+        result.stepChangedNothing = true;
+        return result;
     } catch (const std::exception& e) {
         logError(kBookContext, booking.staffNo + ": " + e.what());
         BookingResult result;
@@ -223,8 +235,19 @@ BookingResult BookLeaveAbsence(data::TdmMain& dmMain, const LeaveBooking& bookin
 
 RemovalResult RemoveLeaveAbsence(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey) noexcept
 {
+    return RemoveLeaveAbsence(dmMain, staffNo, absenceKey, {});
+}
+
+RemovalResult RemoveLeaveAbsence(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey,
+                                 const std::vector<data::TransactionStep>& steps) noexcept
+{
     try {
-        return remove(dmMain, staffNo, absenceKey);
+        return remove(dmMain, staffNo, absenceKey, steps);
+    } catch (const data::StepChangedNothing& e) {
+        RemovalResult result;
+        result.failure = e.what();
+        result.stepChangedNothing = true;
+        return result;
     } catch (const std::exception& e) {
         logError(kRemoveContext, staffNo + ": " + e.what());
         RemovalResult result;

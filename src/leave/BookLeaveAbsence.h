@@ -3,6 +3,8 @@
 #include "common/DateTime.h"
 #include "leave/LeaveBalance.h"
 
+#include "data/ApplyWithAudit.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,6 @@ namespace zorv::data {
 class Dataset;
 class TdmGlobal;
 class TdmMain;
-struct SavePlan;
 } // namespace zorv::data
 
 namespace zorv::leave {
@@ -43,12 +44,21 @@ struct BookingServices {
     std::function<void(data::Dataset& absence, data::SavePlan& plan)> careerEntries = {};
     /// The session's global module: needed when the booking goes to the time system.
     data::TdmGlobal* dmGlobal = nullptr;
+    /// Other writes that stand or fall with the absence row (the decision on
+    /// the request it books): run in the same transaction after the row. A
+    /// step's {absenceKey} marker, as a parameter value, is replaced by the
+    /// new row's IKEY.
+    std::vector<data::TransactionStep> steps = {};
 };
+
+/// The parameter value a booking step uses for the key of the booked row.
+inline constexpr const char* kBookedAbsenceKey = "{absenceKey}";
 
 struct BookingResult {
     bool booked = false;  ///< the Absence row is committed
     int absenceKey = 0;   ///< its IKEY, when booked
     std::string failure;  ///< why nothing was booked (empty when a check's message was shown)
+    bool stepChangedNothing = false;   ///< nothing was booked: a mustChangeRow step found its row changed
     std::vector<std::string> warnings; ///< steps after the commit that failed (also in the error log)
     BalanceResult balance; ///< the balance recomputed after the booking
 };
@@ -67,6 +77,7 @@ BookingResult BookLeaveAbsence(data::TdmMain& dmMain, const LeaveBooking& bookin
 struct RemovalResult {
     bool removed = false;
     std::string failure;
+    bool stepChangedNothing = false; ///< nothing was removed: a mustChangeRow step found its row changed
     BalanceResult balance;
 };
 
@@ -74,5 +85,10 @@ struct RemovalResult {
 /// recomputes the balance; removed is false when there is no such row or the
 /// delete fails. Never throws.
 RemovalResult RemoveLeaveAbsence(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey) noexcept;
+/// The same, with steps committed in the delete's transaction (a delete that
+/// fails or a step marked mustChangeRow that changes nothing leaves both the
+/// absence and the steps' rows as they were).
+RemovalResult RemoveLeaveAbsence(data::TdmMain& dmMain, const std::string& staffNo, int absenceKey,
+                                 const std::vector<data::TransactionStep>& steps) noexcept;
 
 } // namespace zorv::leave

@@ -16,6 +16,8 @@
 #include "server/Startup.h"
 #include "server/ServerTimers.h"
 #include "session/TUserSession.h"
+#include "holidays/TfrmHolReq.h"
+#include "holidays/TfrmPrintHol.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
@@ -52,6 +54,8 @@ void registerPages(web::PageRegistry& pages)
     clock::registerClockPages(pages);
     pages.add<timepages::TfrmEmpWork>("TfrmEmpWork");
     pages.add<timepages::TfrmEmpWorkBreak>("TfrmEmpWorkBreak");
+    pages.add<holidays::TfrmHolReq>("TfrmHolReq");
+    pages.add<holidays::TfrmPrintHol>("TfrmPrintHol");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif

@@ -3,6 +3,7 @@
 #include "tools/DemoClock.h"
 #include "tools/DemoEngine.h"
 #include "tools/DemoHours.h"
+#include "tools/DemoHolidays.h"
 #include "tools/DemoLeave.h"
 #include "tools/DemoMail.h"
 #include "tools/DemoNchd.h"
@@ -78,6 +79,7 @@ void addSite(const Site& site, const DemoCalendar& calendar, Random& random, Key
             addTimesheets(context, e, spans);
     }
     addSiteRecords(context, site, logins);
+    addDemoHolidays(context, site);
     addEngineWeeks(context, site, absences);
     addDoctorClaims(site, absences, calendar, random, keys, content.web);
 }
@@ -238,6 +240,7 @@ BuildResult buildDemo(const DemoOptions& options)
     result.rows = createDatabases(options.home, databases);
     result.databases = static_cast<int>(databases.size());
     writeIniFiles(options.home, plan);
+    applyDemoHolidaySettings(options.home);
     addDemoMail(options.home);
     addDemoClock(options.home, content.sites.front(), calendar);
     writeAttachments(options.home, content);

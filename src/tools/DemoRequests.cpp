@@ -98,22 +98,21 @@ struct Request {
 
 void addHolidayRequest(RecordContext& c, const Employee& e, const Request& r)
 {
-    const bool decided = r.status != "Pending";
+    const bool decided = r.status != "New Request";
     const Date decidedOn = r.requested.addDays(2);
     holidayRequests(c.db).add(
         {e.staffNo, c.keys.next(), dateValue(r.start), dateValue(r.end), money(r.days),
-         r.status == "Pending" ? "Family holiday" : "", dateValue(r.start.addDays(-7)), std::string(r.status),
+         r.status == "New Request" ? "Family holiday" : "", dateValue(r.start.addDays(-7)), std::string(r.status),
          decided ? dateValue(decidedOn) : db::Value(), decided ? std::string(approverLogin(e)) : std::string(),
          r.status == "Denied" ? db::Value("Too many staff away that week") : db::Value(), r.absenceKey,
-         dateValue(r.requested),
-         decided ? db::Value(std::string(r.status) + " on " + decidedOn.format()) : db::Value(),
-         dateValue(r.requested), "FALSE", "Annual Leave", "TRUE", "FALSE"});
+         dateValue(r.requested), decided ? db::Value(std::string(r.status) + " on " + decidedOn.format()) : db::Value(),
+         dateValue(r.requested), decided ? "False" : "", "Annual Leave", "True", "False"});
 }
 
 /// A future request of days working days, weeksAhead weeks from now.
 Request futureRequest(RecordContext& c, int weeksAhead, int days, std::string_view status)
 {
-    const Date start = workingDayFrom(c.calendar, mondayOf(c.calendar.today()).addDays(7 * weeksAhead));
+    const Date start = workingDayFrom(c.calendar, mondayOf(c.calendar.today()).addDays(7LL * weeksAhead));
     Date end = start;
     int counted = 1;
     while (counted < days) {
@@ -134,7 +133,7 @@ void addHolidayRequests(RecordContext& c, const Employee& e, const std::vector<A
                                         leave->start.addDays(-21), lastLeaveKey});
     }
     if (showcase || c.random.chance(35))
-        addHolidayRequest(c, e, futureRequest(c, c.random.between(2, 10), c.random.between(1, 5), "Pending"));
+        addHolidayRequest(c, e, futureRequest(c, c.random.between(2, 10), c.random.between(1, 5), "New Request"));
     if (showcase || c.random.chance(15))
         addHolidayRequest(c, e, futureRequest(c, c.random.between(11, 20), kWeekDays, "Approved"));
     if (c.random.chance(5))

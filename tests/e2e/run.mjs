@@ -14,6 +14,7 @@ import { chromium } from 'playwright-core';
 
 import { AxeChecker, kAxeWindows, Server } from './harness.mjs';
 import * as datesSuite from './dates.test.mjs';
+import * as holidaySuite from './holiday.test.mjs';
 import * as httpSuite from './http.test.mjs';
 import * as loginSuite from './login.test.mjs';
 import * as mainPageSuite from './mainpage.test.mjs';
@@ -45,7 +46,7 @@ const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
 const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, clockSuite, httpSuite, gridSuite, cycleSuite, datesSuite,
-  hoursSuite];
+  hoursSuite, holidaySuite];
 let passed = 0;
 let failed = 0;
 

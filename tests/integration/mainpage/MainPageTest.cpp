@@ -598,13 +598,15 @@ TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
                 return line;
         return std::string();
     };
-    const char* tabs[] = {"imgBrowse", "imgMaint", "imgHoliday", "imgTrnReq", "cmdAdmin"};
+    // The holiday request page is on this server (its tab shows); the others are not yet.
+    const char* tabs[] = {"imgBrowse", "imgMaint", "imgTrnReq", "cmdAdmin"};
 
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     for (const char* tab : tabs)
         EXPECT_FALSE(mainPage().find(tab)->visible()) << tab << " opens a page this server lacks";
     EXPECT_EQ(timePanel(), "Time Report: Emp. Week(-3)") << "of the time pages only the hours page is built";
-    driver_->post("imgHoliday:click");
+    EXPECT_TRUE(mainPage().find("imgHoliday")->visible());
+    driver_->post("imgTrnReq:click");
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr) << "a hidden tab takes no click";
 
     registerStandIns({"TfrmHolReq", "TfrmAdmin", "TfrmStatus"});
