@@ -207,9 +207,10 @@ std::vector<const engine::Event*> DemoWeek::arrearsOn(const Date& date) const
 void DemoWeek::storeArrears()
 {
     for (const engine::Event& e : arrears_) {
-        c_.db.table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
-                                "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
-                                "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
+        c_.db
+            .table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
+                               "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
+                               "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
             .add({e_.staffNo, e.key, dateValue(e.date), dateValue(e.weekDate), e.dayName, timeOfDay(e.start),
                   timeOfDay(e.end), stored(e.minutes), e.name, e.eventClass, e.code, e.area, e.payCode, e.paidText,
                   e.breakText, e.holidayText, engine::formatHhmm(e.start), engine::formatHhmm(e.end), "TRUE"});
@@ -230,13 +231,14 @@ void DemoWeek::storeExceptions()
 {
     for (const engine::rules::DateExceptions& day : exceptions_) {
         for (const engine::rules::WorkTimeException& e : day.exceptions) {
-            c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION",
-                                    "TEVENTSTART", "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT",
-                                    "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
+            c_.db
+                .table("TEMPEXC",
+                       {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION", "TEVENTSTART", "TEVENTEND",
+                        "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT", "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
                 .add({e_.staffNo, c_.keys.next(), std::string(e.type), std::string(e.event), std::string(e.eventClass),
-                      std::string(e.description), timeOfDay(e.start),
-                      timeOfDay(e.end), timeOfDay(e.shouldStart), timeOfDay(e.shouldEnd), dateValue(e.date),
-                      dateValue(rows_.header.date), "False", engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
+                      std::string(e.description), timeOfDay(e.start), timeOfDay(e.end), timeOfDay(e.shouldStart),
+                      timeOfDay(e.shouldEnd), dateValue(e.date), dateValue(rows_.header.date), "False",
+                      engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
         }
     }
 }
