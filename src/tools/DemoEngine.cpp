@@ -344,18 +344,24 @@ private:
         rows.addArrears(monday.addDays(kWednesday), plan.end, plan.end + 60, "Overtime (arrears)");
     }
 
+    /// A day of leave or a public holiday: one event of the day's expected minutes.
+    static void addLeave(DemoWeek& rows, const Date& date, const TemplateDayRows& plan, const AbsenceSpan* absence,
+                         bool publicHoliday)
+    {
+        const bool annual = publicHoliday || absence->annualLeave;
+        const int start = plan.events.front().start;
+        rows.addEvent(date, start, start + plan.expectedMinutes(),
+                      publicHoliday ? "Public Holiday" : std::string(absence->category), annual ? "Holiday" : "Absence",
+                      annual ? 3 : 4, annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
+    }
+
     void addDay(DemoWeek& rows, const Date& date, const TemplateDayRows& plan)
     {
         if (plan.events.empty())
             return;
         const bool publicHoliday = c_.calendar.isPublicHoliday(date);
         if (const AbsenceSpan* absence = absenceOn(absences_, date); absence || publicHoliday) {
-            const bool annual = publicHoliday || absence->annualLeave;
-            const int start = plan.events.front().start;
-            rows.addEvent(date, start, start + plan.expectedMinutes(),
-                          publicHoliday ? "Public Holiday" : std::string(absence->category),
-                          annual ? "Holiday" : "Absence", annual ? 3 : 4,
-                          annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
+            addLeave(rows, date, plan, absence, publicHoliday);
             return;
         }
         std::vector<TemplateEvent> events = plan.events;
@@ -396,7 +402,7 @@ void addEngineWeeks(RecordContext& c, const Site& site,
         WeekWriter writer(c, e, it == absences.end() ? kNone : it->second, random);
         writer.setArrearsWeek(first.addDays(kDaysPerWeek));
         for (int w = 0; w < kWeeks; ++w) {
-            const Date monday = first.addDays(w * kDaysPerWeek);
+            const Date monday = first.addDays(static_cast<long long>(w) * kDaysPerWeek);
             writer.write(monday, weekTemplateOn(cycle, c.calendar.year(), monday));
         }
     }
