@@ -39,8 +39,8 @@ WeekRows ruleWeek()
         r.dayName = std::string(dayNameOf(r.date));
         w.days.push_back(r);
     }
-    const std::pair<TimeOfDay, TimeOfDay> pieces[] = {{at(8, 10), at(12, 30)}, {at(12, 30), at(12, 50)},
-                                                      {at(12, 50), at(17)}, {at(17), at(19, 30)}};
+    const std::pair<TimeOfDay, TimeOfDay> pieces[] = {
+        {at(8, 10), at(12, 30)}, {at(12, 30), at(12, 50)}, {at(12, 50), at(17)}, {at(17), at(19, 30)}};
     for (int d = 0; d < 2; ++d) {
         for (std::size_t i = 0; i < 4; ++i) {
             Event e;
@@ -79,8 +79,8 @@ void BM_RulesCore(benchmark::State& state)
     const std::vector<rules::CompanyRule> rules = companyRules();
     TemplateWeek office{"Office", {}};
     for (int d = 0; d < 5; ++d)
-        office.days.push_back({std::string(dayNameOf(kMonday.addDays(d))), "08:00", "16:30", at(8), at(16, 30),
-                               Minutes(480)});
+        office.days.push_back(
+            {std::string(dayNameOf(kMonday.addDays(d))), "08:00", "16:30", at(8), at(16, 30), Minutes(480)});
     rules::DayInputs in;
     in.previousDayLastEnd = at(21);
     in.day = {kMonday, &week, &week.days[0], &office, {}};
@@ -110,8 +110,8 @@ struct DemoRequest {
     }
     EngineContext context()
     {
-        return EngineContext{work, employee, global, log, "bench", "Hospital", bench::demoToday(),
-                             EngineSettings::read(), {}};
+        return EngineContext{
+            work, employee, global, log, "bench", "Hospital", bench::demoToday(), EngineSettings::read(), {}};
     }
     std::vector<std::string> staffWithWeeks()
     {
@@ -141,9 +141,9 @@ void recalculateWeeks(benchmark::State& state, bool withRules)
     long long rows = 0;
     for (auto _ : state) {
         for (const std::string& staffNo : staff) {
-            const RecalculationResult r = withRules ? RecalculateDays(c, staffNo, first, first.addDays(kDays - 1))
-                                                    : RecalculateDaysWithoutRules(c, staffNo, first,
-                                                                                  first.addDays(kDays - 1));
+            const RecalculationResult r =
+                withRules ? RecalculateDays(c, staffNo, first, first.addDays(kDays - 1))
+                          : RecalculateDaysWithoutRules(c, staffNo, first, first.addDays(kDays - 1));
             days += r.daysCalculated;
             rows += r.rowsWritten;
         }
@@ -172,9 +172,8 @@ void BM_BookTwoWeekHoliday(benchmark::State& state)
     std::string errors;
     for (auto _ : state) {
         const std::string& staffNo = staff[next++ % staff.size()];
-        const AbsenceBookingResult r =
-            BookAbsence(c, {staffNo, "", first, first}, true, 1, "Annual Leave", "True",
-                        DateTime{first.addDays(13), 0, 0, 0}, DateTime{first, 0, 0, 0});
+        const AbsenceBookingResult r = BookAbsence(c, {staffNo, "", first, first}, true, 1, "Annual Leave", "True",
+                                                   DateTime{first.addDays(13), 0, 0, 0}, DateTime{first, 0, 0, 0});
         if (!r.errorText.empty())
             errors = r.errorText;
     }

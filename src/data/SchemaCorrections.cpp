@@ -36,10 +36,16 @@ constexpr long kNoPrivilegeForOperation = 335545094L;
 /// The tables read by staff number on every page and every day calculated,
 /// each with the name of its index on upper(STAFFNO).
 constexpr std::pair<const char*, const char*> kStaffIndexes[] = {
-    {"TEMPHRS", "IX_UPPER_STAFFNO_TEMPHRS"},   {"TEMPWORK", "IX_UPPER_STAFFNO_TEMPWORK"},
-    {"TTPLWEEK", "IX_UPPER_STAFFNO_TTPLWEEK"}, {"TWEEKTPL", "IX_UPPER_STAFFNO_TWEEKTPL"},
-    {"TEMPSP", "IX_UPPER_STAFFNO_TEMPSP"},     {"MASTER", "IX_UPPER_STAFFNO_MASTER"},
+    {"TEMPHRS", "IX_UPPER_STAFFNO_TEMPHRS"},
+    {"TEMPWORK", "IX_UPPER_STAFFNO_TEMPWORK"},
+    {"TTPLWEEK", "IX_UPPER_STAFFNO_TTPLWEEK"},
+    {"TWEEKTPL", "IX_UPPER_STAFFNO_TWEEKTPL"},
+    {"TEMPSP", "IX_UPPER_STAFFNO_TEMPSP"},
+    {"MASTER", "IX_UPPER_STAFFNO_MASTER"},
     {"ABSENCE", "IX_UPPER_STAFFNO_ABSENCE"},
+    // Read by every recalculation for the working-time rules.
+    {"TEMPEXC", "IX_UPPER_STAFFNO_TEMPEXC"},
+    {"TEMPARR", "IX_UPPER_STAFFNO_TEMPARR"},
 };
 
 /// An index expression as stored, without blanks and enclosing parentheses,

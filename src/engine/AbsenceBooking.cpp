@@ -75,7 +75,8 @@ std::optional<std::string> masterValue(EngineContext& c, const std::string& staf
 void readMasterOverrides(EngineContext& c, BookingValues& values, const std::string& staffNo)
 {
     if (const auto job = masterValue(c, staffNo, c.settings.payCodeColumn)) {
-        const db::ResultSet rows = c.global.query("select apaycode from tpaycode where upper(adesc) = upper(?)", {*job});
+        const db::ResultSet rows =
+            c.global.query("select apaycode from tpaycode where upper(adesc) = upper(?)", {*job});
         if (!rows.empty())
             values.masterPayCode = rows[0][0].asString();
     }
@@ -114,8 +115,7 @@ std::vector<TemplateEvent> templateEventsOf(EngineContext& c, const std::string&
 /// audited transaction.
 class DayRows {
 public:
-    DayRows(EngineContext& c, const std::string& staffNo, const Date& weekStart, const std::string& dayName)
-        : c_(c)
+    DayRows(EngineContext& c, const std::string& staffNo, const Date& weekStart, const std::string& dayName) : c_(c)
     {
         prepare(days_, "TTPLWEEK", staffNo, weekStart);
         events_.setParam("Day", dayName);
@@ -187,9 +187,13 @@ public:
         days_.setField("AEND", t ? db::Value(t->end) : db::Value(formatHhmm(row.end)));
         days_.setField("TSTART", detail::timeValue(row.start));
         days_.setField("TEND", detail::timeValue(row.end));
-        const std::pair<const char*, Minutes> figures[] = {
-            {"IHOURS", row.hours}, {"NOT1", row.ot1}, {"NOT2", row.ot2}, {"NOT3", row.ot3},
-            {"IHOLIDAY", row.holiday}, {"IACTUALHOURS", row.actualHours}, {"NMORNINGOT", row.morningOt}};
+        const std::pair<const char*, Minutes> figures[] = {{"IHOURS", row.hours},
+                                                           {"NOT1", row.ot1},
+                                                           {"NOT2", row.ot2},
+                                                           {"NOT3", row.ot3},
+                                                           {"IHOLIDAY", row.holiday},
+                                                           {"IACTUALHOURS", row.actualHours},
+                                                           {"NMORNINGOT", row.morningOt}};
         for (const auto& [column, value] : figures)
             days_.setField(column, value.count());
         days_.post();
@@ -203,7 +207,8 @@ private:
     {
         d.setModuleName("dmWork");
         d.setUpdateTable(table, {"STAFFNO", "IKEY"});
-        d.onUpdateRecord = data::auditChangesTo(c_.log, [user = c_.user] { return user; }, kAuditSource);
+        d.onUpdateRecord = data::auditChangesTo(
+            c_.log, [user = c_.user] { return user; }, kAuditSource);
         d.setParam("EmpNo", staffNo);
         d.setParam("Week", detail::dateValue(weekStart));
         d.open(c_.employee);
@@ -235,8 +240,8 @@ private:
     }
 
     EngineContext& c_;
-    data::Dataset days_{"qryEmpWeek", data::withStaffMatch("SELECT * From ttplWeek where {staff} and dWeekDate = :Week",
-                                                           ":EmpNo")};
+    data::Dataset days_{"qryEmpWeek",
+                        data::withStaffMatch("SELECT * From ttplWeek where {staff} and dWeekDate = :Week", ":EmpNo")};
     data::Dataset events_{"qryDayEvents",
                           data::withStaffMatch("SELECT * From TempHrs where {staff} and dweekdate = :Week and "
                                                "upper(adayofweek) = upper(:Day) order by TeventTimestart",
@@ -276,8 +281,8 @@ std::string bookingTemplate(EngineContext& c, const std::string& staffNo, const 
 
 /// Books the days of start … end in order; stops at the first day that
 /// fails. Returns the last date attempted.
-Date bookDays(EngineContext& c, const std::string& staffNo, const BookingValues& values, bool fill,
-              const DateTime& end, const DateTime& start, AbsenceBookingResult& result)
+Date bookDays(EngineContext& c, const std::string& staffNo, const BookingValues& values, bool fill, const DateTime& end,
+              const DateTime& start, AbsenceBookingResult& result)
 {
     Date date = start.date;
     for (; date <= end.date; date = date.addDays(1)) {

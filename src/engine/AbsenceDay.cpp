@@ -38,14 +38,10 @@ std::optional<AbsenceKindFlags> absenceKindFlags(int kind)
 {
     switch (kind) {
     case 0:
-    case 1:
-        return AbsenceKindFlags{"True", false};
-    case 2:
-        return AbsenceKindFlags{"TRUE", false};
-    case 3:
-        return AbsenceKindFlags{"FALSE", true};
-    default:
-        return std::nullopt;
+    case 1: return AbsenceKindFlags{"True", false};
+    case 2: return AbsenceKindFlags{"TRUE", false};
+    case 3: return AbsenceKindFlags{"FALSE", true};
+    default: return std::nullopt;
     }
 }
 

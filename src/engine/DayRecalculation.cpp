@@ -95,8 +95,8 @@ public:
         if (!row)
             return nullptr;
         const detail::WorkSettings settings = settings_ ? *settings_ : detail::WorkSettings{};
-        std::string name = detail::weekTemplateOn(row->templateName, readCycle(), settings,
-                                                  c_.settings.defaultTemplate, c_.settings.legacyWeekStart, date);
+        std::string name = detail::weekTemplateOn(row->templateName, readCycle(), settings, c_.settings.defaultTemplate,
+                                                  c_.settings.legacyWeekStart, date);
         if (name.empty())
             name = recalculatedTemplate;
         return trim(name).empty() ? nullptr : &templateWeek(name);
@@ -549,8 +549,8 @@ bool readWeeks(EngineContext& c, RunReferences& references, RecalculationResult&
             stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, *oneDaysStart,
                                                            std::max(*oneDaysStart, to.addDays(1)), dayBefore));
         else
-            stored.push_back(std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1),
-                                                           dayBefore));
+            stored.push_back(
+                std::make_unique<StoredWeeks>(c, staffNo, from.addDays(1 - kDaysPerWeek), to.addDays(1), dayBefore));
     } catch (const std::exception& e) {
         runError(result, staffNo, from, to, e.what());
         return false;
@@ -567,7 +567,8 @@ public:
     /// it (nothing: it is read). Arrears count only for the break rules.
     RuleRun(EngineContext& c, const std::string& staffNo, const Date& from, const Date& to,
             std::optional<TimeOfDay> dayBeforeEnd)
-        : from_(from), firstPreviousEnd_(dayBeforeEnd ? *dayBeforeEnd : detail::readLastEnd(c, staffNo, from.addDays(-1))),
+        : from_(from),
+          firstPreviousEnd_(dayBeforeEnd ? *dayBeforeEnd : detail::readLastEnd(c, staffNo, from.addDays(-1))),
           exceptions_(c, staffNo, from, to.addDays(1))
     {
         if (c.settings.checkWorkTimeCalcs)

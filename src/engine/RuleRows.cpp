@@ -38,10 +38,10 @@ std::vector<rules::CompanyRule> readCompanyRules(db::Connection& work, const std
     std::vector<rules::CompanyRule> out;
     if (trim(scheme).empty())
         return out;
-    const db::ResultSet rows = work.query(
-        "select aday, irule, blength, lholiday, dtime1, dtime2, adesc, apaycode from toverexp "
-        "where upper(ascheme) = upper(?)",
-        {trim(scheme)});
+    const db::ResultSet rows =
+        work.query("select aday, irule, blength, lholiday, dtime1, dtime2, adesc, apaycode from toverexp "
+                   "where upper(ascheme) = upper(?)",
+                   {trim(scheme)});
     for (const db::Row& r : rows) {
         rules::CompanyRule rule;
         rule.day = toUpper(trim(r[0].asString()));
@@ -82,9 +82,9 @@ std::map<long long, std::vector<Event>> readArrears(EngineContext& c, const std:
 
 TimeOfDay readLastEnd(EngineContext& c, const std::string& staffNo, const Date& date)
 {
-    const db::ResultSet rows = queryByStaff(
-        c.employee, "select teventtimestart, teventtimeend from temphrs where {staff} and devent = ?", staffNo,
-        {dateValue(date)});
+    const db::ResultSet rows =
+        queryByStaff(c.employee, "select teventtimestart, teventtimeend from temphrs where {staff} and devent = ?",
+                     staffNo, {dateValue(date)});
     std::vector<rules::Span> spans;
     for (const db::Row& r : rows) {
         Event e;
@@ -95,15 +95,15 @@ TimeOfDay readLastEnd(EngineContext& c, const std::string& staffNo, const Date& 
     return rules::PreviousDayLastEnd(spans);
 }
 
-StoredExceptions::StoredExceptions(EngineContext& c, const std::string& staffNo, const Date& first,
-                                   const Date& last)
+StoredExceptions::StoredExceptions(EngineContext& c, const std::string& staffNo, const Date& first, const Date& last)
     : c_(c), staffNo_(staffNo)
 {
-    rows_.setSql(data::withStaffMatch("SELECT * From TempExc where {staff} and dEvent >= :First and dEvent <= :Last",
-                                      ":EmpNo"));
+    rows_.setSql(
+        data::withStaffMatch("SELECT * From TempExc where {staff} and dEvent >= :First and dEvent <= :Last", ":EmpNo"));
     rows_.setModuleName("dmEmpDts");
     rows_.setUpdateTable("TEMPEXC", {"STAFFNO", "IKEY"});
-    rows_.onUpdateRecord = data::auditChangesTo(c.log, [user = c.user] { return user; }, kAuditSource);
+    rows_.onUpdateRecord = data::auditChangesTo(
+        c.log, [user = c.user] { return user; }, kAuditSource);
     rows_.setParam("EmpNo", staffNo);
     rows_.setParam("First", dateValue(first));
     rows_.setParam("Last", dateValue(last));

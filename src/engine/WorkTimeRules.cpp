@@ -60,8 +60,8 @@ std::string_view cutText(std::string_view text, std::size_t characters)
 
 WorkTimeException breakException(const Date& date, std::string_view message, long long end, long long start)
 {
-    return AddWorkTimeException(kBreakRulesType, "", date, message, " ", TimeOfDay(), TimeOfDay(),
-                                timeOfSeconds(end), timeOfSeconds(start));
+    return AddWorkTimeException(kBreakRulesType, "", date, message, " ", TimeOfDay(), TimeOfDay(), timeOfSeconds(end),
+                                timeOfSeconds(start));
 }
 
 /// The break rules' walk over a day's spans (see CheckBreakRules).
@@ -159,8 +159,7 @@ long long workedInWindow(const std::vector<WorkingEvent>& events, const CompanyR
 
 /// Rule 5: the seconds not worked inside [q, r]; gaps between events count
 /// whole. events are in start order and not empty.
-long long notWorkedInWindow(const std::vector<WorkingEvent>& events, const CompanyRule& rule, long long q,
-                            long long r)
+long long notWorkedInWindow(const std::vector<WorkingEvent>& events, const CompanyRule& rule, long long q, long long r)
 {
     long long sum = 0;
     if (events.front().span.start > q)
@@ -309,7 +308,8 @@ void companyRulesOf(const DayInputs& in, const RuleDay& day, int dayIndex, DayRe
     std::vector<WorkingEvent> events = workingEventsOf(*day.week, *day.row);
     DateExceptions& out = result.dates[static_cast<std::size_t>(dayIndex)];
     out.companyRulesRan = true;
-    std::vector<WorkTimeException> found = CheckCompanyWorkTimeRules(*day.row, *day.dayTemplate, *in.companyRules, events);
+    std::vector<WorkTimeException> found =
+        CheckCompanyWorkTimeRules(*day.row, *day.dayTemplate, *in.companyRules, events);
     std::move(found.begin(), found.end(), std::back_inserter(out.exceptions));
     for (const WorkingEvent& w : events) {
         // Spans are within the day: the event's whole days in front come back.
@@ -335,10 +335,11 @@ bool sameException(const WorkTimeException& a, const WorkTimeException& b)
 }
 
 WorkTimeException AddWorkTimeException(std::string_view type, std::string_view event, const Date& date,
-                                       std::string_view description, std::string_view eventClass,
-                                       TimeOfDay shouldEnd, TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start)
+                                       std::string_view description, std::string_view eventClass, TimeOfDay shouldEnd,
+                                       TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start)
 {
-    return {type, event, eventClass, cutText(description, kDescriptionLength), start, end, shouldStart, shouldEnd, date};
+    return {type,        event,     eventClass, cutText(description, kDescriptionLength), start, end,
+            shouldStart, shouldEnd, date};
 }
 
 void sortRules(std::vector<CompanyRule>& rules)

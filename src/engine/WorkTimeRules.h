@@ -44,17 +44,17 @@ bool sameException(const WorkTimeException& a, const WorkTimeException& b);
 /// An exception row as stored: the description cut to 50 characters (never
 /// inside a character). The texts are viewed, not copied.
 WorkTimeException AddWorkTimeException(std::string_view type, std::string_view event, const Date& date,
-                                       std::string_view description, std::string_view eventClass,
-                                       TimeOfDay shouldEnd, TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start);
+                                       std::string_view description, std::string_view eventClass, TimeOfDay shouldEnd,
+                                       TimeOfDay shouldStart, TimeOfDay end, TimeOfDay start);
 
 /// One company rule (a tOverExp row of the employee's scheme).
 struct CompanyRule {
-    std::string day; ///< upper case: a weekday name, "ALL" or "WORK DAYS"
-    int rule = 0;    ///< IRULE, 0 to 8
-    double length = 0; ///< BLENGTH, minutes
-    bool holiday = false; ///< LHOLIDAY: holiday events count as work
-    TimeOfDay time1; ///< DTIME1, to the minute
-    TimeOfDay time2; ///< DTIME2, to the minute
+    std::string day;         ///< upper case: a weekday name, "ALL" or "WORK DAYS"
+    int rule = 0;            ///< IRULE, 0 to 8
+    double length = 0;       ///< BLENGTH, minutes
+    bool holiday = false;    ///< LHOLIDAY: holiday events count as work
+    TimeOfDay time1;         ///< DTIME1, to the minute
+    TimeOfDay time2;         ///< DTIME2, to the minute
     std::string description; ///< ADESC
     std::string payCode;     ///< APAYCODE (rule 6)
 };
@@ -96,7 +96,7 @@ struct DateExceptions {
 
 /// A rule-6 change of a stored event: new times, minutes and pay code.
 struct EventChange {
-    int day = 0; ///< 0: d, 1: d + 1
+    int day = 0;           ///< 0: d, 1: d + 1
     std::size_t index = 0; ///< into that day's week events
     TimeOfDay start;
     TimeOfDay end;

@@ -207,9 +207,10 @@ std::vector<const engine::Event*> DemoWeek::arrearsOn(const Date& date) const
 void DemoWeek::storeArrears()
 {
     for (const engine::Event& e : arrears_) {
-        c_.db.table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
-                                "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
-                                "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
+        c_.db
+            .table("TEMPARR", {"STAFFNO", "IKEY", "DEVENT", "DWEEKDATE", "ADAYOFWEEK", "TEVENTTIMESTART",
+                               "TEVENTTIMEEND", "IEVENTMINS", "AEVENT", "AEVENTCLASS", "ICODE", "IAREA", "APAYCODE",
+                               "LPAID", "LBREAK", "LHOLIDAY", "ASTART", "AEND", "LARREARS"})
             .add({e_.staffNo, e.key, dateValue(e.date), dateValue(e.weekDate), e.dayName, timeOfDay(e.start),
                   timeOfDay(e.end), stored(e.minutes), e.name, e.eventClass, e.code, e.area, e.payCode, e.paidText,
                   e.breakText, e.holidayText, engine::formatHhmm(e.start), engine::formatHhmm(e.end), "TRUE"});
@@ -230,13 +231,14 @@ void DemoWeek::storeExceptions()
 {
     for (const engine::rules::DateExceptions& day : exceptions_) {
         for (const engine::rules::WorkTimeException& e : day.exceptions) {
-            c_.db.table("TEMPEXC", {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION",
-                                    "TEVENTSTART", "TEVENTEND", "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT",
-                                    "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
+            c_.db
+                .table("TEMPEXC",
+                       {"STAFFNO", "IKEY", "ATYPE", "AEVENT", "AEVENTCLASS", "ADESCRIPTION", "TEVENTSTART", "TEVENTEND",
+                        "TEVENTSHOULDSTART", "TEVENTSHOULDEND", "DEVENT", "DWEEKEVENT", "LACTION", "ASTART", "AEND"})
                 .add({e_.staffNo, c_.keys.next(), std::string(e.type), std::string(e.event), std::string(e.eventClass),
-                      std::string(e.description), timeOfDay(e.start),
-                      timeOfDay(e.end), timeOfDay(e.shouldStart), timeOfDay(e.shouldEnd), dateValue(e.date),
-                      dateValue(rows_.header.date), "False", engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
+                      std::string(e.description), timeOfDay(e.start), timeOfDay(e.end), timeOfDay(e.shouldStart),
+                      timeOfDay(e.shouldEnd), dateValue(e.date), dateValue(rows_.header.date), "False",
+                      engine::formatHhmm(e.start), engine::formatHhmm(e.end)});
         }
     }
 }
@@ -342,18 +344,24 @@ private:
         rows.addArrears(monday.addDays(kWednesday), plan.end, plan.end + 60, "Overtime (arrears)");
     }
 
+    /// A day of leave or a public holiday: one event of the day's expected minutes.
+    static void addLeave(DemoWeek& rows, const Date& date, const TemplateDayRows& plan, const AbsenceSpan* absence,
+                         bool publicHoliday)
+    {
+        const bool annual = publicHoliday || absence->annualLeave;
+        const int start = plan.events.front().start;
+        rows.addEvent(date, start, start + plan.expectedMinutes(),
+                      publicHoliday ? "Public Holiday" : std::string(absence->category), annual ? "Holiday" : "Absence",
+                      annual ? 3 : 4, annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
+    }
+
     void addDay(DemoWeek& rows, const Date& date, const TemplateDayRows& plan)
     {
         if (plan.events.empty())
             return;
         const bool publicHoliday = c_.calendar.isPublicHoliday(date);
         if (const AbsenceSpan* absence = absenceOn(absences_, date); absence || publicHoliday) {
-            const bool annual = publicHoliday || absence->annualLeave;
-            const int start = plan.events.front().start;
-            rows.addEvent(date, start, start + plan.expectedMinutes(),
-                          publicHoliday ? "Public Holiday" : std::string(absence->category),
-                          annual ? "Holiday" : "Absence", annual ? 3 : 4,
-                          annual ? (publicHoliday ? "PH" : "AL") : "SICK", true, false, annual);
+            addLeave(rows, date, plan, absence, publicHoliday);
             return;
         }
         std::vector<TemplateEvent> events = plan.events;
@@ -394,7 +402,7 @@ void addEngineWeeks(RecordContext& c, const Site& site,
         WeekWriter writer(c, e, it == absences.end() ? kNone : it->second, random);
         writer.setArrearsWeek(first.addDays(kDaysPerWeek));
         for (int w = 0; w < kWeeks; ++w) {
-            const Date monday = first.addDays(w * kDaysPerWeek);
+            const Date monday = first.addDays(static_cast<long long>(w) * kDaysPerWeek);
             writer.write(monday, weekTemplateOn(cycle, c.calendar.year(), monday));
         }
     }

@@ -46,8 +46,8 @@ void addRow(TableRows& rules, const RulePlan& r)
 
 void addCompanyRuleRows(DatabaseContent& work, bool complete)
 {
-    auto& rules = work.table("TOVEREXP", {"ASCHEME", "ADAY", "IRULE", "BLENGTH", "LHOLIDAY", "DTIME1", "DTIME2",
-                                          "ADESC", "APAYCODE"});
+    auto& rules = work.table(
+        "TOVEREXP", {"ASCHEME", "ADAY", "IRULE", "BLENGTH", "LHOLIDAY", "DTIME1", "DTIME2", "ADESC", "APAYCODE"});
     if (!complete) {
         addRow(rules, kLunch);
         return;
@@ -61,10 +61,9 @@ const std::vector<engine::rules::CompanyRule>& demoCompanyRules(std::string_view
     static const std::map<std::string, std::vector<engine::rules::CompanyRule>> kByScheme = [] {
         std::map<std::string, std::vector<engine::rules::CompanyRule>> out;
         for (const RulePlan& r : kDemoRules) {
-            out[toUpper(r.scheme)].push_back({std::string(r.day), r.rule, r.length, r.holiday,
-                                              engine::TimeOfDay::fromMinutes(r.time1),
-                                              engine::TimeOfDay::fromMinutes(r.time2), std::string(r.description),
-                                              std::string(r.payCode)});
+            out[toUpper(r.scheme)].push_back(
+                {std::string(r.day), r.rule, r.length, r.holiday, engine::TimeOfDay::fromMinutes(r.time1),
+                 engine::TimeOfDay::fromMinutes(r.time2), std::string(r.description), std::string(r.payCode)});
         }
         for (auto& [name, rules] : out)
             engine::rules::sortRules(rules);

@@ -90,7 +90,8 @@ TEST(SchemaCorrectionsTest, AnEmployeeDatabaseGetsItsStaffNumberIndexesOnce)
         return found;
     };
     std::vector<std::string> expected;
-    for (const char* table : {"ABSENCE", "MASTER", "TEMPHRS", "TEMPSP", "TEMPWORK", "TTPLWEEK", "TWEEKTPL"})
+    for (const char* table :
+         {"ABSENCE", "MASTER", "TEMPARR", "TEMPEXC", "TEMPHRS", "TEMPSP", "TEMPWORK", "TTPLWEEK", "TWEEKTPL"})
         expected.push_back(std::string(table) + " IX_UPPER_STAFFNO_" + table + " (UPPER(STAFFNO))");
     EXPECT_EQ(indexes(), expected) << "the two dropped are back";
     Ini zorvweb(installation.path("zorvweb.ini"));

@@ -7,6 +7,7 @@
 #include "data/db/Connection.h"
 #include "engine/AbsenceBooking.h"
 #include "engine/DayRecalculation.h"
+#include "engine/EmployeeTemplate.h"
 #include "engine/EmployeeWeeks.h"
 #include "log/LogFile.h"
 #include "tools/InstallCommands.h"
@@ -59,9 +60,9 @@ protected:
     {
         folder_ = new test::TestFolder();
         std::ostringstream out, err;
-        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today",
-                                 kToday.format()},
-                                out, err) == admin::ExitCode::Ok;
+        built_ =
+            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today", kToday.format()},
+                           out, err) == admin::ExitCode::Ok;
         whyNot_ = err.str();
     }
     static void TearDownTestSuite() { delete folder_; }
@@ -156,20 +157,19 @@ TEST_F(AbsenceBookingTest, AHolidayAcrossAWeekBoundaryWithANightShift)
     // A stale exception on the day after the period, in the next week.
     c.employee.execute("insert into tempexc (staffno, ikey, atype, adescription, devent, teventstart, teventend, "
                        "teventshouldstart, teventshouldend) values (?, 990001, 'Work Time', 'stale', ?, ?, ?, ?, ?)",
-                       {nurse, DateTime{next.addDays(1)}, DateTime{kZeroDate}, DateTime{kZeroDate},
-                        DateTime{kZeroDate}, DateTime{kZeroDate}});
+                       {nurse, DateTime{next.addDays(1)}, DateTime{kZeroDate}, DateTime{kZeroDate}, DateTime{kZeroDate},
+                        DateTime{kZeroDate}});
 
     // Saturday morning of the night week, Sunday, and Monday of the next week.
     const TAbsenceDay day{nurse, "", kToday, kToday};
-    const AbsenceBookingResult r = BookAbsence(c, day, true, 1, "Paid Holiday", "True",
-                                               DateTime{next, 0, 0, 0}, DateTime{n.addDays(5), 0, 0, 0});
+    const AbsenceBookingResult r =
+        BookAbsence(c, day, true, 1, "Paid Holiday", "True", DateTime{next, 0, 0, 0}, DateTime{n.addDays(5), 0, 0, 0});
     EXPECT_EQ(r.errorText, "");
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(r.daysBooked, 3);
-    EXPECT_EQ(eventsOn(nurse, n.addDays(5)),
-              (std::vector<std::string>{"00:00-02:00 Paid Holiday True True 120 3",
-                                        "02:00-02:30 Paid Holiday FALSE True 30 3",
-                                        "02:30-06:00 Paid Holiday True True 210 3"}))
+    EXPECT_EQ(eventsOn(nurse, n.addDays(5)), (std::vector<std::string>{"00:00-02:00 Paid Holiday True True 120 3",
+                                                                       "02:00-02:30 Paid Holiday FALSE True 30 3",
+                                                                       "02:30-06:00 Paid Holiday True True 210 3"}))
         << "the night's morning booked; the template break stays unpaid";
     EXPECT_EQ(eventsOn(nurse, n.addDays(4)).size(), 4U) << "Friday's night shift kept";
     const db::Params saturday{nurse, DateTime{n.addDays(5)}};
@@ -182,8 +182,8 @@ TEST_F(AbsenceBookingTest, AHolidayAcrossAWeekBoundaryWithANightShift)
     EXPECT_GE(countContaining(audit, "qryException"), 1U);
 
     // Booking the same period again replaces the booked events.
-    const AbsenceBookingResult again = BookAbsence(c, day, true, 1, "Paid Holiday", "True", DateTime{next, 0, 0, 0},
-                                                   DateTime{n.addDays(5), 0, 0, 0});
+    const AbsenceBookingResult again =
+        BookAbsence(c, day, true, 1, "Paid Holiday", "True", DateTime{next, 0, 0, 0}, DateTime{n.addDays(5), 0, 0, 0});
     EXPECT_EQ(again.errorText, "");
     EXPECT_EQ(eventsOn(nurse, n.addDays(5)).size(), 3U);
 }
@@ -275,6 +275,33 @@ TEST_F(AbsenceBookingTest, AnOverlappingAbsenceIsFound)
     EXPECT_TRUE(AbsenceRecordedInPeriod(c, staffNo, end, end.addDays(3)));
     EXPECT_TRUE(AbsenceRecordedInPeriod(c, staffNo, start.addDays(-3), start));
     EXPECT_FALSE(AbsenceRecordedInPeriod(c, staffNo, Date{1990, 1, 1}, Date{1990, 1, 31}));
+}
+
+TEST(EmployeeWeekTemplateOn, InAndOutsideACycleWithAndWithoutTheLegacySwitch)
+{
+    const CycleTemplate cycle{"Shift rota", Date{2025, 1, 6}, 14, {{1, "Early shift"}, {2, "Late shift"}}};
+    const detail::WorkSettings office{"Office week", "Day Hours"};
+    const detail::WorkSettings empty{"", ""};
+    const Date day{2025, 1, 15}; // the second week of the cycle
+    struct Case {
+        const char* name;
+        std::string dayRow;
+        std::optional<CycleTemplate> cycle;
+        detail::WorkSettings settings;
+        bool legacy;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the day row decides", "Night shift", std::nullopt, office, false, "Night shift"},
+        {"a cycle's week on the date", "", cycle, office, false, "Late shift"},
+        {"a cycle with the legacy switch", "", cycle, office, true, "Late shift"},
+        {"outside a cycle: the settings row", "", std::nullopt, office, false, "Office week"},
+        {"outside a cycle without a template: the default", "", std::nullopt, empty, false, "37.5 hour week"},
+        {"outside a cycle with the legacy switch: none, nothing is booked", "", std::nullopt, office, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::weekTemplateOn(c.dayRow, c.cycle, c.settings, "37.5 hour week", c.legacy, day), c.expected)
+            << c.name;
 }
 
 TEST_F(AbsenceBookingTest, TheDemoHasArrearsAndTheExceptionsOfTheRules)

@@ -140,8 +140,10 @@ web::WebResponse PageDriver::get()
 
 web::WebResponse PageDriver::post(const std::string& event, const Fields& values)
 {
-    // The browser posts the page it was shown: render it as it is now.
-    session_.renderDocument();
+    // The browser posts the page it was shown: render it as it is now (a
+    // session at rest has closed it; the browser holds the last rendering).
+    if (session_.currentPage())
+        session_.renderDocument();
     web::WebRequest request = base_;
     request.isPost = true;
     request.form.add("__serial", std::to_string(session_.renderSerial()));

@@ -31,8 +31,8 @@ std::vector<std::string> describe(const std::vector<Event>& events)
     for (const Event& e : events) {
         if (e.deleted)
             continue;
-        std::string line = formatHhmm(e.start) + "-" + endText(e.end) + " " +
-                           std::to_string(static_cast<int>(e.minutes.count()));
+        std::string line =
+            formatHhmm(e.start) + "-" + endText(e.end) + " " + std::to_string(static_cast<int>(e.minutes.count()));
         if (e.key == 0)
             line += " piece of " + std::to_string(e.splitFrom);
         out.push_back(line);
@@ -51,12 +51,27 @@ struct ClearCase {
 TEST(ClearWindow, RemovesCutsAndSplitsTheEventsInTheWindow)
 {
     const ClearCase cases[] = {
-        {"an event over the window is split", {{at(8), at(17)}}, at(10), at(12), {"08:00-10:00 120", "12:00-17:00 300 piece of 1"}},
+        {"an event over the window is split",
+         {{at(8), at(17)}},
+         at(10),
+         at(12),
+         {"08:00-10:00 120", "12:00-17:00 300 piece of 1"}},
         {"inside removed, before and after kept",
-         {{at(8), at(9)}, {at(9), at(12, 30)}, {at(13), at(17)}}, at(9), at(13), {"08:00-09:00 60", "13:00-17:00 240"}},
+         {{at(8), at(9)}, {at(9), at(12, 30)}, {at(13), at(17)}},
+         at(9),
+         at(13),
+         {"08:00-09:00 60", "13:00-17:00 240"}},
         {"overlapping the start is cut at it", {{at(7), at(10)}}, at(9), at(11), {"07:00-09:00 120"}},
-        {"overlapping the end starts at it; 24:00 keeps 600 minutes", {{at(10), at(24)}}, at(8), at(14), {"14:00-24:00 600"}},
-        {"a split piece ending at 24:00", {{at(8), at(24)}}, at(12), at(14), {"08:00-12:00 240", "14:00-24:00 600 piece of 1"}},
+        {"overlapping the end starts at it; 24:00 keeps 600 minutes",
+         {{at(10), at(24)}},
+         at(8),
+         at(14),
+         {"14:00-24:00 600"}},
+        {"a split piece ending at 24:00",
+         {{at(8), at(24)}},
+         at(12),
+         at(14),
+         {"08:00-12:00 240", "14:00-24:00 600 piece of 1"}},
         {"a night half stored as 00:00 ends at 24:00", {{at(22), TimeOfDay()}}, at(0), at(23), {"23:00-24:00 60"}},
         {"the whole day clears everything", {{at(0), at(6)}, {at(22), at(24)}}, at(0), at(24), {}},
     };
@@ -145,27 +160,55 @@ TEST(BookDayEvents, TemplateEventsClippedToTheWindowAndTheFill)
     master.masterArea = 4;
     const BookCase cases[] = {
         {"a morning holiday books the part of the template inside it",
-         {templateEvent(at(8), at(12, 30)), templateEvent(at(13), at(17))}, {at(9), at(13)}, holiday(),
+         {templateEvent(at(8), at(12, 30)), templateEvent(at(13), at(17))},
+         {at(9), at(13)},
+         holiday(),
          {"09:00-12:30 210 Paid Holiday True True 7 9"}},
-        {"a template break stays unpaid", {templateEvent(at(12), at(12, 30), "FALSE", "TRUE")}, {at(0), at(24)},
-         holiday(), {"12:00-12:30 30 Paid Holiday FALSE True 7 9"}},
-        {"without a holiday code the template's is kept", {templateEvent(at(9), at(17))}, {at(0), at(24)}, noCode,
+        {"a template break stays unpaid",
+         {templateEvent(at(12), at(12, 30), "FALSE", "TRUE")},
+         {at(0), at(24)},
+         holiday(),
+         {"12:00-12:30 30 Paid Holiday FALSE True 7 9"}},
+        {"without a holiday code the template's is kept",
+         {templateEvent(at(9), at(17))},
+         {at(0), at(24)},
+         noCode,
          {"09:00-17:00 480 Paid Holiday True True 1 9"}},
-        {"the master area decides first", {templateEvent(at(9), at(17))}, {at(0), at(24)}, master,
+        {"the master area decides first",
+         {templateEvent(at(9), at(17))},
+         {at(0), at(24)},
+         master,
          {"09:00-17:00 480 Paid Holiday True True 7 4"}},
-        {"a template event ending at 24:00", {templateEvent(at(14), at(24))}, {at(0), at(24)}, holiday(),
+        {"a template event ending at 24:00",
+         {templateEvent(at(14), at(24))},
+         {at(0), at(24)},
+         holiday(),
          {"14:00-24:00 600 Paid Holiday True True 7 9"}},
-        {"an event ending at the window start books nothing", {templateEvent(at(8), at(9))}, {at(9), at(17)},
-         holiday(), {}},
+        {"an event ending at the window start books nothing",
+         {templateEvent(at(8), at(9))},
+         {at(9), at(17)},
+         holiday(),
+         {}},
         {"off-site: template events copied, nothing filled",
-         {templateEvent(at(9), at(12)), templateEvent(at(13), at(17))}, {at(9), at(17), true, true}, offSite(),
+         {templateEvent(at(9), at(12)), templateEvent(at(13), at(17))},
+         {at(9), at(17), true, true},
+         offSite(),
          {"09:00-12:00 180 Off Site True FALSE 1 2", "13:00-17:00 240 Off Site True FALSE 1 2"}},
-        {"off-site without template events fills the window", {}, {at(9), at(17), true, true}, offSite(),
+        {"off-site without template events fills the window",
+         {},
+         {at(9), at(17), true, true},
+         offSite(),
          {"09:00-17:00 480 Off Site True FALSE 0 0"}},
-        {"off-site first day fills before the template", {templateEvent(at(10), at(12))}, {at(8), at(24), true, false},
-         offSite(), {"08:00-10:00 120 Off Site True FALSE 0 0", "10:00-12:00 120 Off Site True FALSE 1 2"}},
-        {"off-site last day fills after the template", {templateEvent(at(10), at(12))}, {at(0), at(15), false, true},
-         offSite(), {"10:00-12:00 120 Off Site True FALSE 1 2", "12:00-15:00 180 Off Site True FALSE 0 0"}},
+        {"off-site first day fills before the template",
+         {templateEvent(at(10), at(12))},
+         {at(8), at(24), true, false},
+         offSite(),
+         {"08:00-10:00 120 Off Site True FALSE 0 0", "10:00-12:00 120 Off Site True FALSE 1 2"}},
+        {"off-site last day fills after the template",
+         {templateEvent(at(10), at(12))},
+         {at(0), at(15), false, true},
+         offSite(),
+         {"10:00-12:00 120 Off Site True FALSE 1 2", "12:00-15:00 180 Off Site True FALSE 0 0"}},
     };
     for (const BookCase& c : cases)
         EXPECT_EQ(describe(BookDayEvents(c.templateEvents, c.window, c.values)), c.expected) << c.name;
