@@ -8,6 +8,7 @@
 #include "data/ReferenceCache.h"
 #include "data/Tdmdata.h"
 #include "mail/MailService.h"
+#include "nchd/TfrmNCHD.h"
 #include "pagekit/AppPage.h"
 #include "server/PasswordMail.h"
 #include "log/ErrorLog.h"
@@ -46,6 +47,8 @@ void registerPages(web::PageRegistry& pages)
 {
     pages.add<signin::TformMain>("TformMain");
     pages.add<records::TfrmMainDetails>("TfrmMainDetails");
+    // Doctors' hours claims.
+    pages.add<nchd::TfrmNCHD>("TfrmNCHD");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif
