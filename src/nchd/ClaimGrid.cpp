@@ -12,11 +12,6 @@ constexpr const char* kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "
 constexpr const char* kTotalTitles[] = {"On Site", "Off Site", "Total", "UR", "Leave", "SL", "Abs. Days", "AL"};
 constexpr size_t kMaxCodeBytes = 16;
 
-std::string hourTitle(int hour)
-{
-    return fmt::format("{:02} - {:02}", hour, (hour + 1) % kHoursPerDay);
-}
-
 std::vector<std::string> totalTexts(const DayTotals& t)
 {
     return {formatHours(t.onSite),     formatHours(t.offSite), formatHours(t.total),
@@ -54,7 +49,7 @@ int ClaimGrid::endRow() const
 
 std::string ClaimGrid::inputName(int row, int hour) const
 {
-    return fmt::format("{}_r{}_h{}", id(), row, hour);
+    return fmt::format("{}_{}_{}", id(), row, hour);
 }
 
 void ClaimGrid::render(web::HtmlWriter& w) const
@@ -87,9 +82,9 @@ void ClaimGrid::renderHead(web::HtmlWriter& w) const
     w.open("thead").end().open("tr").end();
     w.open("th").attr("scope", "col").cls("zw-claim-btn").end().open("span").cls("visually-hidden").end();
     w.text("Recalculate").close("span").close("th");
-    w.element("th", "zw-claim-date", "Date").element("th", "zw-claim-day", "Day");
+    w.element("th", "zw-claim-date", "Date").element("th", "zw-claim-dow", "Day");
     for (int h = 0; h < kHoursPerDay; ++h) {
-        w.open("th").attr("scope", "col").cls("zw-claim-hour").end();
+        w.open("th").attr("scope", "col").end();
         w.text(fmt::format("{:02} -", h)).open("br").selfClose().text(fmt::format("{:02}", (h + 1) % kHoursPerDay));
         w.close("th");
     }
@@ -101,11 +96,11 @@ void ClaimGrid::renderHead(web::HtmlWriter& w) const
 void ClaimGrid::renderRow(web::HtmlWriter& w, int row) const
 {
     const ClaimDay& day = days_[static_cast<size_t>(row)];
-    w.open("tr").cls("zw-claim-day").end();
+    w.open("tr").end();
     renderButton(w, row);
     w.open("td").cls("zw-claim-date").attr("data-label", "Date").end();
     w.text(day.date ? day.date->format() : "").close("td");
-    w.open("td").cls("zw-claim-day").attr("data-label", "Day").end();
+    w.open("td").cls("zw-claim-dow").attr("data-label", "Day").end();
     w.text(day.date ? kDayNames[day.date->weekday()] : "").close("td");
     for (int h = 0; h < kHoursPerDay; ++h)
         renderHour(w, row, h);
@@ -128,32 +123,35 @@ void ClaimGrid::renderButton(web::HtmlWriter& w, int row) const
 
 void ClaimGrid::renderHour(web::HtmlWriter& w, int row, int hour) const
 {
+    // 168 cells a week: each is kept small. The hour labels of the card
+    // layout come from the style sheet, the input's look from its table.
     const ClaimDay& day = days_[static_cast<size_t>(row)];
     const bool rostered = day.date && insideRoster(day.date->weekday(), hour);
     const bool invalid = invalid_.contains({row, hour});
-    std::string classes = "zw-claim-hour";
+    w.open("td");
     if (rostered)
-        classes += " zw-claim-roster";
-    w.open("td").cls(classes).attr("data-label", hourTitle(hour)).end();
+        w.cls("zw-r");
+    w.end();
     const std::string& code = day.codes[static_cast<size_t>(hour)];
     if (readOnly_) {
         w.text(code).close("td");
         return;
     }
-    const std::string name = inputName(row, hour);
-    w.open("input").attr("type", "text").attr("name", name).attr("id", name).attr("value", code);
-    w.attr("list", listId()).attr("maxlength", 4).attr("autocomplete", "off");
-    w.attr("aria-label", (day.date ? day.date->format() : std::string()) + " " + hourTitle(hour));
-    w.cls(invalid ? "form-control form-control-sm is-invalid" : "form-control form-control-sm");
-    w.flag("aria-invalid", invalid).selfClose();
-    w.close("td");
+    w.open("input").attr("name", inputName(row, hour));
+    if (!code.empty())
+        w.attr("value", code);
+    w.attr("list", listId());
+    w.attr("aria-label", fmt::format("{} {:02}:00", day.date ? kDayNames[day.date->weekday()] : "", hour));
+    if (invalid)
+        w.cls("is-invalid").attr("aria-invalid", "true");
+    w.selfClose().close("td");
 }
 
 void ClaimGrid::renderTotals(web::HtmlWriter& w, int row) const
 {
     const std::vector<std::string> texts = totalTexts(totals_[static_cast<size_t>(row)]);
     for (size_t i = 0; i < texts.size(); ++i) {
-        w.open("td").cls("zw-claim-total").attr("data-label", kTotalTitles[i]).end();
+        w.open("td").cls("zw-claim-total").end();
         w.text(texts[i]).close("td");
     }
 }

@@ -16,7 +16,7 @@ namespace zorv::nchd {
 /// them, and the day's totals. Below 768 px each day is a card (CSS only).
 ///
 /// Posting: the hour inputs of the shown week are named
-/// "<id>_r<row>_h<hour>". A posted code is taken when it is offered or is
+/// "<id>_<row>_<hour>". A posted code is taken when it is offered or is
 /// the code the cell held when the month was loaded (a code outside the
 /// list stays as it is); anything else keeps the cell's code and marks it.
 class ClaimGrid : public web::Control {
@@ -53,7 +53,7 @@ public:
 private:
     int firstRow() const { return week_ * 7; }
     int endRow() const;
-    std::string listId() const { return id() + "_codes"; }
+    std::string listId() const { return id() + "_c"; }
     void renderCodeList(web::HtmlWriter& w) const;
     void renderHead(web::HtmlWriter& w) const;
     void renderRow(web::HtmlWriter& w, int row) const;

@@ -136,12 +136,12 @@ void TfrmNCHD::buildBulkChange()
 {
     auto* fold = regMain_->add<Fold>("fldChange", "Change several hours");
     fold->add<web::Label>("lblFrom", "From");
-    cboFrom_ = fold->add<web::ComboBox>("cboFrom");
+    cboFrom_ = fold->add<web::DatePicker>("cboFrom");
     cboFrom_->setLabelledBy("lblFrom");
     cboFromtime_ = fold->add<web::ComboBox>("cboFromtime");
     cboFromtime_->setAccessibleName("From time");
     fold->add<web::Label>("lblTo", "To");
-    cboTo_ = fold->add<web::ComboBox>("cboTo");
+    cboTo_ = fold->add<web::DatePicker>("cboTo");
     cboTo_->setLabelledBy("lblTo");
     cboTotime_ = fold->add<web::ComboBox>("cboTotime");
     cboTotime_->setAccessibleName("To time");
@@ -190,15 +190,12 @@ void TfrmNCHD::buildSide()
     dtpSick_[2]->setAccessibleName("Certified sick leave from");
     dtpSick_[3] = ques->add<web::DatePicker>("dtpFTo");
     dtpSick_[3]->setAccessibleName("Certified sick leave to");
+    // The legend: the codes and their meanings, literals of the code table.
     auto* legend = regSide_->add<Fold>("fldLegend", "Legend", false);
-    grdExp_ = legend->add<web::Grid>("GrdExp");
-    grdExp_->addColumn("Symbol");
-    grdExp_->addColumn("Meaning");
-    for (std::string_view code : legendCodes()) {
-        const int row = grdExp_->addRow();
-        grdExp_->setCell(row, 0, std::string(code));
-        grdExp_->setCell(row, 1, std::string(findHourCode(code)->legend));
-    }
+    std::string list = "<dl class=\"zw-legend\">";
+    for (std::string_view code : legendCodes())
+        list += "<dt>" + std::string(code) + "</dt><dd>" + std::string(findHourCode(code)->legend) + "</dd>";
+    legend->add<web::Label>("GrdExp")->setMarkup(web::Markup::trusted(list + "</dl>"));
 }
 
 void TfrmNCHD::buildRotas()

@@ -113,7 +113,6 @@ private:
     ClaimGrid* grdMain_ = nullptr;
     web::Grid* grdTotal_ = nullptr;
     web::Grid* grdRota_ = nullptr;
-    web::Grid* grdExp_ = nullptr;
     web::Label* lblEmployee_ = nullptr;
     web::Label* lblConsultant_ = nullptr;
     web::Label* lblDatabase_ = nullptr;
@@ -129,8 +128,8 @@ private:
     web::Memo* memApprove_ = nullptr;
     std::array<web::CheckBox*, 6> chkQues_{};
     std::array<web::DatePicker*, 4> dtpSick_{};
-    web::ComboBox* cboFrom_ = nullptr;
-    web::ComboBox* cboTo_ = nullptr;
+    web::DatePicker* cboFrom_ = nullptr;
+    web::DatePicker* cboTo_ = nullptr;
     web::ComboBox* CboNewType_ = nullptr;
     web::ComboBox* cboFromtime_ = nullptr;
     web::ComboBox* cboTotime_ = nullptr;

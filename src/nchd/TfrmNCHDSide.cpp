@@ -9,6 +9,7 @@
 #include "web/controls/Button.h"
 #include "web/controls/CheckBox.h"
 #include "web/controls/ComboBox.h"
+#include "web/controls/DatePicker.h"
 #include "web/controls/Edit.h"
 #include "web/controls/Grid.h"
 #include "web/controls/Label.h"
@@ -62,16 +63,9 @@ void fillWeekGrid(web::Grid& grid, const std::vector<ClaimDay>& days, const std:
 
 void TfrmNCHD::fillPeriodDates()
 {
-    cboFrom_->clearItems();
-    cboTo_->clearItems();
-    for (const ClaimDay& day : grdMain_->days()) {
-        if (!day.date)
-            continue;
-        cboFrom_->addItem(day.date->format());
-        cboTo_->addItem(day.date->format());
-    }
-    cboFrom_->setItemIndex(-1);
-    cboTo_->setItemIndex(-1);
+    // From and To are days of the period; the change checks them.
+    cboFrom_->clear();
+    cboTo_->clear();
     CboNewType_->setItemIndex(-1);
     cboFromtime_->selectText("09:00");
     cboTotime_->selectText("17:00");
@@ -82,9 +76,9 @@ void TfrmNCHD::cmdChangeClick()
     audit("cmdChange");
     if (busy_ || !mayRun(maySave(), "change"))
         return;
-    const auto from = Date::parse(cboFrom_->text());
-    const auto to = Date::parse(cboTo_->text());
-    if (!from || !to || !CboNewType_->hasSelection() || !cboFromtime_->hasSelection() || !cboTotime_->hasSelection())
+    const auto from = cboFrom_->date();
+    const auto to = cboTo_->date();
+    if (!from || !to || !claim_.period.contains(*from) || !claim_.period.contains(*to) || !CboNewType_->hasSelection() || !cboFromtime_->hasSelection() || !cboTotime_->hasSelection())
         return;
     BulkChange change{.from = *from,
                       .to = *to,

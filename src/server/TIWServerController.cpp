@@ -9,6 +9,7 @@
 #include "data/Tdmdata.h"
 #include "mail/MailService.h"
 #include "nchd/TfrmNCHD.h"
+#include "nchd/TfrmNCHDAppr.h"
 #include "pagekit/AppPage.h"
 #include "server/PasswordMail.h"
 #include "log/ErrorLog.h"
@@ -49,6 +50,7 @@ void registerPages(web::PageRegistry& pages)
     pages.add<records::TfrmMainDetails>("TfrmMainDetails");
     // Doctors' hours claims.
     pages.add<nchd::TfrmNCHD>("TfrmNCHD");
+    pages.add<nchd::TfrmNCHDAppr>("TfrmNCHDAppr");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif
