@@ -50,10 +50,7 @@ std::string csvGuard(std::string_view text)
     return startsFormula(text) ? "'" + std::string(text) : std::string(text);
 }
 
-std::string csvField(std::string_view text)
-{
-    return "\"" + replaceAll(csvGuard(text), "\"", "\"\"") + "\"";
-}
+std::string csvField(std::string_view text) { return "\"" + replaceAll(csvGuard(text), "\"", "\"\"") + "\""; }
 
 std::string csvTitle(std::string_view title)
 {
@@ -109,10 +106,7 @@ int removeOldCsvFiles(const fs::path& folder, int keepHours, fs::file_time_type 
     return removed;
 }
 
-fs::path csvFolder()
-{
-    return programFolder() / "csv";
-}
+fs::path csvFolder() { return programFolder() / "csv"; }
 
 int csvKeepHours()
 {

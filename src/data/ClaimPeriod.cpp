@@ -18,10 +18,7 @@ constexpr int kLongPeriodWeeks = 5;
 constexpr int kSunday = 6;
 constexpr const char* kSection = "ExceptMonths";
 
-std::string monthYear(const Date& d)
-{
-    return fmt::format("{:02}{:04}", d.month, d.year);
-}
+std::string monthYear(const Date& d) { return fmt::format("{:02}{:04}", d.month, d.year); }
 
 Date computedStart(const Date& firstOfMonth)
 {
@@ -71,15 +68,9 @@ int ClaimWeekCount(const Date& firstOfMonth, const Date& start, const std::optio
     return computed;
 }
 
-std::string exceptStartKey(const Date& firstOfMonth)
-{
-    return "date" + monthYear(firstOfMonth);
-}
+std::string exceptStartKey(const Date& firstOfMonth) { return "date" + monthYear(firstOfMonth); }
 
-std::string exceptWeeksKey(const Date& start)
-{
-    return monthYear(start.addDays(7));
-}
+std::string exceptWeeksKey(const Date& start) { return monthYear(start.addDays(7)); }
 
 ClaimPeriod readClaimPeriod(const Ini& zorvwebIni, int month, int year)
 {
@@ -90,21 +81,16 @@ ClaimPeriod readClaimPeriod(const Ini& zorvwebIni, int month, int year)
     if (!problem.empty())
         logError("ClaimPeriodStart", problem);
     problem.clear();
-    period.weeks = ClaimWeekCount(first, period.start, readOptional(zorvwebIni, exceptWeeksKey(period.start)), &problem);
+    period.weeks =
+        ClaimWeekCount(first, period.start, readOptional(zorvwebIni, exceptWeeksKey(period.start)), &problem);
     if (!problem.empty())
         logError("ClaimWeekCount", problem);
     return period;
 }
 
-ClaimPeriod readClaimPeriod(int month, int year)
-{
-    return readClaimPeriod(Ini(zorvwebIniPath()), month, year);
-}
+ClaimPeriod readClaimPeriod(int month, int year) { return readClaimPeriod(Ini(zorvwebIniPath()), month, year); }
 
-std::string monthYearKey(int month, int year)
-{
-    return fmt::format("{:02}{:04}", month, year);
-}
+std::string monthYearKey(int month, int year) { return fmt::format("{:02}{:04}", month, year); }
 
 std::optional<Date> parseMonthYearKey(std::string_view key)
 {

@@ -30,10 +30,7 @@ struct Post {
     std::string spec;
 };
 
-std::string key(const std::string& staffNo)
-{
-    return toUpper(trim(staffNo));
-}
+std::string key(const std::string& staffNo) { return toUpper(trim(staffNo)); }
 
 /// The column of master a setting names, or nothing (logged) when master has none.
 std::optional<std::string> masterColumn(db::Connection& employees, const std::string& column, const char* setting)
@@ -50,12 +47,14 @@ std::map<std::string, MasterRow> masterRows(db::Connection& employees, const App
     const auto cost = masterColumn(employees, v.costField, "[NCHD] CostField");
     const auto job = masterColumn(employees, v.jobField, "[settings] Masterfield");
     const auto col = [](const std::optional<std::string>& c) { return c ? *c : std::string("''"); };
-    auto rows = employees.query(fmt::format("select staffno, forenames, surname, {}, {}, {} from master", col(post),
-                                            col(cost), col(job)));
+    auto rows = employees.query(fmt::format(
+        "select staffno, forenames, surname, {} as APOST, {} as ACOST, {} as AJOB from master", col(post), col(cost),
+        col(job)));
     std::map<std::string, MasterRow> master;
     for (const auto& r : rows)
-        master.emplace(key(r[0].asString()), MasterRow{r[2].asString() + ", " + r[1].asString(), r[3].asString(),
-                                                       r[4].asString(), r[5].asString()});
+        master.emplace(key(r["STAFFNO"].asString()),
+                       MasterRow{r["SURNAME"].asString() + ", " + r["FORENAMES"].asString(), r["APOST"].asString(),
+                                 r["ACOST"].asString(), r["AJOB"].asString()});
     return master;
 }
 
@@ -110,8 +109,7 @@ public:
     ListBuilder(db::Connection& web, db::Connection& employees, const ApprovalViewer& viewer)
         : web_(web), viewer_(viewer), master_(masterRows(employees, viewer)), posts_(posts(web)),
           staff_(visibleStaff(web, viewer))
-    {
-    }
+    {}
 
     std::optional<ApprovalRow> row(const db::Row& claim)
     {
@@ -160,16 +158,48 @@ private:
     std::map<std::string, std::map<std::string, Sums>> sumsCache_;
 };
 
-std::vector<DayCodes> noDays(size_t n)
+/// The stored hour codes of every doctor over a period: staff → one entry per day.
+using StoredCodes = std::map<std::string, std::vector<DayCodes>>;
+
+StoredCodes storedCodes(db::Connection& web, const data::ClaimPeriod& period)
 {
-    return std::vector<DayCodes>(n);
+    std::string columns;
+    for (int h = 0; h < kHoursPerDay; ++h)
+        columns += fmt::format(",A{}", h);
+    StoredCodes codes;
+    const auto days = static_cast<size_t>(period.days());
+    for (const auto& d : web.query("select upper(staffno), ddate" + columns +
+                                       " from NCHDHrs where ddate >= ? and ddate < ?",
+                                   {period.start, period.end()})) {
+        auto& staff = codes.try_emplace(key(d[0].asString()), std::vector<DayCodes>(days)).first->second;
+        const long long index = d[1].asDateTime().date.dayNumber() - period.start.dayNumber();
+        if (index < 0 || index >= period.days())
+            continue;
+        for (size_t h = 0; h < static_cast<size_t>(kHoursPerDay); ++h)
+            staff[static_cast<size_t>(index)][h] = d[h + 2].asString();
+    }
+    return codes;
+}
+
+std::optional<double> hourlyRate(db::Connection& employees, const std::string& staffNo)
+{
+    auto rate = employees.query("select HOURLYRATE from payhist where upper(staffno) = upper(?) and "
+                                "UPPER(lactive) = 'TRUE' order by FROMDATE desc",
+                                {staffNo});
+    if (rate.empty() || rate.first()[0].isNull())
+        return std::nullopt;
+    return rate.first()[0].asDouble();
 }
 
 } // namespace
 
 std::string ApprovalRow::shownMonth() const
 {
-    return monthYear.size() == 6 ? monthYear.substr(0, 2) + "/" + monthYear.substr(2) : monthYear;
+    constexpr size_t kKeyLength = 6; // MMYYYY
+    constexpr size_t kMonthDigits = 2;
+    if (monthYear.size() != kKeyLength)
+        return monthYear;
+    return monthYear.substr(0, kMonthDigits) + "/" + monthYear.substr(kMonthDigits);
 }
 
 ApprovalLists BuildApprovalLists(db::Connection& web, db::Connection& employees, const ApprovalViewer& viewer)
@@ -190,38 +220,23 @@ ApprovalLists BuildApprovalLists(db::Connection& web, db::Connection& employees,
 
 void addEstimatedCost(db::Connection& web, db::Connection& employees, std::vector<ApprovalRow>& rows)
 {
-    std::map<std::string, std::map<std::string, std::vector<DayCodes>>> byMonth;
+    std::map<std::string, StoredCodes> byMonth;
     for (ApprovalRow& r : rows) {
         const auto first = data::parseMonthYearKey(r.monthYear);
         if (!first)
             continue;
         const data::ClaimPeriod period = data::readClaimPeriod(first->month, first->year);
         auto month = byMonth.find(r.monthYear);
-        if (month == byMonth.end()) {
-            month = byMonth.emplace(r.monthYear, std::map<std::string, std::vector<DayCodes>>{}).first;
-            std::string columns;
-            for (int h = 0; h < kHoursPerDay; ++h)
-                columns += fmt::format(",A{}", h);
-            for (const auto& d : web.query("select upper(staffno), ddate" + columns +
-                                               " from NCHDHrs where ddate >= ? and ddate < ?",
-                                           {period.start, period.end()})) {
-                auto& days = month->second.try_emplace(key(d[0].asString()), noDays(period.days())).first->second;
-                const long long index = d[1].asDateTime().date.dayNumber() - period.start.dayNumber();
-                for (int h = 0; h < kHoursPerDay && index >= 0 && index < period.days(); ++h)
-                    days[static_cast<size_t>(index)][static_cast<size_t>(h)] = d[static_cast<size_t>(h + 2)].asString();
-            }
-        }
-        std::vector<ClaimDay> days;
+        if (month == byMonth.end())
+            month = byMonth.emplace(r.monthYear, storedCodes(web, period)).first;
         const auto stored = month->second.find(key(r.staffNo));
+        std::vector<ClaimDay> days;
         for (int i = 0; i < period.days(); ++i)
-            days.push_back(ClaimDay{period.start.addDays(i),
-                                    stored == month->second.end() ? DayCodes{} : stored->second[static_cast<size_t>(i)]});
+            days.push_back(ClaimDay{period.start.addDays(i), stored == month->second.end()
+                                                                 ? DayCodes{}
+                                                                 : stored->second[static_cast<size_t>(i)]});
         r.bands = PayBands(days, period.weeks);
-        auto rate = employees.query("select HOURLYRATE from payhist where upper(staffno) = upper(?) and "
-                                    "UPPER(lactive) = 'TRUE' order by FROMDATE desc",
-                                    {r.staffNo});
-        if (!rate.empty() && !rate.first()[0].isNull())
-            r.rate = rate.first()[0].asDouble();
+        r.rate = hourlyRate(employees, r.staffNo);
     }
 }
 

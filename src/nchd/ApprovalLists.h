@@ -38,10 +38,10 @@ struct ApprovalRow {
 struct ApprovalViewer {
     std::string user;
     bool administrator = false;
-    std::string postField = "userno2"; ///< [NCHD] MasterField
+    std::string postField = "userno2";    ///< [NCHD] MasterField
     std::string costField = "Department"; ///< [NCHD] CostField
-    std::string jobField = "jobtitle"; ///< [settings] Masterfield
-    bool jobFromPost = false; ///< [settings] useNCHDJob
+    std::string jobField = "jobtitle";    ///< [settings] Masterfield
+    bool jobFromPost = false;             ///< [settings] useNCHDJob
     Date today;
 };
 

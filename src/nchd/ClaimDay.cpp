@@ -20,15 +20,9 @@ constexpr int kEarlyLastHour = 8;
 constexpr int kLateFirstHour = 17;
 constexpr int kLateLastHour = 22;
 
-bool isWeekend(int weekday)
-{
-    return weekday >= kSaturday;
-}
+bool isWeekend(int weekday) { return weekday >= kSaturday; }
 
-int rosterLastHour(int weekday)
-{
-    return weekday == kFriday ? kFridayLastHour : kRosterLastHour;
-}
+int rosterLastHour(int weekday) { return weekday == kFriday ? kFridayLastHour : kRosterLastHour; }
 
 /// Walks the hours of a day and keeps the called-in chain.
 class CalledInChain {
@@ -68,10 +62,7 @@ private:
     bool chain_ = false;
 };
 
-bool worked(const DayTotals* t)
-{
-    return t && (t->onSite > 0 || t->offSite > 0);
-}
+bool worked(const DayTotals* t) { return t && (t->onSite > 0 || t->offSite > 0); }
 
 int absenceDays(const ClaimDay& day, const DayTotals& t, const DayTotals* saturday, const DayTotals* sunday)
 {
@@ -86,10 +77,7 @@ int absenceDays(const ClaimDay& day, const DayTotals& t, const DayTotals* saturd
     return kWeekendAbsenceDays;
 }
 
-void setCode(ClaimDay& day, int hour, const std::string& code)
-{
-    day.codes[static_cast<size_t>(hour)] = code;
-}
+void setCode(ClaimDay& day, int hour, const std::string& code) { day.codes[static_cast<size_t>(hour)] = code; }
 
 void convertHours(ClaimDay& day, int first, int last)
 {

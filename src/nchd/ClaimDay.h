@@ -9,6 +9,11 @@
 
 namespace zorv::nchd {
 
+/// Days of a claim week; a claim period is 4 or 5 of them.
+inline constexpr int kDaysPerWeek = 7;
+/// Weeks of the longest claim period.
+inline constexpr int kMaxWeeks = 5;
+
 /// One day of a claim: its date (none for a row past the period) and its
 /// hour codes.
 struct ClaimDay {
@@ -36,8 +41,7 @@ bool insideRoster(int weekday, int hour);
 /// The totals of day. saturday and sunday are the totals of the two days
 /// after it (nothing past the period): a Friday's absence days depend on
 /// them.
-DayTotals recalcClaimDay(const ClaimDay& day, const DayTotals* saturday = nullptr,
-                         const DayTotals* sunday = nullptr);
+DayTotals recalcClaimDay(const ClaimDay& day, const DayTotals* saturday = nullptr, const DayTotals* sunday = nullptr);
 
 /// The totals of every day, computed from the last day to the first so that
 /// a Friday sees its weekend.

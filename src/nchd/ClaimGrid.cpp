@@ -14,9 +14,8 @@ constexpr size_t kMaxCodeBytes = 16;
 
 std::vector<std::string> totalTexts(const DayTotals& t)
 {
-    return {formatHours(t.onSite),     formatHours(t.offSite), formatHours(t.total),
-            formatHours(t.unrostered), formatHours(t.leave),   formatHours(t.study),
-            std::to_string(t.absenceDays), formatHours(t.annual)};
+    return {formatHours(t.onSite), formatHours(t.offSite), formatHours(t.total),          formatHours(t.unrostered),
+            formatHours(t.leave),  formatHours(t.study),   std::to_string(t.absenceDays), formatHours(t.annual)};
 }
 
 } // namespace
@@ -32,25 +31,13 @@ void ClaimGrid::setDays(std::vector<ClaimDay> days)
     recalculate();
 }
 
-void ClaimGrid::recalculate()
-{
-    totals_ = recalcClaimTotals(days_);
-}
+void ClaimGrid::recalculate() { totals_ = recalcClaimTotals(days_); }
 
-void ClaimGrid::setWeek(int week)
-{
-    week_ = week >= 0 && week < weekCount() ? week : 0;
-}
+void ClaimGrid::setWeek(int week) { week_ = week >= 0 && week < weekCount() ? week : 0; }
 
-int ClaimGrid::endRow() const
-{
-    return std::min(static_cast<int>(days_.size()), firstRow() + 7);
-}
+int ClaimGrid::endRow() const { return std::min(static_cast<int>(days_.size()), firstRow() + kDaysPerWeek); }
 
-std::string ClaimGrid::inputName(int row, int hour) const
-{
-    return fmt::format("{}_{}_{}", id(), row, hour);
-}
+std::string ClaimGrid::inputName(int row, int hour) const { return fmt::format("{}_{}_{}", id(), row, hour); }
 
 void ClaimGrid::render(web::HtmlWriter& w) const
 {

@@ -31,7 +31,7 @@ public:
     void recalculate();
     const std::vector<DayTotals>& totals() const { return totals_; }
 
-    int weekCount() const { return static_cast<int>((days_.size() + 6) / 7); }
+    int weekCount() const { return (static_cast<int>(days_.size()) + kDaysPerWeek - 1) / kDaysPerWeek; }
     int week() const { return week_; }
     void setWeek(int week);
 
@@ -51,7 +51,7 @@ public:
     bool dispatch(const web::Event& e) override;
 
 private:
-    int firstRow() const { return week_ * 7; }
+    int firstRow() const { return week_ * kDaysPerWeek; }
     int endRow() const;
     std::string listId() const { return id() + "_c"; }
     void renderCodeList(web::HtmlWriter& w) const;

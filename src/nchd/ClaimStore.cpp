@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kTrue = "TRUE";
 constexpr const char* kFalse = "False";
 constexpr int kLongPeriodWeeks = 5;
+/// The key columns (STAFFNO, IKEY, DDATE) and the nine totals of a day row.
+constexpr int kDayKeyColumns = 3;
+constexpr int kDayTotalColumns = 9;
 
 std::string hourColumns()
 {
@@ -44,7 +47,7 @@ const std::string& insertDaySql()
 {
     static const std::string sql = [] {
         std::string marks;
-        for (int i = 0; i < kHoursPerDay + 12; ++i)
+        for (int i = 0; i < kDayKeyColumns + kHoursPerDay + kDayTotalColumns; ++i)
             marks += i == 0 ? "?" : ",?";
         return "insert into NCHDHrs (STAFFNO,IKEY,DDATE," + hourColumns() +
                ",IHOURS,IONCALL,ITOTAL,IUR,IAL,ISL,IAD,IANNUAL,ICALLIN) values (" + marks + ")";
@@ -57,16 +60,13 @@ db::Params dayValues(const ClaimDay& day, const DayTotals& t)
     db::Params values;
     for (const std::string& code : day.codes)
         values.emplace_back(code.empty() ? db::Value() : db::Value(code));
-    for (double v : {t.onSite, t.offSite, t.total, t.unrostered, t.leave, t.study,
-                     static_cast<double>(t.absenceDays), t.annual, t.calledIn})
+    for (double v : {t.onSite, t.offSite, t.total, t.unrostered, t.leave, t.study, static_cast<double>(t.absenceDays),
+                     t.annual, t.calledIn})
         values.emplace_back(v);
     return values;
 }
 
-bool isTrue(const db::Value& v)
-{
-    return toUpper(trim(v.asString())) == kTrue;
-}
+bool isTrue(const db::Value& v) { return toUpper(trim(v.asString())) == kTrue; }
 
 std::optional<Date> dateOf(const db::Value& v)
 {
@@ -80,15 +80,16 @@ std::map<long long, DayCodes> storedDays(db::Connection& web, const std::string&
                                          const data::ClaimPeriod& period)
 {
     std::map<long long, DayCodes> stored;
-    auto rows = web.query("select DDATE," + hourColumns() +
-                              " from NCHDHrs where upper(staffno) = upper(?) and ddate >= ? and ddate < ? order by ddate",
-                          {staffNo, period.start, period.end()});
+    auto rows =
+        web.query("select DDATE," + hourColumns() +
+                      " from NCHDHrs where upper(staffno) = upper(?) and ddate >= ? and ddate < ? order by ddate",
+                  {staffNo, period.start, period.end()});
     for (const auto& row : rows) {
         if (row[0].isNull())
             continue;
         DayCodes codes;
         for (int h = 0; h < kHoursPerDay; ++h)
-            codes[static_cast<size_t>(h)] = row[static_cast<size_t>(h + 1)].asString();
+            codes[static_cast<size_t>(h)] = row[static_cast<size_t>(h) + 1].asString();
         stored.emplace(row[0].asDateTime().date.dayNumber(), codes);
     }
     return stored;
@@ -133,10 +134,7 @@ void readSide(db::Connection& web, const ClaimMonth& claim, ClaimSide& side)
         side.rotas.push_back(row[0].asString());
 }
 
-std::string webDatabaseKey(db::Connection& web)
-{
-    return "web:" + web.target().path;
-}
+std::string webDatabaseKey(db::Connection& web) { return "web:" + web.target().path; }
 
 /// Stores the days: each updated in place, inserted when it has no row.
 void writeDays(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim, const std::vector<DayTotals>& totals)
@@ -167,7 +165,8 @@ ClaimStatus ensureHeader(db::Transaction& t, ClaimDatabases& dbs, const std::str
                         {staffNo, monthYear});
     ClaimStatus status;
     if (rows.empty()) {
-        t.execute("insert into NCHDSub (STAFFNO, IKEY, AMONTHYEAR) values (?, ?, ?)", {staffNo, dbs.nextKey(), monthYear});
+        t.execute("insert into NCHDSub (STAFFNO, IKEY, AMONTHYEAR) values (?, ?, ?)",
+                  {staffNo, dbs.nextKey(), monthYear});
         return status;
     }
     status.exists = true;
@@ -177,17 +176,27 @@ ClaimStatus ensureHeader(db::Transaction& t, ClaimDatabases& dbs, const std::str
     return status;
 }
 
-void writeHeader(db::Transaction& t, const ClaimMonth& claim)
+/// MWEEK1 … MWEEK5, MAPPROVE, the six boxes, the four dates, then the keys.
+db::Params sideValues(const ClaimMonth& claim)
 {
     const ClaimSide& s = claim.side;
-    auto flag = [](bool on) { return std::string(on ? kTrue : kFalse); };
+    db::Params values(s.weekMemos.begin(), s.weekMemos.end());
+    values.emplace_back(s.approveReason);
+    for (bool on : s.confirmations)
+        values.emplace_back(std::string(on ? kTrue : kFalse));
+    for (const auto& date : {s.uncertifiedFrom, s.uncertifiedTo, s.certifiedFrom, s.certifiedTo})
+        values.emplace_back(date);
+    values.emplace_back(claim.staffNo);
+    values.emplace_back(claim.monthYear());
+    return values;
+}
+
+void writeHeader(db::Transaction& t, const ClaimMonth& claim)
+{
     t.execute("update NCHDSub set MWEEK1=?,MWEEK2=?,MWEEK3=?,MWEEK4=?,MWEEK5=?,MAPPROVE=?,"
               "LQUESA=?,LQUESB=?,LQUESC=?,LQUESD=?,LQUESTE=?,LQUESTF=?,DEFROM=?,DETO=?,DFFROM=?,DFTO=? "
               "where upper(staffno) = upper(?) and AMONTHYEAR = ?",
-              {s.weekMemos[0], s.weekMemos[1], s.weekMemos[2], s.weekMemos[3], s.weekMemos[4], s.approveReason,
-               flag(s.confirmations[0]), flag(s.confirmations[1]), flag(s.confirmations[2]),
-               flag(s.confirmations[3]), flag(s.confirmations[4]), flag(s.confirmations[5]), s.uncertifiedFrom,
-               s.uncertifiedTo, s.certifiedFrom, s.certifiedTo, claim.staffNo, claim.monthYear()});
+              sideValues(claim));
 }
 
 void writeRotas(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim)
@@ -208,13 +217,12 @@ bool approveHeader(db::Transaction& t, ClaimDatabases& dbs, const std::string& s
               {options.now, options.user, std::string(kTrue), staffNo, monthYear});
     if (!options.workServ)
         return false;
-    auto existing = t.query("select count(*) from NCHDWork where upper(staffno) = upper(?) and ddate = ?",
-                            {staffNo, period.start});
+    auto existing =
+        t.query("select count(*) from NCHDWork where upper(staffno) = upper(?) and ddate = ?", {staffNo, period.start});
     if (existing.first()[0].asInt() > 0)
         return false;
     t.execute("insert into NCHDWork (STAFFNO, IKEY, DDATE, L5WEEK) values (?, ?, ?, ?)",
-              {staffNo, dbs.nextKey(), period.start,
-               std::string(period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE")});
+              {staffNo, dbs.nextKey(), period.start, std::string(period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE")});
     return true;
 }
 
@@ -287,8 +295,7 @@ SaveOutcome saveClaim(ClaimDatabases& dbs, const ClaimMonth& claim, const std::v
     if (options.approve) {
         outcome.reApproval = before.approved;
         if (!before.approved)
-            outcome.workRowWritten =
-                approveHeader(t, dbs, claim.staffNo, claim.monthYear(), claim.period, options);
+            outcome.workRowWritten = approveHeader(t, dbs, claim.staffNo, claim.monthYear(), claim.period, options);
     }
     writeHeader(t, claim);
     writeRotas(t, dbs, claim);
@@ -299,8 +306,7 @@ SaveOutcome saveClaim(ClaimDatabases& dbs, const ClaimMonth& claim, const std::v
     return outcome;
 }
 
-bool quickApproveClaim(ClaimDatabases& dbs, const std::string& staffNo, int month, int year,
-                       const SaveOptions& options)
+bool quickApproveClaim(ClaimDatabases& dbs, const std::string& staffNo, int month, int year, const SaveOptions& options)
 {
     const engine::WeekLock lock(webDatabaseKey(dbs.web), staffNo);
     db::Transaction t(dbs.web);

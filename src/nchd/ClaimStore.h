@@ -94,7 +94,7 @@ struct LeaveDay {
 
 struct SaveOutcome {
     bool saved = false;
-    std::string refusal;  ///< why nothing was stored
+    std::string refusal;     ///< why nothing was stored
     bool reApproval = false; ///< the month was approved already: hours only
     bool workRowWritten = false;
     std::vector<LeaveDay> leave; ///< to book after the commit (first approval only)

@@ -12,8 +12,7 @@ class Fold : public web::Container {
 public:
     Fold(std::string id, std::string title, bool open = true)
         : Container(std::move(id)), title_(std::move(title)), open_(open)
-    {
-    }
+    {}
     void render(web::HtmlWriter& w) const override
     {
         w.open("details");

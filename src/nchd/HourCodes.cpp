@@ -17,12 +17,8 @@ HourCode onSite(std::string_view code, std::string_view legend, double amount)
 
 HourCode unrostered(std::string_view code, std::string_view legend, double amount)
 {
-    return {.code = code,
-            .legend = legend,
-            .onSite = amount,
-            .unrostered = amount,
-            .chain = CountsThenEnds,
-            .calledIn = 1};
+    return {
+        .code = code, .legend = legend, .onSite = amount, .unrostered = amount, .chain = CountsThenEnds, .calledIn = 1};
 }
 
 HourCode offSite(std::string_view code, std::string_view legend, double amount)
@@ -95,9 +91,9 @@ const HourCode* findHourCode(std::string_view code)
 
 const std::vector<std::string>& offeredCodes()
 {
-    static const std::vector<std::string> codes = {
-        "",    "A",   "SL",  "P",   "S",   "SM", "C",  "FM", "ML",  "MU",  "PL",  "PY",  "EL", "CL", "UL",
-        "¼¾O", "½½O", "¾¼O", "¼O",  "½O",  "¾O", "XO", "¼",  "½",   "¾",   "X",   "¼UR", "½UR", "¾UR", "UR"};
+    static const std::vector<std::string> codes = {"",   "A",  "SL", "P",  "S",  "SM",  "C",   "FM",  "ML",  "MU",
+                                                   "PL", "PY", "EL", "CL", "UL", "¼¾O", "½½O", "¾¼O", "¼O",  "½O",
+                                                   "¾O", "XO", "¼",  "½",  "¾",  "X",   "¼UR", "½UR", "¾UR", "UR"};
     return codes;
 }
 
@@ -110,7 +106,7 @@ bool isOfferedCode(std::string_view code)
 const std::vector<std::string_view>& legendCodes()
 {
     static const std::vector<std::string_view> codes = {
-        "UL", "¼",  "½",   "¾",   "X",   "A",  "SL",  "P",   "¼O",  "½O",  "¾O", "XO", "S",  "SM", "¼¾O",
+        "UL",  "¼",   "½", "¾",   "X",   "A",   "SL", "P",  "¼O", "½O", "¾O", "XO", "S",  "SM", "¼¾O",
         "½½O", "¾¼O", "C", "¼UR", "½UR", "¾UR", "UR", "FM", "ML", "MU", "PL", "PY", "EL", "CL"};
     return codes;
 }

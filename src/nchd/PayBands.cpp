@@ -12,6 +12,13 @@ namespace zorv::nchd {
 namespace {
 
 constexpr int kSunday = 6;
+constexpr double kQuarter = 0.25;
+constexpr double kHalf = 0.5;
+constexpr double kThreeQuarters = 0.75;
+constexpr double kHalfRate = 0.5;
+constexpr double kRate125 = 1.25;
+constexpr double kRate15 = 1.5;
+constexpr double kDoubleRate = 2;
 constexpr double kBasicWeek = 39;
 constexpr double kTimeAndQuarterWeek = 54;
 constexpr double kOffSiteAtHalfCap4 = 40;
@@ -30,28 +37,25 @@ struct Part {
 double partHours(std::string_view code)
 {
     if (code.starts_with("¼"))
-        return 0.25;
+        return kQuarter;
     if (code.starts_with("½"))
-        return 0.5;
+        return kHalf;
     if (code.starts_with("¾"))
-        return 0.75;
+        return kThreeQuarters;
     return 1;
 }
 
-bool isOffSite(std::string_view code)
-{
-    return code == "¼O" || code == "½O" || code == "¾O" || code == "XO";
-}
+bool isOffSite(std::string_view code) { return code == "¼O" || code == "½O" || code == "¾O" || code == "XO"; }
 
 /// A mixed code as its two parts, in the order they are paid.
 std::vector<Part> partsOf(std::string_view code)
 {
     if (code == "¼¾O")
-        return {{"¾O", 0.75}, {"¼", 0.25}};
+        return {{"¾O", kThreeQuarters}, {"¼", kQuarter}};
     if (code == "½½O")
-        return {{"½O", 0.5}, {"½", 0.5}};
+        return {{"½O", kHalf}, {"½", kHalf}};
     if (code == "¾¼O")
-        return {{"¾", 0.75}, {"¼O", 0.25}};
+        return {{"¾", kThreeQuarters}, {"¼O", kQuarter}};
     return {{code, partHours(code)}};
 }
 
@@ -108,14 +112,14 @@ private:
 
 double PayBandHours::weighted() const
 {
-    return (half + o05) * 0.5 + normal + 1.25 * r125 + 1.5 * (r15 + o15) + 2 * doubled;
+    return (half + o05) * kHalfRate + normal + kRate125 * r125 + kRate15 * (r15 + o15) + kDoubleRate * doubled;
 }
 
 PayBandHours PayBands(const std::vector<ClaimDay>& days, int weeks)
 {
     BandAccumulator acc;
     for (size_t i = 0; i < days.size(); ++i) {
-        if (i % 7 == 0)
+        if (i % kDaysPerWeek == 0)
             acc.newWeek();
         const ClaimDay& day = days[i];
         if (!day.date)
@@ -131,8 +135,8 @@ PayBandHours PayBands(const std::vector<ClaimDay>& days, int weeks)
     return acc.finish(weeks);
 }
 
-ClaimCheck checkClaim(double totalHours, double onSiteHours, double offSiteHours,
-                      const std::optional<PostLimits>& post, int weeks)
+ClaimCheck checkClaim(double totalHours, double onSiteHours, double offSiteHours, const std::optional<PostLimits>& post,
+                      int weeks)
 {
     ClaimCheck check{.totalHours = totalHours, .basicHours = onSiteHours, .offSiteHours = offSiteHours};
     if (post) {

@@ -10,13 +10,13 @@ namespace zorv::nchd {
 
 /// The hours of a claim month by pay band.
 struct PayBandHours {
-    double half = 0;     ///< ".5"
-    double normal = 0;   ///< Basic
-    double r125 = 0;     ///< 1.25
-    double r15 = 0;      ///< 1.5
-    double doubled = 0;  ///< Double: Sundays, public holidays outside the roster
-    double o15 = 0;      ///< off-site hours paid at 1.5
-    double o05 = 0;      ///< off-site hours paid at .5
+    double half = 0;    ///< ".5"
+    double normal = 0;  ///< Basic
+    double r125 = 0;    ///< 1.25
+    double r15 = 0;     ///< 1.5
+    double doubled = 0; ///< Double: Sundays, public holidays outside the roster
+    double o15 = 0;     ///< off-site hours paid at 1.5
+    double o05 = 0;     ///< off-site hours paid at .5
     /// The month in basic hours: each band weighted by its rate.
     double weighted() const;
 };
@@ -55,8 +55,8 @@ struct ClaimCheck {
 /// post's basic hours for the period) and OT, and checks them: any OT fails,
 /// and off-site hours above the post's on-call allowance fail (without a
 /// post, any).
-ClaimCheck checkClaim(double totalHours, double onSiteHours, double offSiteHours,
-                      const std::optional<PostLimits>& post, int weeks);
+ClaimCheck checkClaim(double totalHours, double onSiteHours, double offSiteHours, const std::optional<PostLimits>& post,
+                      int weeks);
 
 /// Hours as whole minutes (truncated) in hours-and-minutes text ("150H ").
 std::string formatWholeMinutes(double hours);

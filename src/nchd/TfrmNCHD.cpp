@@ -40,11 +40,19 @@ constexpr const char* kQuestionDefaults[] = {
     "(d) I confirm that I have read the claim guidance.",
 };
 constexpr const char* kQuestionKeys[] = {"QuesA", "QuesB", "QuesC", "QuesD"};
+struct SickLeaveBox {
+    const char* box;
+    const char* caption;
+    const char* name;
+    const char* from;
+    const char* to;
+};
+constexpr SickLeaveBox kSickLeave[] = {
+    {"chkQuesE", "(e) Uncertified sick leave taken", "Uncertified sick leave", "dtpEFrom", "dtpETo"},
+    {"chkQuesF", "(f) Certified sick leave taken", "Certified sick leave", "dtpFFrom", "dtpFTo"},
+};
 
-std::string hourTime(int hour)
-{
-    return fmt::format("{:02}:00", hour);
-}
+std::string hourTime(int hour) { return fmt::format("{:02}:00", hour); }
 
 } // namespace
 
@@ -119,7 +127,7 @@ void TfrmNCHD::buildWeekBar()
 {
     auto* bar = regMain_->add<web::Region>("regWeeks");
     bar->setCssClass("zw-claim-weeks");
-    for (int w = 0; w < 5; ++w) {
+    for (int w = 0; w < kMaxWeeks; ++w) {
         auto* b = bar->add<web::Button>(fmt::format("cmdWeek{}", w + 1), fmt::format("Week {}", w + 1));
         b->setVariant("outline-primary");
         b->onClick = [this, w] {
@@ -165,7 +173,7 @@ void TfrmNCHD::buildSide()
 {
     regSide_ = regMain_->add<web::Region>("regSide");
     auto* memos = regSide_->add<Fold>("fldMemos", "Explanation of unrostered hours");
-    for (int w = 0; w < 5; ++w) {
+    for (int w = 0; w < kMaxWeeks; ++w) {
         const auto i = static_cast<size_t>(w);
         lblMemWeek_[i] = memos->add<web::Label>(fmt::format("lblWeek{}", w + 1), fmt::format("Week {}", w + 1));
         memWeek_[i] = memos->add<web::Memo>(fmt::format("memWeek{}", w + 1));
@@ -177,19 +185,19 @@ void TfrmNCHD::buildSide()
     memApprove_->setLabelledBy("lblApprove");
     auto* ques = regSide_->add<Fold>("fldQues", "Confirmations");
     const Ini ini(zorvwebIniPath());
-    for (size_t i = 0; i < 4; ++i)
-        chkQues_[i] = ques->add<web::CheckBox>(fmt::format("chkQues{}", static_cast<char>('A' + i)),
-                                               ini.readString("NCHD", kQuestionKeys[i], kQuestionDefaults[i]));
-    chkQues_[4] = ques->add<web::CheckBox>("chkQuesE", "(e) Uncertified sick leave taken");
-    dtpSick_[0] = ques->add<web::DatePicker>("dtpEFrom");
-    dtpSick_[0]->setAccessibleName("Uncertified sick leave from");
-    dtpSick_[1] = ques->add<web::DatePicker>("dtpETo");
-    dtpSick_[1]->setAccessibleName("Uncertified sick leave to");
-    chkQues_[5] = ques->add<web::CheckBox>("chkQuesF", "(f) Certified sick leave taken");
-    dtpSick_[2] = ques->add<web::DatePicker>("dtpFFrom");
-    dtpSick_[2]->setAccessibleName("Certified sick leave from");
-    dtpSick_[3] = ques->add<web::DatePicker>("dtpFTo");
-    dtpSick_[3]->setAccessibleName("Certified sick leave to");
+    size_t box = 0;
+    for (; box < std::size(kQuestionKeys); ++box)
+        chkQues_[box] = ques->add<web::CheckBox>(fmt::format("chkQues{}", static_cast<char>('A' + box)),
+                                                 ini.readString("NCHD", kQuestionKeys[box], kQuestionDefaults[box]));
+    // (e) and (f): the sick leave boxes, each with its two dates.
+    size_t date = 0;
+    for (const auto& sick : kSickLeave) {
+        chkQues_[box++] = ques->add<web::CheckBox>(sick.box, sick.caption);
+        for (const auto& [id, name] : {std::pair{sick.from, "from"}, std::pair{sick.to, "to"}}) {
+            dtpSick_[date] = ques->add<web::DatePicker>(id);
+            dtpSick_[date++]->setAccessibleName(std::string(sick.name) + " " + name);
+        }
+    }
     // The legend: the codes and their meanings, literals of the code table.
     auto* legend = regSide_->add<Fold>("fldLegend", "Legend", false);
     std::string list = "<dl class=\"zw-legend\">";
@@ -359,7 +367,7 @@ void TfrmNCHD::applyMode()
     for (auto* d : dtpSick_)
         d->setReadOnly(readOnly);
     for (web::Control* c : std::initializer_list<web::Control*>{cmdChange_, cmdAddRota_, cmdAddOther_, cmdAddList_,
-                                                                 cmdRemove_, chkConvert_})
+                                                                cmdRemove_, chkConvert_})
         c->setEnabled(!readOnly);
     refreshStatus();
 }
@@ -371,14 +379,14 @@ void TfrmNCHD::showWeek(int week)
         cmdWeek_[w]->setVariant(static_cast<int>(w) == grdMain_->week() ? "primary" : "outline-primary");
     const Date first = claim_.period.weekStart(grdMain_->week());
     lblWeek_->setCaption(fmt::format("Week {} of {}: {} to {}", grdMain_->week() + 1, claim_.period.weeks,
-                                     first.format(), first.addDays(6).format()));
+                                     first.format(), first.addDays(kDaysPerWeek - 1).format()));
     refreshTotals();
 }
 
 void TfrmNCHD::refreshTotals()
 {
     const auto& totals = grdMain_->totals();
-    const auto first = static_cast<size_t>(grdMain_->week() * 7);
+    const auto first = static_cast<size_t>(grdMain_->week()) * 7;
     const SiteSums week = sumTotals(totals, first, first + 7);
     const SiteSums month = sumTotals(totals, 0, totals.size());
     const SiteSums rows[] = {week, month};
@@ -434,10 +442,10 @@ void TfrmNCHD::setupOnce()
         auto& global = user().dmMain->connection(claimGlobalAlias());
         auto rows = global.query("select count(*) from lookup where upper(atype) = 'NHCDROTA'");
         if (rows.first()[0].asInt() == 0)
-            for (const char* rota : {"General Medicine", "General Surgery", "Vascular Surgery", "Plastic Surgery",
-                                     "Liver Surgery", "Psychiatry", "Radiology", "Orthopaedics", "Liver Retrieval",
-                                     "Liver Medical", "Urology", "Cardiology", "Anaesthetics 1st or 2nd on-call",
-                                     "Anaesthetics 3rd on-call", "Anaesthetics Liver"})
+            for (const char* rota :
+                 {"General Medicine", "General Surgery", "Vascular Surgery", "Plastic Surgery", "Liver Surgery",
+                  "Psychiatry", "Radiology", "Orthopaedics", "Liver Retrieval", "Liver Medical", "Urology",
+                  "Cardiology", "Anaesthetics 1st or 2nd on-call", "Anaesthetics 3rd on-call", "Anaesthetics Liver"})
                 global.execute("insert into LOOKUP (ATYPE, AENTRY) values ('NHCDRota', ?)", {std::string(rota)});
     } catch (const std::exception&) {
         // Set-up is best effort, as on the desktop; the key is cleared all the same.
@@ -465,11 +473,9 @@ bool TfrmNCHD::mayOpen()
         return false;
     auto& web = u.dmMain->connection(data::alias::kWeb);
     switch (mode_) {
-    case ClaimMode::Own:
-        return iequals(trim(staffNo_), trim(u.StaffNo));
+    case ClaimMode::Own: return iequals(trim(staffNo_), trim(u.StaffNo));
     case ClaimMode::Approve:
-    case ClaimMode::Review:
-        return u.IsAdministrator || data::supervisesDoctor(web, u.UserName, staffNo_);
+    case ClaimMode::Review: return u.IsAdministrator || data::supervisesDoctor(web, u.UserName, staffNo_);
     case ClaimMode::TimeKeeper:
         return data::hasTimeKeeperRight(web, u.UserName) &&
                std::any_of(u.NchdStaffList.begin(), u.NchdStaffList.end(),
@@ -478,10 +484,7 @@ bool TfrmNCHD::mayOpen()
     return false;
 }
 
-bool TfrmNCHD::maySave()
-{
-    return mayOpen() && mode_ != ClaimMode::Review && !readOnlyClaim();
-}
+bool TfrmNCHD::maySave() { return mayOpen() && mode_ != ClaimMode::Review && !readOnlyClaim(); }
 
 bool TfrmNCHD::mayApprove()
 {

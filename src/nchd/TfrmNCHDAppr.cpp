@@ -27,21 +27,19 @@ constexpr const char* kBandTitles[] = {"Half", "Normal", "1.25", "1.5", "2", "O 
 constexpr const char* kRecentBandTitles[] = {"Half", "Basic", "1.25", "1.5", "2", "0 1.5", "0 .5", "Total"};
 constexpr int kRecentFirstBandCol = 6;
 constexpr int kRecentOpenCol = 5;
+// The columns after the first band column: the weighted total, the rate, the cost.
+constexpr int kWeightedOffset = 7;
+constexpr int kRateOffset = 8;
+constexpr int kCostOffset = 9;
 
 std::vector<double> bandValues(const PayBandHours& b)
 {
     return {b.half, b.normal, b.r125, b.r15, b.doubled, b.o15, b.o05, b.weighted()};
 }
 
-std::string euro(double value)
-{
-    return fmt::format("€{:.2f}", value);
-}
+std::string euro(double value) { return fmt::format("€{:.2f}", value); }
 
-std::string limitText(const std::optional<double>& minutes)
-{
-    return minutes ? formatHours(*minutes) : "0";
-}
+std::string limitText(const std::optional<double>& minutes) { return minutes ? formatHours(*minutes) : "0"; }
 
 } // namespace
 
@@ -190,16 +188,24 @@ void TfrmNCHDAppr::fillAwaiting()
         const ApprovalRow& r = awaiting_[i];
         const ClaimCheck& c = r.check;
         const int row = static_cast<int>(i);
-        const std::pair<int, std::string> cells[] = {
-            {kStaffCol, r.staffNo},        {kNameCol, r.name},
-            {kMonthYearCol, r.monthYear},  {kDateCol, r.shownMonth()},
-            {kPostCol, r.postNo},          {kTotalCol, formatWholeMinutes(c.totalHours)},
-            {kBasicCol, formatWholeMinutes(c.basicHours)}, {kOtCol, formatWholeMinutes(c.overtimeHours)},
-            {kOffSiteCol, formatWholeMinutes(c.offSiteHours)}, {kMaxOtCol, limitText(c.maxOvertime)},
-            {kMaxOnCallCol, limitText(c.maxOnCall)}, {kMaxBasicCol, limitText(c.maxBasic)},
-            {kOtHoursCol, formatHours(c.overtimeHours)}, {kOffSiteHoursCol, formatHours(c.offSiteHours)},
-            {kConsultantCol, r.consultant}, {kCostFieldCol, r.cost},
-            {kJobCol, r.job},              {kGroupCol, r.group}};
+        const std::pair<int, std::string> cells[] = {{kStaffCol, r.staffNo},
+                                                     {kNameCol, r.name},
+                                                     {kMonthYearCol, r.monthYear},
+                                                     {kDateCol, r.shownMonth()},
+                                                     {kPostCol, r.postNo},
+                                                     {kTotalCol, formatWholeMinutes(c.totalHours)},
+                                                     {kBasicCol, formatWholeMinutes(c.basicHours)},
+                                                     {kOtCol, formatWholeMinutes(c.overtimeHours)},
+                                                     {kOffSiteCol, formatWholeMinutes(c.offSiteHours)},
+                                                     {kMaxOtCol, limitText(c.maxOvertime)},
+                                                     {kMaxOnCallCol, limitText(c.maxOnCall)},
+                                                     {kMaxBasicCol, limitText(c.maxBasic)},
+                                                     {kOtHoursCol, formatHours(c.overtimeHours)},
+                                                     {kOffSiteHoursCol, formatHours(c.offSiteHours)},
+                                                     {kConsultantCol, r.consultant},
+                                                     {kCostFieldCol, r.cost},
+                                                     {kJobCol, r.job},
+                                                     {kGroupCol, r.group}};
         for (const auto& [col, text] : cells)
             g.setCell(row, col, text);
         g.setCellChecked(row, kApproveCol, c.passes());
@@ -306,14 +312,14 @@ void TfrmNCHDAppr::cmdCostClick()
             const std::vector<double> values = bandValues(*r.bands);
             for (size_t b = 0; b < values.size(); ++b)
                 g.setCell(static_cast<int>(i), firstBand + static_cast<int>(b), formatHours(values[b]));
-            g.setCell(static_cast<int>(i), firstBand + 8, r.rate ? euro(*r.rate) : "");
-            g.setCell(static_cast<int>(i), firstBand + 9, r.rate ? euro(r.bands->weighted() * *r.rate) : "");
+            g.setCell(static_cast<int>(i), firstBand + kRateOffset, r.rate ? euro(*r.rate) : "");
+            g.setCell(static_cast<int>(i), firstBand + kCostOffset, r.rate ? euro(r.bands->weighted() * *r.rate) : "");
         }
-        for (int c = firstBand; c <= firstBand + 9; ++c)
+        for (int c = firstBand; c <= firstBand + kCostOffset; ++c)
             g.setColumnVisible(c, true);
     };
     fill(*grdApprove_, awaiting_, kFirstBandCol);
-    grdApprove_->setColumnVisible(kFirstBandCol + 7, false);
+    grdApprove_->setColumnVisible(kFirstBandCol + kWeightedOffset, false);
     fill(*GrdRecent_, recent_, kRecentFirstBandCol);
 }
 
@@ -376,7 +382,8 @@ void TfrmNCHDAppr::cmdQuickYesClick()
         }
     } catch (const std::exception& e) {
         const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", e.what());
-        session().showMessage("Quick Approve stopped (reference " + ref + "); the claims approved so far stay approved.");
+        session().showMessage("Quick Approve stopped (reference " + ref +
+                              "); the claims approved so far stay approved.");
     }
     busy_ = false;
     lblEmpty_->setVisible(awaiting_.empty());

@@ -28,9 +28,11 @@ constexpr const char* kQuestions[] = {"Have you fully completed this time sheet?
                                       "Have you provided an explanation for unapproved Hours?",
                                       "Are you sure you wish to continue?"};
 constexpr int kQuestionCount = 3;
-constexpr const char* kSaveSteps[][2] = {
-    {"PreSave", "NCHD PreSave"}, {"Post", "NCHD Post"}, {"Apply", "NCHD Apply"},
-    {"Commit", "NCHD Commit"},   {"Log", "NCHD Log"}};
+constexpr const char* kSaveSteps[][2] = {{"PreSave", "NCHD PreSave"},
+                                         {"Post", "NCHD Post"},
+                                         {"Apply", "NCHD Apply"},
+                                         {"Commit", "NCHD Commit"},
+                                         {"Log", "NCHD Log"}};
 
 } // namespace
 

@@ -78,7 +78,8 @@ void TfrmNCHD::cmdChangeClick()
         return;
     const auto from = cboFrom_->date();
     const auto to = cboTo_->date();
-    if (!from || !to || !claim_.period.contains(*from) || !claim_.period.contains(*to) || !CboNewType_->hasSelection() || !cboFromtime_->hasSelection() || !cboTotime_->hasSelection())
+    if (!from || !to || !claim_.period.contains(*from) || !claim_.period.contains(*to) ||
+        !CboNewType_->hasSelection() || !cboFromtime_->hasSelection() || !cboTotime_->hasSelection())
         return;
     BulkChange change{.from = *from,
                       .to = *to,
@@ -94,7 +95,8 @@ void TfrmNCHD::cmdChangeClick()
 void TfrmNCHD::fillRotaLists()
 {
     cboRota_->clearItems();
-    auto rows = user().dmMain->connection(claimGlobalAlias())
+    auto rows = user()
+                    .dmMain->connection(claimGlobalAlias())
                     .query("select AENTRY from lookup where upper(atype) = 'NHCDROTA' order by AENTRY");
     for (const auto& row : rows)
         cboRota_->addItem(row[0].asString());
@@ -161,7 +163,8 @@ void TfrmNCHD::cmdAddListClick()
     if (!name)
         return;
     if (cboRota_->indexOf(*name) < 0) {
-        user().dmMain->connection(claimGlobalAlias())
+        user()
+            .dmMain->connection(claimGlobalAlias())
             .execute("insert into LOOKUP (ATYPE, AENTRY) values ('NHCDRota', ?)", {*name});
         cboRota_->addItem(*name);
     }

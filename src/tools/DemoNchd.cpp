@@ -17,7 +17,7 @@ namespace {
 using nchd::ClaimDay;
 using nchd::DayTotals;
 
-constexpr int kClaimMonths = 3;   // months before this one
+constexpr int kClaimMonths = 3;    // months before this one
 constexpr int kApprovedMonths = 2; // the oldest ones
 constexpr int kRotaLength = 5;     // on call one night in five
 constexpr int kRosterStart = 9;
@@ -170,11 +170,11 @@ void addClaimMonth(DatabaseContent& web, KeySource& keys, ClaimMaker& maker, con
     const data::ClaimPeriod period = periodOf(state.month);
     const std::vector<ClaimDay> days = maker.period(period, state.oldest);
     const std::vector<DayTotals> totals = nchd::recalcClaimTotals(days);
-    auto& rows = web.table("NCHDHRS", {"STAFFNO", "IKEY", "DDATE", "A0",  "A1",  "A2",  "A3",  "A4",  "A5",
-                                       "A6",      "A7",   "A8",    "A9",  "A10", "A11", "A12", "A13", "A14",
-                                       "A15",     "A16",  "A17",   "A18", "A19", "A20", "A21", "A22", "A23",
-                                       "IHOURS",  "IONCALL", "ITOTAL", "IUR", "IAL", "IANNUAL", "ISL", "IAD",
-                                       "ICALLIN"});
+    auto& rows =
+        web.table("NCHDHRS", {"STAFFNO", "IKEY",    "DDATE",  "A0",  "A1",  "A2",      "A3",  "A4",  "A5",
+                              "A6",      "A7",      "A8",     "A9",  "A10", "A11",     "A12", "A13", "A14",
+                              "A15",     "A16",     "A17",    "A18", "A19", "A20",     "A21", "A22", "A23",
+                              "IHOURS",  "IONCALL", "ITOTAL", "IUR", "IAL", "IANNUAL", "ISL", "IAD", "ICALLIN"});
     for (size_t i = 0; i < days.size(); ++i)
         if (state.age > 0 || *days[i].date < today)
             rows.add(dayRow(doctor.staffNo, keys.next(), days[i], totals[i]));
@@ -182,16 +182,20 @@ void addClaimMonth(DatabaseContent& web, KeySource& keys, ClaimMaker& maker, con
     const bool submitted = state.age > 0;
     const bool approved = state.age > kClaimMonths - kApprovedMonths;
     const Date submittedOn = period.deadline().addDays(-2);
-    db::Params header = {doctor.staffNo, keys.next(), submitted ? dateValue(submittedOn) : db::Value(),
-                         state.month.code(), approved ? "TRUE" : "FALSE", approved ? kConsultant : "",
+    db::Params header = {doctor.staffNo,
+                         keys.next(),
+                         submitted ? dateValue(submittedOn) : db::Value(),
+                         state.month.code(),
+                         approved ? "TRUE" : "FALSE",
+                         approved ? kConsultant : "",
                          approved ? db::Value(DateTime{submittedOn.addDays(3), 10, 15, 0}) : db::Value()};
     header.push_back(submitted ? db::Value("Ward round overran; stayed for a sick patient.") : db::Value());
     for (int week = 2; week <= 5; ++week)
         header.push_back(db::Value());
     for (int question = 0; question < 6; ++question)
         header.push_back(question < 4 && submitted ? "TRUE" : "False");
-    header.insert(header.end(), {nullptr, nullptr, nullptr, nullptr,
-                                 approved ? db::Value("Hours match the rota.") : db::Value()});
+    header.insert(header.end(),
+                  {nullptr, nullptr, nullptr, nullptr, approved ? db::Value("Hours match the rota.") : db::Value()});
     web.table("NCHDSUB", {"STAFFNO", "IKEY", "DSUBMIT", "AMONTHYEAR", "LAPPROVED", "AAPPBY", "AAPPON", "MWEEK1",
                           "MWEEK2", "MWEEK3", "MWEEK4", "MWEEK5", "LQUESA", "LQUESB", "LQUESC", "LQUESD", "LQUESTE",
                           "LQUESTF", "DEFROM", "DETO", "DFFROM", "DFTO", "MAPPROVE"})
@@ -248,7 +252,8 @@ void addClaimNavigation(DatabaseContent& web, DatabaseContent& globalSet)
     auto& tags = web.table("TTAGEVTS", {"ITAG", "ADATASET", "AQUERY", "ADESC", "ATABLENAME"});
     tags.add({kNchdTag, "", "", "NCHD", ""});
     tags.add({kApprovalTag, "", "", "NCHD Approval", ""});
-    const std::pair<const char*, int> items[] = {{"DOCTOR", kNchdTag}, {"NCHDSUPER", kApprovalTag}, {"ADMIN", kApprovalTag}};
+    const std::pair<const char*, int> items[] = {
+        {"DOCTOR", kNchdTag}, {"NCHDSUPER", kApprovalTag}, {"ADMIN", kApprovalTag}};
     for (const auto& [profile, tag] : items) {
         globalSet.table("TBARS", {"AUSER", "IBARNO", "ALIST"}).add({profile, kNchdBar, "000000003Doctors"});
         globalSet.table("TBUTTONS", {"AUSER", "IBARNO", "IPOSITION", "LVISIBLE", "ITAG", "ATEXT", "IIMAGEINDEX"})

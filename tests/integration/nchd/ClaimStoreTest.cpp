@@ -29,7 +29,11 @@ protected:
         return Session{database(data::alias::kWeb), database(claimGlobalAlias()), [this] { return ++key_; }};
     }
 
-    ClaimMonth load(Session& s) { auto dbs = s.dbs(); return loadClaimMonth(dbs, kDoctor, 6, 2026, kJune); }
+    ClaimMonth load(Session& s)
+    {
+        auto dbs = s.dbs();
+        return loadClaimMonth(dbs, kDoctor, 6, 2026, kJune);
+    }
 
     SaveOutcome save(Session& s, const ClaimMonth& claim, SaveOptions options = {})
     {
@@ -61,8 +65,8 @@ TEST_F(ClaimStoreTest, SavingAgainUpdatesTheDaysInPlaceAndKeepsTheSingleByteCode
 
     EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = ?", {kDoctor}), 28);
     EXPECT_EQ(count("select count(distinct ddate) from NCHDHrs where staffno = ?", {kDoctor}), 28);
-    EXPECT_EQ(count("select octet_length(A20) from NCHDHrs where staffno = ? and ddate = ?", {kDoctor, Date{2026, 6, 1}}),
-              3);
+    EXPECT_EQ(
+        count("select octet_length(A20) from NCHDHrs where staffno = ? and ddate = ?", {kDoctor, Date{2026, 6, 1}}), 3);
     EXPECT_EQ(count("select count(*) from NCHDRota where staffno = ?", {kDoctor}), 2);
     const ClaimMonth again = load(s);
     EXPECT_EQ(again.days[0].codes[20], "¼¾O");

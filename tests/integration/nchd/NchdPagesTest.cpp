@@ -35,9 +35,9 @@ protected:
     {
         folder_ = new test::TestFolder();
         std::ostringstream out, err;
-        built_ = admin::runDemo({"--home", folder_->path().string(), "--employees", "40", "--seed", "1", "--today",
-                                 kToday},
-                                out, err) == admin::ExitCode::Ok;
+        built_ =
+            admin::runDemo({"--home", folder_->path().string(), "--employees", "40", "--seed", "1", "--today", kToday},
+                           out, err) == admin::ExitCode::Ok;
         whyNot_ = err.str();
     }
     static void TearDownTestSuite() { delete folder_; }
@@ -89,15 +89,13 @@ TEST_F(NchdPagesTest, TheDoctorCorrectsSavesAndSubmitsTheOpenMonth)
     EXPECT_LT(pages.lastBody().size(), 40u * 1024) << "one week of the claim page";
     pages.post("cmdSave:click", {{page.grid().inputName(0, 20), "UR"}, {page.grid().inputName(0, 21), "Q"}});
     EXPECT_EQ(page.grid().invalidCells().size(), 1u);
-    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'",
-                    {june.start}),
+    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'", {june.start}),
               0)
         << "a refused code stores nothing";
 
     pages.post("cmdSave:click", {{page.grid().inputName(0, 20), "UR"}, {page.grid().inputName(0, 21), ""}});
     EXPECT_TRUE(page.grid().invalidCells().empty());
-    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'",
-                    {june.start}),
+    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'", {june.start}),
               1);
     EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate >= ? and ddate < ?",
                     {june.start, june.end()}),

@@ -177,10 +177,12 @@ TEST(ClaimDayTest, BulkChangeSetsTheHoursOfTheSpan)
     };
     const Case cases[] = {
         {"one evening 18:00 to 22:00", {kMonday, kMonday, 18, 22, "UR", false}, {4, 0, 0, 0, 0, 0, 0}},
-        {"overnight Monday 18:00 to Tuesday 08:00", {kMonday, Date{2026, 6, 2}, 18, 8, "XO", false},
+        {"overnight Monday 18:00 to Tuesday 08:00",
+         {kMonday, Date{2026, 6, 2}, 18, 8, "XO", false},
          {6, 8, 0, 0, 0, 0, 0}},
         {"a whole day to 24:00", {kThursday, kThursday, 0, 24, "A", false}, {0, 0, 0, 24, 0, 0, 0}},
-        {"standard week only, Thursday to Sunday", {kThursday, Date{2026, 6, 7}, 0, 24, "SL", true},
+        {"standard week only, Thursday to Sunday",
+         {kThursday, Date{2026, 6, 7}, 0, 24, "SL", true},
          {0, 0, 0, 8, 7, 0, 0}},
         {"To before From does nothing", {kThursday, kMonday, 0, 24, "A", false}, {0, 0, 0, 0, 0, 0, 0}},
     };

@@ -1,7 +1,7 @@
 #include "data/ClaimPeriod.h"
 
-#include "common/Ini.h"
 #include "TestFolder.h"
+#include "common/Ini.h"
 
 #include <gtest/gtest.h>
 
