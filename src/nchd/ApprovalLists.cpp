@@ -47,9 +47,9 @@ std::map<std::string, MasterRow> masterRows(db::Connection& employees, const App
     const auto cost = masterColumn(employees, v.costField, "[NCHD] CostField");
     const auto job = masterColumn(employees, v.jobField, "[settings] Masterfield");
     const auto col = [](const std::optional<std::string>& c) { return c ? *c : std::string("''"); };
-    auto rows = employees.query(fmt::format(
-        "select staffno, forenames, surname, {} as APOST, {} as ACOST, {} as AJOB from master", col(post), col(cost),
-        col(job)));
+    auto rows = employees.query(
+        fmt::format("select staffno, forenames, surname, {} as APOST, {} as ACOST, {} as AJOB from master", col(post),
+                    col(cost), col(job)));
     std::map<std::string, MasterRow> master;
     for (const auto& r : rows)
         master.emplace(key(r["STAFFNO"].asString()),
@@ -168,9 +168,9 @@ StoredCodes storedCodes(db::Connection& web, const data::ClaimPeriod& period)
         columns += fmt::format(",A{}", h);
     StoredCodes codes;
     const auto days = static_cast<size_t>(period.days());
-    for (const auto& d : web.query("select upper(staffno), ddate" + columns +
-                                       " from NCHDHrs where ddate >= ? and ddate < ?",
-                                   {period.start, period.end()})) {
+    for (const auto& d :
+         web.query("select upper(staffno), ddate" + columns + " from NCHDHrs where ddate >= ? and ddate < ?",
+                   {period.start, period.end()})) {
         auto& staff = codes.try_emplace(key(d[0].asString()), std::vector<DayCodes>(days)).first->second;
         const long long index = d[1].asDateTime().date.dayNumber() - period.start.dayNumber();
         if (index < 0 || index >= period.days())

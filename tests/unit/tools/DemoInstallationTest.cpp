@@ -111,7 +111,8 @@ TEST_F(DemoInstallation, EveryLoginHasAProfileOfThisSystemAndAnEmployeeRecord)
     db::Connection web = openDatabase(home(), "data/web.fdb");
     db::Connection central = openDatabase(home(), "data/central.fdb");
     db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
-    const db::ResultSet logins = web.query("select AUSER, ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB from TLOGIN where not APASSWORD is null");
+    const db::ResultSet logins = web.query(
+        "select AUSER, ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB from TLOGIN where not APASSWORD is null");
     ASSERT_EQ(logins.size(), 7u);
     int selfOnly = 0;
     for (const db::Row& login : logins) {
@@ -159,7 +160,8 @@ TEST_F(DemoInstallation, RecordScreensShowCaptionedColumnsOfTheirTable)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");
     db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
-    const db::ResultSet screens = web.query("select ITAG, AQUERY, ATABLENAME from TTAGEVTS where ITAG > 0 order by ITAG");
+    const db::ResultSet screens =
+        web.query("select ITAG, AQUERY, ATABLENAME from TTAGEVTS where ITAG > 0 order by ITAG");
     ASSERT_FALSE(screens.empty());
     for (const db::Row& screen : screens) {
         const std::string table = toUpper(screen["ATABLENAME"].asString());
