@@ -18,6 +18,12 @@ async function openItem(page, caption) {
   await clickAndLoad(page, page.locator('#OutMain button.zw-outlook-item', { hasText: caption }));
 }
 
+/// Closes the message box a post left, asserting its text.
+async function closeMessage(page, text) {
+  assert.match(await page.locator('dialog#zwMessages').innerText(), text);
+  await page.locator('#zwMessagesOk').click();
+}
+
 async function noOverflow(page, what) {
   const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   assert.ok(wide <= 1, `${what}: the page is ${wide} px wider than the window`);
@@ -38,9 +44,16 @@ export const tests = [
       await page.locator('input[name="grdMain_0_21"]').fill('½UR');
       await page.fill('#memWeek1', 'Stayed late for an admission.');
       await clickAndLoad(page, '#cmdSave');
+      await closeMessage(page, /The claim has been saved/);
       assert.equal(await page.locator('input[name="grdMain_0_20"]').inputValue(), 'UR');
       await noOverflow(page, 'claim page, desktop');
       await page.screenshot({ path: path.join(shots, 'nchd-claim-desktop.png') });
+
+      await clickAndLoad(page, '#cmdPrint');
+      assert.ok(await page.locator('#grdWeek1').isVisible(), 'the sheet shows week 1');
+      await page.screenshot({ path: path.join(shots, 'nchd-print.png') });
+      await clickAndLoad(page, '#cmdClose');
+      assert.equal(await page.locator('input[name="grdMain_0_20"]').inputValue(), 'UR', 'back on the claim, unchanged');
 
       await page.setViewportSize(phone);
       await noOverflow(page, 'claim page, phone');
@@ -49,14 +62,9 @@ export const tests = [
       await page.screenshot({ path: path.join(shots, 'nchd-claim-phone.png'), fullPage: true });
       await page.setViewportSize(desktop);
 
-      await clickAndLoad(page, '#cmdPrint');
-      assert.ok(await page.locator('#grdWeek1').isVisible(), 'the sheet shows week 1');
-      await page.screenshot({ path: path.join(shots, 'nchd-print.png') });
-      await clickAndLoad(page, '#cmdClose');
-      assert.equal(await page.locator('input[name="grdMain_0_20"]').inputValue(), 'UR', 'back on the claim, unchanged');
-
       page.once('dialog', (d) => d.accept());
       await clickAndLoad(page, '#cmdSubmit');
+      await closeMessage(page, /submitted/);
       assert.match(await page.textContent('#lblStatus'), /Submitted/);
       assert.equal(await page.locator('input[name="grdMain_0_20"]').count(), 0, 'a submitted month is read-only');
     },
@@ -86,6 +94,7 @@ export const tests = [
       await clickAndLoad(page, '#cmdQuick');
       assert.match(await page.textContent('#lblConfirm'), /^Approve the \d+ ticked claims\?$/);
       await clickAndLoad(page, '#cmdQuickYes');
+      if (await page.locator('dialog#zwMessages').count()) await page.locator('#zwMessagesOk').click();
       await page.setViewportSize(phone);
       await noOverflow(page, 'approvals, phone');
     },

@@ -21,6 +21,7 @@ import * as gridSuite from './testgrid.test.mjs';
 import * as cycleSuite from './cycle.test.mjs';
 import * as recordScreenSuite from './recordscreen.test.mjs';
 import * as recordEditSuite from './recordedit.test.mjs';
+import * as nchdSuite from './nchd.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -42,7 +43,7 @@ if (!opts.server || !opts.assets) {
 const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
-const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, httpSuite, gridSuite, cycleSuite, datesSuite];
+const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, httpSuite, gridSuite, cycleSuite, datesSuite, nchdSuite];
 let passed = 0;
 let failed = 0;
 
