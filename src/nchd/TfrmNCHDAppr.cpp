@@ -77,7 +77,10 @@ void TfrmNCHDAppr::buildAwaiting()
     quick->setVariant("success");
     quick->onClick = [this] { cmdQuickClick(); };
     lblEmpty_ = regAwaiting_->add<web::Label>("lblEmpty", "No claims are awaiting approval.");
-    grdApprove_ = regAwaiting_->add<web::Grid>("grdApprove");
+    // A wide list scrolls inside its frame, the page keeps the window's width.
+    auto* frame = regAwaiting_->add<web::Region>("regApproveGrid");
+    frame->setCssClass("zw-claim-wrap");
+    grdApprove_ = frame->add<web::Grid>("grdApprove");
     auto& g = *grdApprove_;
     for (const char* title : {"Emp. No.", "Name", "", "Date"})
         g.addColumn(title);
@@ -102,7 +105,9 @@ void TfrmNCHDAppr::buildRecent()
     regRecent_->setGroup("view");
     regRecent_->setVisible(false);
     regRecent_->add<web::Button>("cmdRecentCost", "Show Estimated cost")->onClick = [this] { cmdCostClick(); };
-    GrdRecent_ = regRecent_->add<web::Grid>("GrdRecent");
+    auto* frame = regRecent_->add<web::Region>("regRecentGrid");
+    frame->setCssClass("zw-claim-wrap");
+    GrdRecent_ = frame->add<web::Grid>("GrdRecent");
     auto& g = *GrdRecent_;
     for (const char* title : {"Emp. No.", "Name", "", "Date", " Approved by"})
         g.addColumn(title);

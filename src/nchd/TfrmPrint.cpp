@@ -87,7 +87,6 @@ TfrmPrint::TfrmPrint(web::WebSession& session) : Page(session, "TfrmPrint")
             grid->addColumn(weekColumnTitle(col));
         grid->setColumnVisible(0, false);
         grid->setColumnVisible(kWeekColumns - 1, false);
-        grid->onCellClick = [this](int, int) { close(); };
         grid->setVisible(false);
         grdWeek_[static_cast<size_t>(w)] = grid;
     }

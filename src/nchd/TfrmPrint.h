@@ -22,8 +22,9 @@ void SumWeekColumns(web::Grid& grid, int first, int last);
 
 /// The printable claim sheet: five week grids (date, day, the 24 hours and
 /// the day's on-site, off-site and total hours) and the month's totals. Its
-/// owner fills and shows it; a click on a week grid, the back image or the
-/// close button returns to the owner, which is shown unchanged.
+/// owner fills and shows it; the back image or the close button returns to
+/// the owner, which is shown unchanged. (Cells are not buttons: a sheet of
+/// empty hour cells would be a page of unnamed buttons.)
 class TfrmPrint : public web::Page {
 public:
     explicit TfrmPrint(web::WebSession& session);

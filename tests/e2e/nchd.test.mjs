@@ -31,7 +31,7 @@ async function noOverflow(page, what) {
 
 export const tests = [
   {
-    name: 'the doctor fills, saves, prints and submits the open month',
+    name: 'NCHD: the doctor fills, saves, prints and submits the open month',
     async fn({ base, newPage }) {
       const page = await newPage();
       await page.setViewportSize(desktop);
@@ -70,7 +70,7 @@ export const tests = [
     },
   },
   {
-    name: 'the consultant corrects and approves a claim, then Quick Approves the ticked ones',
+    name: 'NCHD: the consultant corrects and approves a claim, then Quick Approves the ticked ones',
     async fn({ base, newPage }) {
       const page = await newPage();
       await page.setViewportSize(desktop);
