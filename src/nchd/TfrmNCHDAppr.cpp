@@ -130,7 +130,7 @@ void TfrmNCHDAppr::buildConfirm()
     lblConfirm_ = regConfirm_->add<web::Label>("lblConfirm");
     regConfirm_->add<web::Button>("cmdQuickYes", "Yes")->onClick = [this] { cmdQuickYesClick(); };
     auto* no = regConfirm_->add<web::Button>("cmdQuickNo", "No");
-    no->setVariant("outline-secondary");
+    no->setVariant("secondary");
     no->onClick = [this] {
         audit("cmdQuickNo");
         regConfirm_->setVisible(false);
