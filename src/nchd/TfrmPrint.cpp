@@ -1,5 +1,7 @@
 #include "nchd/TfrmPrint.h"
 
+#include "nchd/HourCodes.h"
+
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/Grid.h"
@@ -27,16 +29,21 @@ std::optional<double> decimalOf(const std::string& text)
     return value;
 }
 
+constexpr int kDateCol = 1;
+constexpr int kDayCol = 2;
+constexpr int kFirstHourCol = 3;
+
 std::string weekColumnTitle(int col)
 {
-    if (col == 1)
+    if (col == kDateCol)
         return "Date";
-    if (col == 2)
+    if (col == kDayCol)
         return "Day";
-    if (col >= 3 && col <= 26)
-        return fmt::format("{:02}", col - 3);
+    if (col >= kFirstHourCol && col < kFirstHourCol + kHoursPerDay)
+        return fmt::format("{:02}", col - kFirstHourCol);
     constexpr const char* kTotals[] = {"On", "Off", "T."};
-    return col >= 27 && col <= 29 ? kTotals[col - 27] : "";
+    const bool total = col >= TfrmPrint::kFirstTotalCol && col <= TfrmPrint::kLastTotalCol;
+    return total ? kTotals[col - TfrmPrint::kFirstTotalCol] : "";
 }
 
 /// A button that prints the page in the browser.
