@@ -27,7 +27,11 @@ constexpr int kOnSiteCol = 27;
 
 size_t utf8Length(std::string_view text)
 {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    // Every byte but the continuation bytes (10xxxxxx) starts a character.
+    constexpr unsigned kTopBits = 0xC0;
+    constexpr unsigned kContinuation = 0x80;
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & kTopBits) != kContinuation; }));
 }
 
 std::optional<std::string> rotaProblem(const std::string& name)
@@ -45,7 +49,7 @@ void fillWeekGrid(web::Grid& grid, const std::vector<ClaimDay>& days, const std:
     constexpr const char* kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     grid.setRowCount(kPrintTotalsRow + 1);
     grid.clearCells();
-    for (size_t i = 0; i < 7 && first + i < days.size(); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kDaysPerWeek) && first + i < days.size(); ++i) {
         const ClaimDay& day = days[first + i];
         const int row = static_cast<int>(i);
         grid.setCell(row, 1, day.date ? day.date->format() : "");
@@ -197,7 +201,7 @@ void TfrmNCHD::cmdPrintClick()
         grid.setVisible(shown);
         if (!shown)
             continue;
-        fillWeekGrid(grid, days, totals, static_cast<size_t>(w) * 7);
+        fillWeekGrid(grid, days, totals, static_cast<size_t>(w) * kDaysPerWeek);
         SumWeekColumns(grid, TfrmPrint::kFirstTotalCol, TfrmPrint::kLastTotalCol);
     }
     const SiteSums month = sumTotals(totals, 0, totals.size());

@@ -4,6 +4,7 @@
 #include "SessionDriver.h"
 #include "TestFolder.h"
 
+#include "common/CsvFile.h"
 #include "data/Aliases.h"
 #include "data/ClaimPeriod.h"
 #include "data/TdmMain.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 namespace zorv::nchd {
@@ -180,6 +183,40 @@ TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
     pages.click("cmdQuick");
     pages.click("cmdQuickYes");
     EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
+}
+
+TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
+{
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    auto& list = driver_->session().open<TfrmPrintAdmin>();
+    auto& grid = list.grid();
+    grid.setRowCount(2);
+    const char* rows[][6] = {{"1001", "Anne", "O\"Neill", "admin", "ADMIN", ""},
+                             {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid.setCell(r, c, rows[r][c]);
+    EXPECT_EQ(list.csvText(),
+              "\"Emp. No.\",\"Forename\",\"Surname\",\"Login\",\"Profile\",\"Group\"\r\n"
+              "\"1001\",\"Anne\",\"O\"\"Neill\",\"admin\",\"ADMIN\",\"\"\r\n"
+              "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\",\"sup\",\"SUPERVISOR\",\"Nursing team\"\r\n");
+    const auto exports = [] {
+        std::set<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(csvFolder(), ec))
+            files.insert(entry.path());
+        return files;
+    };
+    const auto before = exports();
+    driver_->pages().click("cmdCsv");
+    driver_->pages().click("cmdCsv");
+    std::vector<std::filesystem::path> made;
+    for (const auto& file : exports())
+        if (!before.contains(file))
+            made.push_back(file);
+    ASSERT_EQ(made.size(), 2u) << "each download has a file of its own";
+    for (const auto& file : made)
+        std::filesystem::remove(file);
 }
 
 TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)
