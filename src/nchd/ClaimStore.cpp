@@ -38,7 +38,7 @@ const std::string& updateDaySql()
             set += fmt::format("A{}=?,", h);
         return "update NCHDHrs set " + set +
                "IHOURS=?,IONCALL=?,ITOTAL=?,IUR=?,IAL=?,ISL=?,IAD=?,IANNUAL=?,ICALLIN=? "
-               "where upper(staffno) = upper(?) and ddate = ?";
+               "where staffno = ? and ddate = ?";
     }();
     return sql;
 }
@@ -137,8 +137,23 @@ void readSide(db::Connection& web, const ClaimMonth& claim, ClaimSide& side)
 std::string webDatabaseKey(db::Connection& web) { return "web:" + web.target().path; }
 
 /// Stores the days: each updated in place, inserted when it has no row.
+/// The staff number as stored on each day of the period that has a row: one
+/// read finds them whatever their case, so the updates that follow find
+/// their rows by the staff number index instead of reading the table each.
+std::map<long long, std::string> storedStaffNumbers(db::Transaction& t, const ClaimMonth& claim)
+{
+    std::map<long long, std::string> stored;
+    for (const auto& row : t.query("select STAFFNO, DDATE from NCHDHrs where upper(staffno) = upper(?) and "
+                                   "ddate >= ? and ddate < ?",
+                                   {claim.staffNo, claim.period.start, claim.period.end()}))
+        if (!row[1].isNull())
+            stored.try_emplace(row[1].asDateTime().date.dayNumber(), row[0].asString());
+    return stored;
+}
+
 void writeDays(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim, const std::vector<DayTotals>& totals)
 {
+    const auto stored = storedStaffNumbers(t, claim);
     auto update = t.prepare(updateDaySql());
     auto insert = t.prepare(insertDaySql());
     for (size_t i = 0; i < claim.days.size(); ++i) {
@@ -146,11 +161,13 @@ void writeDays(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim,
         if (!day.date)
             continue;
         db::Params values = dayValues(day, totals.at(i));
-        db::Params updateParams = values;
-        updateParams.emplace_back(claim.staffNo);
-        updateParams.emplace_back(*day.date);
-        if (update.execute(t, updateParams) > 0)
+        const auto row = stored.find(day.date->dayNumber());
+        if (row != stored.end()) {
+            values.emplace_back(row->second);
+            values.emplace_back(*day.date);
+            update.execute(t, values);
             continue;
+        }
         db::Params insertParams{claim.staffNo, dbs.nextKey(), *day.date};
         insertParams.insert(insertParams.end(), values.begin(), values.end());
         insert.execute(t, insertParams);
