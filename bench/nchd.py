@@ -22,6 +22,7 @@ Goals: (g)/(a) >= 0.1 with a p99 of (g) under 50 ms and pages of at most
 import argparse
 import os
 import re
+import shutil
 import sys
 import tempfile
 import time
@@ -101,11 +102,15 @@ def main():
         home = os.path.join(folder, "home")
     prepare_home(args.admin, home, 300)
     set_ini_value(os.path.join(home, "zorvweb.ini"), "web", "ReferenceCache", 1)
-    with Server(server=args.server, home=home, start_page="TfrmBare") as s:
-        bare = measure_bare(s.port, args.connections, args.duration)
-    with Server(server=args.server, home=home) as s:
-        claim = measure_claim_get(s.port, args.connections, args.duration)
-        saves = measure_saves(s.port, args.saves)
+    try:
+        with Server(server=args.server, home=home, start_page="TfrmBare") as s:
+            bare = measure_bare(s.port, args.connections, args.duration)
+        with Server(server=args.server, home=home) as s:
+            claim = measure_claim_get(s.port, args.connections, args.duration)
+            saves = measure_saves(s.port, args.saves)
+    finally:
+        if folder:
+            shutil.rmtree(folder, ignore_errors=True)
     ratio = claim["per_s"] / bare["per_s"] if bare["per_s"] else 0
     print(f"{'case':<10} {'req/s':>9} {'p50 ms':>8} {'p99 ms':>8} {'bytes':>7} {'failures':>8}")
     for name, r in (("bare", bare), ("claim", claim)):
