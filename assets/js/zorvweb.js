@@ -348,3 +348,14 @@
     });
   });
 })();
+
+// ---- Doctors' hours claims: the print button of the claim sheet. ----
+(function () {
+  'use strict';
+  document.addEventListener('click', function (e) {
+    var button = e.target.closest ? e.target.closest('[data-zw-print]') : null;
+    if (!button) return;
+    e.preventDefault();
+    window.print();
+  });
+})();

@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/Text.h"
 #include "data/Aliases.h"
+#include "data/ClaimRights.h"
 #include "data/ReferenceCache.h"
 #include "data/RightTexts.h"
 #include "data/TdmMain.h"
@@ -41,6 +42,7 @@ constexpr FixedItem kFixedItems[] = {
     {"cmdEmpWeek", "Emp. Week", FixedItemTag::EmpWeek, 194, "TfrmEmpWork"},
     {"cmdCreweek", "Create week", FixedItemTag::CreateWeek, 190, "TfrmCreWeek"},
     {"cmdNCHD", "NCHD", FixedItemTag::Nchd, 6, "TfrmNCHD"},
+    {"cmdNCHDAppr", "NCHD Approval", FixedItemTag::NchdApproval, 6, "TfrmNCHDAppr"},
     {"cmdRostered", "Rostered hours", FixedItemTag::Rostered, 148, "TfrmWebRoster"},
     {"cmdWorkSch", "Work Schedule", FixedItemTag::WorkSchedule, 172, "TfrmWorkSch"},
     {"cmdMaster", "Time Keeper", FixedItemTag::TimeKeeper, 50, "TfrmMastTime"},
@@ -265,6 +267,12 @@ bool MainBar::stillGranted(const session::TUserSession& u, int tag)
         return true; // a screen: its table rights are applied as it opens
     if (item->tag == FixedItemTag::Reports)
         return reportsOn(Ini(zorvwebIniPath()), u);
+    // Doctors' claims: the profile's buttons offer the items; the claim page
+    // checks whose claim it opens, the approvals page needs the right below.
+    if (item->tag == FixedItemTag::Nchd)
+        return true;
+    if (item->tag == FixedItemTag::NchdApproval)
+        return u.IsAdministrator || data::hasSupervisorRight(u.dmMain->connection(kWeb), u.UserName);
     const TimeGrant grant = timeGrant(u);
     return std::any_of(grant.items.begin(), grant.items.end(),
                        [&](const GrantedItem& granted) { return fixedItem(granted.name).tag == item->tag; });

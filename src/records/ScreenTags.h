@@ -21,6 +21,7 @@ enum class FixedItemTag : int {
     EmpWeek = -3,
     CreateWeek = -4,
     Nchd = -5,
+    NchdApproval = -6,
     Rostered = -7,
     WorkSchedule = -8,
     TimeKeeper = -9,

@@ -8,17 +8,19 @@
 #include "common/Text.h"
 #include "data/ReferenceCache.h"
 #include "data/Tdmdata.h"
-#include "mail/MailService.h"
-#include "pagekit/AppPage.h"
-#include "server/PasswordMail.h"
-#include "log/ErrorLog.h"
-#include "server/PrivFolders.h"
-#include "server/Startup.h"
-#include "server/ServerTimers.h"
-#include "session/TUserSession.h"
 #include "holidays/TfrmHolReq.h"
 #include "holidays/TfrmPrintHol.h"
+#include "log/ErrorLog.h"
+#include "mail/MailService.h"
+#include "nchd/TfrmNCHD.h"
+#include "nchd/TfrmNCHDAppr.h"
+#include "pagekit/AppPage.h"
 #include "records/TfrmMainDetails.h"
+#include "server/PasswordMail.h"
+#include "server/PrivFolders.h"
+#include "server/ServerTimers.h"
+#include "server/Startup.h"
+#include "session/TUserSession.h"
 #include "signin/Logon.h"
 #include "signin/TformMain.h"
 #include "signin/uLDAP.h"
@@ -56,6 +58,9 @@ void registerPages(web::PageRegistry& pages)
     pages.add<timepages::TfrmEmpWorkBreak>("TfrmEmpWorkBreak");
     pages.add<holidays::TfrmHolReq>("TfrmHolReq");
     pages.add<holidays::TfrmPrintHol>("TfrmPrintHol");
+    // Doctors' hours claims.
+    pages.add<nchd::TfrmNCHD>("TfrmNCHD");
+    pages.add<nchd::TfrmNCHDAppr>("TfrmNCHDAppr");
 #ifdef ZORV_TEST_PAGES
     testpages::registerTestPages(pages);
 #endif

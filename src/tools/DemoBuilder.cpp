@@ -155,6 +155,7 @@ DemoContent makeContent(const DemoOptions& options, const DemoCalendar& calendar
     addDemoReference(content.globalSet, appraisers(sites.front()));
     applyDemoLeave(content.sites, content.globalSet);
     addScreenLayouts(content.web, keys);
+    addClaimNavigation(content.web, content.globalSet);
     addWorkTemplates(content.work, calendar.year(), true);
     for (const Profile& profile : demoProfiles())
         addProfile(content.central, content.globalSet, profile);

@@ -1,35 +1,43 @@
 #include "tools/DemoNchd.h"
 
+#include "data/ClaimPeriod.h"
+#include "nchd/ClaimDay.h"
+#include "tools/Logins.h"
 #include "tools/RowValues.h"
 
-#include <array>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <optional>
 
 namespace zorv::admin {
 
 namespace {
 
-constexpr int kHoursPerDay = 24;
-constexpr int kRotaLength = 5; // on call one day in five
-constexpr int kClaimMonths = 3;
-constexpr int kApprovedMonths = 2;
-constexpr int kDayStart = 8;
-constexpr int kDayEnd = 17;
-constexpr int kNightEnd = 8;
-constexpr double kLeaveHours = 8;
-constexpr std::string_view kRota = "1 in 5";
-constexpr std::string_view kFractions[] = {"¼O", "½O", "¾O"};
-constexpr double kFractionHours[] = {0.25, 0.5, 0.75};
+using nchd::ClaimDay;
+using nchd::DayTotals;
+
+constexpr int kClaimMonths = 3;    // months before this one
+constexpr int kApprovedMonths = 2; // the oldest ones
+constexpr int kRotaLength = 5;     // on call one night in five
+constexpr int kRosterStart = 9;
+constexpr int kEveningStart = 17;
+constexpr int kMorningEnd = 8;
+constexpr int kLastHour = 23;
+constexpr int kSickDay = 8;   // day of the oldest period: a Tuesday
+constexpr int kStudyDay = 16; // a Wednesday
+constexpr int kNchdBar = 3;
+constexpr int kNchdTag = -5;
+constexpr int kApprovalTag = -6;
+constexpr const char* kConsultant = "consultant";
+constexpr const char* kRotaNames[] = {"General Medicine", "General Surgery", "Cardiology", "Radiology",
+                                      "Anaesthetics 1st or 2nd on-call"};
 
 struct Month {
     int year;
     int month;
-
     Date first() const { return Date{year, month, 1}; }
-    Date last() const { return (month == 12 ? Date{year + 1, 1, 1} : Date{year, month + 1, 1}).addDays(-1); }
-    Month next() const { return month == 12 ? Month{year + 1, 1} : Month{year, month + 1}; }
-    std::string code() const { return fmt::format("{:02}{}", month, year); }
+    std::string code() const { return data::monthYearKey(month, year); }
 };
 
 Month monthsBefore(const Date& date, int count)
@@ -40,137 +48,182 @@ Month monthsBefore(const Date& date, int count)
     return m;
 }
 
-/// One claim day: the code of each hour and the hours claimed.
-struct ClaimDay {
-    std::array<std::string, kHoursPerDay> codes;
-    double worked = 0;
-    double onCall = 0;
-    double leave = 0;
-    int callIns = 0;
-};
+data::ClaimPeriod periodOf(const Month& m)
+{
+    const Date start = data::ClaimPeriodStart(m.first(), std::nullopt);
+    return {start, data::ClaimWeekCount(m.first(), start, std::nullopt)};
+}
 
+void fill(ClaimDay& day, int from, int to, const char* code)
+{
+    for (int h = from; h <= to; ++h)
+        day.codes[static_cast<size_t>(h)] = code;
+}
+
+/// Lays out the days of one doctor's claim period.
 class ClaimMaker {
 public:
-    ClaimMaker(const DemoCalendar& calendar, Random& random, int rotaOffset)
-        : calendar_(calendar), random_(random), rotaOffset_(rotaOffset)
+    ClaimMaker(const DemoCalendar& calendar, Random& random, const std::vector<AbsenceSpan>& absences, int rota)
+        : calendar_(calendar), random_(random), absences_(absences), rota_(rota)
     {
     }
 
-    ClaimDay day(const Date& date, bool onLeave, bool firstWorkingDayOfMonth)
+    std::vector<ClaimDay> period(const data::ClaimPeriod& p, bool oldest)
     {
-        ClaimDay claim;
-        if (isOnCall(date.addDays(-1)))
-            mark(claim, 0, kNightEnd, kOnCallHour, claim.onCall);
-        if (onLeave) {
-            claim.leave = kLeaveHours;
-            return claim;
+        std::vector<ClaimDay> days;
+        bool firstNight = true;
+        for (int i = 0; i < p.days(); ++i) {
+            const Date date = p.start.addDays(i);
+            ClaimDay day{date, {}};
+            const char* special = oldest && i == kSickDay ? "S" : oldest && i == kStudyDay ? "SL" : nullptr;
+            dayShift(day, special);
+            if (onCall(date.addDays(-1)))
+                fill(day, 0, kMorningEnd - 1, "XO");
+            if (onCall(date))
+                night(day, firstNight);
+            days.push_back(day);
         }
-        int eveningFrom = kDayStart;
-        if (calendar_.isWorkingDay(date)) {
-            mark(claim, kDayStart, kDayEnd, kBasicHour, claim.worked);
-            eveningFrom = kDayEnd + overtime(claim, firstWorkingDayOfMonth || random_.chance(25),
-                                             firstWorkingDayOfMonth);
-        }
-        if (isOnCall(date)) {
-            mark(claim, eveningFrom, kHoursPerDay, kOnCallHour, claim.onCall);
-            claim.callIns = random_.below(3);
-        }
-        return claim;
+        return days;
     }
 
 private:
-    bool isOnCall(const Date& date) const { return (date.dayNumber() + rotaOffset_) % kRotaLength == 0; }
-
-    static void mark(ClaimDay& claim, int from, int to, std::string_view code, double& hours)
+    bool onCall(const Date& date) const { return (date.dayNumber() + rota_) % kRotaLength == 0; }
+    bool onLeave(const Date& date) const
     {
-        for (int hour = from; hour < to; ++hour) {
-            claim.codes[static_cast<std::size_t>(hour)] = std::string(code);
-            hours += 1;
+        return std::any_of(absences_.begin(), absences_.end(), [&](const AbsenceSpan& s) { return s.covers(date); });
+    }
+
+    void dayShift(ClaimDay& day, const char* special)
+    {
+        const Date date = *day.date;
+        if (date.weekday() >= 5)
+            return;
+        const int last = date.weekday() == 4 ? 15 : 16;
+        if (onLeave(date)) {
+            fill(day, kRosterStart, last, "A");
+            return;
+        }
+        if (!calendar_.isWorkingDay(date)) {
+            fill(day, kRosterStart, last, "P");
+            return;
+        }
+        fill(day, kRosterStart, last, special ? special : "X");
+        if (!special && random_.chance(30)) {
+            day.codes[kEveningStart] = "UR";
+            constexpr const char* kParts[] = {"¼UR", "½UR"};
+            day.codes[kEveningStart + 1] = kParts[random_.below(2)];
         }
     }
 
-    /// Overtime after the rostered day: a whole hour and a part of the next;
-    /// returns the hours it takes.
-    int overtime(ClaimDay& claim, bool works, bool half)
+    void night(ClaimDay& day, bool& firstNight)
     {
-        if (!works)
-            return 0;
-        claim.codes[kDayEnd] = std::string(kOvertimeHour);
-        const std::size_t part = half ? 1 : static_cast<std::size_t>(random_.below(3));
-        claim.codes[kDayEnd + 1] = std::string(kFractions[part]);
-        claim.worked += 1 + kFractionHours[part];
-        return 2;
+        const bool weekend = day.date->weekday() >= 5;
+        int from = weekend ? kRosterStart : kEveningStart;
+        while (from <= kLastHour && !day.codes[static_cast<size_t>(from)].empty())
+            ++from;
+        fill(day, from, kLastHour, "XO");
+        if (firstNight) {
+            day.codes[kLastHour - 1] = "¼¾O";
+            day.codes[kLastHour] = "½O";
+            firstNight = false;
+        }
     }
 
     const DemoCalendar& calendar_;
     Random& random_;
-    int rotaOffset_;
+    const std::vector<AbsenceSpan>& absences_;
+    int rota_;
 };
 
-bool onLeave(const std::vector<AbsenceSpan>& absences, const Date& date)
+void addPost(DatabaseContent& web, KeySource& keys, const Employee& doctor, int index)
 {
-    for (const AbsenceSpan& span : absences) {
-        if (span.covers(date))
-            return true;
-    }
-    return false;
-}
-
-void addPost(DatabaseContent& web, KeySource& keys, const Employee& doctor)
-{
+    // The second doctor's post allows less basic time and the third less
+    // on-call time than they claim, so that the approvals show both checks.
+    const int basic = index == 1 ? 150 : 175;
+    const int onCall = index == 2 ? 40 : 130;
     web.table("NCHDROSTERED", {"GROUPNAME", "IKEY", "ATITLE", "ASURNAME", "AFORENAME", "ASPEC", "IBASIC", "IOT",
                                "IONCALL", "ISTAND", "APOSTNUMBER", "ARATIO"})
-        .add({doctor.department, keys.next(), "Dr", doctor.surname, doctor.forenames,
-              doctor.department == "Surgery" ? "General Surgery" : "General Medicine", 156, 40, 60, 0, doctor.post,
-              std::string(kRota)});
+        .add({doctor.department, keys.next(), "Dr", "Byrne", "Maeve",
+              doctor.department == "Surgery" ? "General Surgery" : "General Medicine", basic, 20, onCall, 0,
+              doctor.post, "1 in 5"});
 }
 
-void addClaimMonth(DatabaseContent& web, KeySource& keys, ClaimMaker& maker, const Employee& doctor,
-                   const std::vector<AbsenceSpan>& absences, const Month& month, const Date& lastDay, int age,
-                   const DemoCalendar& calendar)
+db::Params dayRow(const std::string& staffNo, int key, const ClaimDay& day, const DayTotals& t)
 {
-    auto& days = web.table("NCHDHRS", {"STAFFNO", "IKEY", "DDATE", "A0",  "A1",  "A2",  "A3",  "A4",  "A5",
-                                       "A6",      "A7",   "A8",    "A9",  "A10", "A11", "A12", "A13", "A14",
-                                       "A15",     "A16",  "A17",   "A18", "A19", "A20", "A21", "A22", "A23",
-                                       "IHOURS",  "IONCALL", "ITOTAL", "IUR", "IAL", "IANNUAL", "ISL", "IAD",
-                                       "ICALLIN"});
-    bool firstWorkingDay = true;
-    for (Date date = month.first(); date <= lastDay; date = date.addDays(1)) {
-        const bool leave = onLeave(absences, date);
-        const bool working = calendar.isWorkingDay(date) && !leave;
-        const ClaimDay claim = maker.day(date, leave, working && firstWorkingDay);
-        firstWorkingDay = firstWorkingDay && !working;
-        db::Params row = {doctor.staffNo, keys.next(), dateValue(date)};
-        for (const std::string& code : claim.codes)
-            row.push_back(code.empty() ? db::Value() : db::Value(code));
-        row.insert(row.end(), {money(claim.worked), money(claim.onCall), money(claim.worked + claim.onCall),
-                               money(0), money(claim.leave), money(0), money(0), money(0), money(claim.callIns)});
-        days.add(std::move(row));
-    }
+    db::Params row = {staffNo, key, dateValue(*day.date)};
+    for (const std::string& code : day.codes)
+        row.push_back(code.empty() ? db::Value() : db::Value(code));
+    row.insert(row.end(), {money(t.onSite), money(t.offSite), money(t.total), money(t.unrostered), money(t.leave),
+                           money(t.annual), money(t.study), money(t.absenceDays), money(t.calledIn)});
+    return row;
+}
 
-    const bool submitted = age > 0;
-    const bool approved = age > kClaimMonths - kApprovedMonths;
-    const Date submittedOn = month.next().first().addDays(1);
-    db::Params header = {doctor.staffNo, keys.next(), submitted ? dateValue(submittedOn) : db::Value(), month.code(),
-                         truth(approved), approved ? "consultant" : "",
-                         approved ? dateValue(submittedOn.addDays(3)) : db::Value()};
-    for (int week = 1; week <= 5; ++week)
-        header.push_back(week == 1 && submitted ? db::Value("Ward round overran on the first day") : db::Value());
+struct MonthState {
+    Month month;
+    int age;
+    bool oldest;
+};
+
+void addClaimMonth(DatabaseContent& web, KeySource& keys, ClaimMaker& maker, const Employee& doctor,
+                   const MonthState& state, const Date& today)
+{
+    const data::ClaimPeriod period = periodOf(state.month);
+    const std::vector<ClaimDay> days = maker.period(period, state.oldest);
+    const std::vector<DayTotals> totals = nchd::recalcClaimTotals(days);
+    auto& rows =
+        web.table("NCHDHRS", {"STAFFNO", "IKEY",    "DDATE",  "A0",  "A1",  "A2",      "A3",  "A4",  "A5",
+                              "A6",      "A7",      "A8",     "A9",  "A10", "A11",     "A12", "A13", "A14",
+                              "A15",     "A16",     "A17",    "A18", "A19", "A20",     "A21", "A22", "A23",
+                              "IHOURS",  "IONCALL", "ITOTAL", "IUR", "IAL", "IANNUAL", "ISL", "IAD", "ICALLIN"});
+    for (size_t i = 0; i < days.size(); ++i)
+        if (state.age > 0 || *days[i].date < today)
+            rows.add(dayRow(doctor.staffNo, keys.next(), days[i], totals[i]));
+
+    const bool submitted = state.age > 0;
+    const bool approved = state.age > kClaimMonths - kApprovedMonths;
+    const Date submittedOn = period.deadline().addDays(-2);
+    db::Params header = {doctor.staffNo,
+                         keys.next(),
+                         submitted ? dateValue(submittedOn) : db::Value(),
+                         state.month.code(),
+                         approved ? "TRUE" : "FALSE",
+                         approved ? kConsultant : "",
+                         approved ? db::Value(DateTime{submittedOn.addDays(3), 10, 15, 0}) : db::Value()};
+    header.push_back(submitted ? db::Value("Ward round overran; stayed for a sick patient.") : db::Value());
+    for (int week = 2; week <= 5; ++week)
+        header.push_back(db::Value());
     for (int question = 0; question < 6; ++question)
-        header.push_back("FALSE");
-    header.insert(header.end(), {nullptr, nullptr, nullptr, nullptr,
-                                 approved ? db::Value("Approved: hours match the rota") : db::Value()});
+        header.push_back(question < 4 && submitted ? "TRUE" : "False");
+    header.insert(header.end(),
+                  {nullptr, nullptr, nullptr, nullptr, approved ? db::Value("Hours match the rota.") : db::Value()});
     web.table("NCHDSUB", {"STAFFNO", "IKEY", "DSUBMIT", "AMONTHYEAR", "LAPPROVED", "AAPPBY", "AAPPON", "MWEEK1",
                           "MWEEK2", "MWEEK3", "MWEEK4", "MWEEK5", "LQUESA", "LQUESB", "LQUESC", "LQUESD", "LQUESTE",
                           "LQUESTF", "DEFROM", "DETO", "DFFROM", "DFTO", "MAPPROVE"})
         .add(std::move(header));
     web.table("NCHDROTA", {"STAFFNO", "IKEY", "AMONTHYEAR", "AROTA"})
-        .add({doctor.staffNo, keys.next(), month.code(), std::string(kRota)});
-    if (approved) {
-        const bool fiveWeeks = (month.last().dayNumber() - mondayOf(month.first()).dayNumber()) >= 35;
+        .add({doctor.staffNo, keys.next(), state.month.code(),
+              std::string(doctor.department == "Surgery" ? "General Surgery" : "General Medicine")});
+    if (approved)
         web.table("NCHDWORK", {"STAFFNO", "IKEY", "DDATE", "L5WEEK"})
-            .add({doctor.staffNo, keys.next(), dateValue(month.first()), truth(fiveWeeks)});
-    }
+            .add({doctor.staffNo, keys.next(), dateValue(period.start), period.weeks == 5 ? "TRUE" : "FALSE"});
+}
+
+bool hasLogin(const std::string& staffNo)
+{
+    const auto logins = demoLogins();
+    return std::any_of(logins.begin(), logins.end(), [&](const Login& l) { return l.staffNo == staffNo; });
+}
+
+/// A login for a doctor without one, supervised by the consultant, so that
+/// the approvals list finds the doctor's claims.
+void addDoctorLogin(DatabaseContent& web, KeySource& keys, const Employee& doctor, const std::string& site)
+{
+    if (hasLogin(doctor.staffNo))
+        return;
+    const std::string user = "dr" + doctor.staffNo;
+    web.table("TLOGIN", {"AUSER", "ASTAFFNO", "APASSWORD", "APROFILE", "AGROUP", "LASTDB", "ALANGUAGE"})
+        .add({user, doctor.staffNo, nullptr, "DOCTOR", "VIEW SELF ONLY", site, nullptr});
+    web.table("TUSERSEC", {"AUSER", "ASCREEN", "ARIGHTS", "IKEY"}).add({user, "Supervised", kConsultant, keys.next()});
 }
 
 } // namespace
@@ -178,22 +231,37 @@ void addClaimMonth(DatabaseContent& web, KeySource& keys, ClaimMaker& maker, con
 void addDoctorClaims(const Site& site, const std::map<std::string, std::vector<AbsenceSpan>>& absences,
                      const DemoCalendar& calendar, Random& random, KeySource& keys, DatabaseContent& web)
 {
-    const Date yesterday = calendar.today().addDays(-1);
-    int rotaOffset = 0;
+    int index = 0;
     for (const Employee& doctor : site.staff) {
         if (!doctor.doctor || !doctor.isCurrent())
             continue;
-        addPost(web, keys, doctor);
-        ClaimMaker maker(calendar, random, rotaOffset++);
-        const std::vector<AbsenceSpan>& leave = absences.at(doctor.staffNo);
+        addPost(web, keys, doctor, index);
+        addDoctorLogin(web, keys, doctor, site.name);
+        ClaimMaker maker(calendar, random, absences.at(doctor.staffNo), index++);
         for (int age = kClaimMonths; age >= 0; --age) {
             const Month month = monthsBefore(calendar.today(), age);
-            const Date last = age == 0 ? yesterday : month.last();
-            if (last < month.first() || month.last() < doctor.joined)
+            if (periodOf(month).end() <= doctor.joined)
                 continue;
-            addClaimMonth(web, keys, maker, doctor, leave, month, last, age, calendar);
+            addClaimMonth(web, keys, maker, doctor, {month, age, age == kClaimMonths}, calendar.today());
         }
     }
+}
+
+void addClaimNavigation(DatabaseContent& web, DatabaseContent& globalSet)
+{
+    auto& tags = web.table("TTAGEVTS", {"ITAG", "ADATASET", "AQUERY", "ADESC", "ATABLENAME"});
+    tags.add({kNchdTag, "", "", "NCHD", ""});
+    tags.add({kApprovalTag, "", "", "NCHD Approval", ""});
+    const std::pair<const char*, int> items[] = {
+        {"DOCTOR", kNchdTag}, {"NCHDSUPER", kApprovalTag}, {"ADMIN", kApprovalTag}};
+    for (const auto& [profile, tag] : items) {
+        globalSet.table("TBARS", {"AUSER", "IBARNO", "ALIST"}).add({profile, kNchdBar, "000000003Doctors"});
+        globalSet.table("TBUTTONS", {"AUSER", "IBARNO", "IPOSITION", "LVISIBLE", "ITAG", "ATEXT", "IIMAGEINDEX"})
+            .add({profile, kNchdBar, 1, "TRUE", tag, tag == kNchdTag ? "NCHD" : "NCHD Approval", 6});
+    }
+    auto& lookups = globalSet.table("LOOKUP", {"ATYPE", "AENTRY"});
+    for (const char* rota : kRotaNames)
+        lookups.add({"NHCDRota", rota});
 }
 
 } // namespace zorv::admin

@@ -8,23 +8,23 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zorv::admin {
 
-/// Hour codes of a doctor's claim day (NCHDHRS.A0 … A23): basic rostered
-/// hours, overtime (also a quarter, a half and three quarters of an hour, in
-/// WIN1252 single-byte fractions) and on-call hours.
-inline constexpr std::string_view kBasicHour = "B";
-inline constexpr std::string_view kOvertimeHour = "O";
-inline constexpr std::string_view kHalfHourOvertime = "½O";
-inline constexpr std::string_view kOnCallHour = "C";
-
-/// The doctors' posts, claim months (the three months before this one and the
-/// month so far) with one row per day, on-call rotas and the approved months,
-/// in the web database. absences holds each doctor's absences by staff number.
+/// The doctors' posts and claim months, in the web database: for each
+/// current doctor the three claim periods before this month's and this
+/// month's so far, laid out from each month's claim period start, with the
+/// hour codes of the claim page and the totals it computes (saving a demo
+/// month changes nothing). The oldest two months are approved (with their
+/// pay row), the last one is submitted and awaits approval, this month is
+/// open. Every doctor has a login supervised by "consultant". absences holds
+/// each doctor's absences by staff number.
 void addDoctorClaims(const Site& site, const std::map<std::string, std::vector<AbsenceSpan>>& absences,
                      const DemoCalendar& calendar, Random& random, KeySource& keys, DatabaseContent& web);
+
+/// The claim items of the navigation bar (tags -5 and -6) for the doctors,
+/// their consultant and the administrators, and the rota names.
+void addClaimNavigation(DatabaseContent& web, DatabaseContent& globalSet);
 
 } // namespace zorv::admin

@@ -253,6 +253,16 @@ export class AxeChecker {
   async close() { await this.checkerTab?.close().catch(() => {}); }
 }
 
+/// On a phone the bar and the header's tools wait in the menu: opens it when
+/// its button shows (on a desktop there is none and this does nothing).
+export async function openMenuOnPhone(page) {
+  const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
+  if (await menuButton.isVisible()) {
+    await menuButton.click();
+    await page.locator('#zwMenu.show').waitFor();
+  }
+}
+
 /// Clicks target (a selector or a locator) and waits for the page it loads.
 export async function clickAndLoad(page, target) {
   const loaded = page.waitForEvent('load');

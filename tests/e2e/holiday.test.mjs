@@ -3,7 +3,7 @@
 // the leave calendar and the allowances, with no horizontal overflow.
 import assert from 'node:assert/strict';
 
-import { clickAndLoad, kAxeWindows, signIn } from './harness.mjs';
+import { clickAndLoad, kAxeWindows, openMenuOnPhone, signIn } from './harness.mjs';
 
 export const startPage = undefined; // the login page
 
@@ -23,11 +23,7 @@ function requestDay() {
 
 /// Clicks a tool of the header: on a phone it waits in the menu the Menu button opens.
 async function tool(page, id) {
-  const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
-  if (await menuButton.isVisible()) {
-    await menuButton.click();
-    await page.locator('#zwMenu.show').waitFor();
-  }
+  await openMenuOnPhone(page);
   return page.locator('#' + id);
 }
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { clickAndLoad as post, signIn } from './harness.mjs';
+import { clickAndLoad as post, openMenuOnPhone, signIn } from './harness.mjs';
 
 export const startPage = undefined; // the login page
 
@@ -20,7 +20,9 @@ async function setEmpWork(server, key, value) {
 /// Signs the supervisor in and opens "Emp. Week" from the "Time Report" panel.
 async function openHours(page, base) {
   await signIn(page, base, 'supervisor', '1002');
+  await openMenuOnPhone(page);
   await post(page, page.locator('#OutMain button.zw-outlook-panel', { hasText: 'Time Report' }));
+  await openMenuOnPhone(page);
   await post(page, page.locator('#OutMain button.zw-outlook-item', { hasText: 'Emp. Week' }));
   await page.locator('#grdTime').waitFor();
   assert.equal((await page.textContent('#lblForm')).trim(), 'Employee Working Hours');

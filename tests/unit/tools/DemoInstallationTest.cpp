@@ -111,7 +111,8 @@ TEST_F(DemoInstallation, EveryLoginHasAProfileOfThisSystemAndAnEmployeeRecord)
     db::Connection web = openDatabase(home(), "data/web.fdb");
     db::Connection central = openDatabase(home(), "data/central.fdb");
     db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
-    const db::ResultSet logins = web.query("select AUSER, ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB from TLOGIN");
+    const db::ResultSet logins = web.query(
+        "select AUSER, ASTAFFNO, APASSWORD, APROFILE, AGROUP, LASTDB from TLOGIN where not APASSWORD is null");
     ASSERT_EQ(logins.size(), 7u);
     int selfOnly = 0;
     for (const db::Row& login : logins) {
@@ -159,7 +160,8 @@ TEST_F(DemoInstallation, RecordScreensShowCaptionedColumnsOfTheirTable)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");
     db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
-    const db::ResultSet screens = web.query("select ITAG, AQUERY, ATABLENAME from TTAGEVTS order by ITAG");
+    const db::ResultSet screens =
+        web.query("select ITAG, AQUERY, ATABLENAME from TTAGEVTS where ITAG > 0 order by ITAG");
     ASSERT_FALSE(screens.empty());
     for (const db::Row& screen : screens) {
         const std::string table = toUpper(screen["ATABLENAME"].asString());
@@ -232,7 +234,7 @@ TEST_F(DemoInstallation, ContactTrainingAndEducationScreensShowRealContent)
 TEST_F(DemoInstallation, NoTwoThingsOfAScreenOverlap)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");
-    for (const db::Row& screen : web.query("select ITAG from TTAGEVTS")) {
+    for (const db::Row& screen : web.query("select ITAG from TTAGEVTS where ITAG > 0")) {
         SCOPED_TRACE(screen[0].asString());
         std::vector<Box> boxes;
         for (const db::Row& f : web.query("select * from TUSRSCR where ITAG = ?", {screen[0]})) {
@@ -393,10 +395,10 @@ TEST_F(DemoInstallation, HourCodesAreStoredAsSingleWin1252Bytes)
 {
     db::Connection web = openDatabase(home(), "data/web.fdb");
     const db::ResultSet rows =
-        web.query("select A18, octet_length(A18) from NCHDHRS where A18 = ?", {std::string(kHalfHourOvertime)});
+        web.query("select A22, octet_length(A22) from NCHDHRS where A22 = ?", {std::string("¼¾O")});
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0][0].asString(), "½O");
-    EXPECT_EQ(rows[0][1].asInt(), 2);
+    EXPECT_EQ(rows[0][0].asString(), "¼¾O");
+    EXPECT_EQ(rows[0][1].asInt(), 3);
 }
 
 TEST_F(DemoInstallation, SameSeedGivesTheSameInstallation)

@@ -1,0 +1,242 @@
+// The claim and approval pages on the demo installation: the doctor saves and
+// submits, the consultant approves, and forged posts are refused.
+
+#include "SessionDriver.h"
+#include "TestFolder.h"
+
+#include "common/CsvFile.h"
+#include "data/Aliases.h"
+#include "data/ClaimPeriod.h"
+#include "data/TdmMain.h"
+#include "data/db/Connection.h"
+#include "nchd/ClaimGrid.h"
+#include "nchd/TfrmNCHD.h"
+#include "nchd/TfrmNCHDAppr.h"
+#include "nchd/TfrmPrint.h"
+#include "nchd/TfrmPrintAdmin.h"
+#include "session/ActionRights.h"
+#include "session/TUserSession.h"
+#include "tools/InstallCommands.h"
+#include "web/controls/Grid.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace zorv::nchd {
+namespace {
+
+using test::SessionDriver;
+
+constexpr const char* kToday = "11/06/2025";
+
+class NchdPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TestFolder();
+        std::ostringstream out, err;
+        built_ =
+            admin::runDemo({"--home", folder_->path().string(), "--employees", "40", "--seed", "1", "--today", kToday},
+                           out, err) == admin::ExitCode::Ok;
+        whyNot_ = err.str();
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(built_) << whyNot_;
+        driver_ = std::make_unique<SessionDriver>(folder_->path());
+    }
+
+    /// Signs in and opens the claim page as the main page would.
+    TfrmNCHD& openClaim(const char* login, const char* staffNo, const std::string& whose, int mode,
+                        const std::string& period = {})
+    {
+        EXPECT_TRUE(driver_->signIn(login, staffNo, login));
+        auto& u = driver_->user();
+        u.NchdStaffNo = whose;
+        u.NchdMode = mode;
+        u.NchdPeriod = period;
+        return driver_->session().open<TfrmNCHD>();
+    }
+
+    long long count(const std::string& sql, const db::Params& params)
+    {
+        auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+        return web.query(sql, params).first()[0].asInt();
+    }
+
+    static test::TestFolder* folder_;
+    static bool built_;
+    static std::string whyNot_;
+    std::unique_ptr<SessionDriver> driver_;
+};
+
+test::TestFolder* NchdPagesTest::folder_ = nullptr;
+bool NchdPagesTest::built_ = false;
+std::string NchdPagesTest::whyNot_;
+
+TEST_F(NchdPagesTest, TheDoctorCorrectsSavesAndSubmitsTheOpenMonth)
+{
+    TfrmNCHD& page = openClaim("doctor", "1007", "1007", 0);
+    auto& pages = driver_->pages();
+    pages.choose("cboMonth", "June");
+    pages.choose("cboYear", "2025");
+    pages.click("cmdSelect");
+    const data::ClaimPeriod june = data::readClaimPeriod(6, 2025);
+    ASSERT_EQ(page.grid().days().size(), static_cast<size_t>(june.days()));
+    pages.get();
+    EXPECT_LT(pages.lastBody().size(), 40u * 1024) << "one week of the claim page";
+    pages.post("cmdSave:click", {{page.grid().inputName(0, 20), "UR"}, {page.grid().inputName(0, 21), "Q"}});
+    EXPECT_EQ(page.grid().invalidCells().size(), 1u);
+    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'", {june.start}),
+              0)
+        << "a refused code stores nothing";
+
+    pages.post("cmdSave:click", {{page.grid().inputName(0, 20), "UR"}, {page.grid().inputName(0, 21), ""}});
+    EXPECT_TRUE(page.grid().invalidCells().empty());
+    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate = ? and A20 = 'UR'", {june.start}),
+              1);
+    EXPECT_EQ(count("select count(*) from NCHDHrs where staffno = '1007' and ddate >= ? and ddate < ?",
+                    {june.start, june.end()}),
+              june.days());
+
+    pages.click("cmdSubmit");
+    EXPECT_TRUE(page.grid().readOnly());
+    const auto refused = pages.post("cmdSave:click");
+    (void)refused;
+    EXPECT_EQ(count("select count(*) from NCHDSub where staffno = '1007' and AMONTHYEAR = '062025' and "
+                    "not DSUBMIT is null",
+                    {}),
+              1);
+}
+
+TEST_F(NchdPagesTest, PrintShowsTheWeeksAndReturnsToTheClaimUnchanged)
+{
+    TfrmNCHD& page = openClaim("doctor", "1007", "1007", 0);
+    auto& pages = driver_->pages();
+    pages.click("cmdWeek2");
+    pages.click("cmdPrint");
+    auto* print = pages.pageAs<TfrmPrint>();
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->weekGrid(0).cell(kPrintTotalsRow, TfrmPrint::kFirstTotalCol).empty());
+    pages.click("cmdClose");
+    EXPECT_EQ(pages.pageAs<TfrmNCHD>(), &page);
+    EXPECT_EQ(page.grid().week(), 1);
+}
+
+TEST_F(NchdPagesTest, ClaimsOfOthersAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* login;
+        const char* staffNo;
+        const char* whose;
+        int mode;
+    };
+    const Case cases[] = {
+        {"an employee opens a doctor's claim as his own", "employee", "1005", "1007", 0},
+        {"the doctor opens his claim for approval", "doctor", "1007", "1007", 1},
+        {"a supervisor who is not the doctor's consultant", "supervisor", "1002", "1007", 1},
+        {"the doctor steps through the time keeper's list", "doctor", "1007", "1007", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmNCHD& page = openClaim(c.login, c.staffNo, c.whose, c.mode, "052025");
+        EXPECT_TRUE(page.grid().days().empty());
+        const auto& shown = driver_->session().pendingMessages();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), session::kNoRightsMessage), shown.end());
+    }
+}
+
+TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
+{
+    ASSERT_TRUE(driver_->signIn("consultant", "1006", "consultant"));
+    auto& appr = driver_->session().open<TfrmNCHDAppr>();
+    auto& grid = appr.awaitingGrid();
+    ASSERT_GE(grid.rowCount(), 3);
+    const int doctorRow = grid.findRowKey("1007|052025");
+    ASSERT_GE(doctorRow, 0);
+
+    auto& pages = driver_->pages();
+    pages.post("grdApprove:button:" + std::to_string(doctorRow) + ":" + std::to_string(TfrmNCHDAppr::kOpenCol));
+    auto* claim = pages.pageAs<TfrmNCHD>();
+    ASSERT_NE(claim, nullptr);
+    pages.post("cmdApprove:click", {{claim->grid().inputName(2, 19), "UR"}});
+    EXPECT_EQ(count("select count(*) from NCHDSub where staffno = '1007' and AMONTHYEAR = '052025' and "
+                    "upper(LAPPROVED) = 'TRUE'",
+                    {}),
+              1);
+
+    auto* list = pages.pageAs<TfrmNCHDAppr>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(list->awaitingGrid().findRowKey("1007|052025"), 0);
+    const int awaiting = list->awaitingGrid().rowCount();
+    int ticked = 0;
+    for (int r = 0; r < awaiting; ++r)
+        ticked += list->awaitingGrid().cellChecked(r, TfrmNCHDAppr::kApproveCol) ? 1 : 0;
+    ASSERT_GT(ticked, 0);
+    ASSERT_LT(ticked, awaiting) << "the demo has claims over their limits";
+    pages.click("cmdQuick");
+    pages.click("cmdQuickYes");
+    EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
+}
+
+TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
+{
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    auto& list = driver_->session().open<TfrmPrintAdmin>();
+    auto& grid = list.grid();
+    grid.setRowCount(2);
+    const char* rows[][6] = {{"1001", "Anne", "O\"Neill", "admin", "ADMIN", ""},
+                             {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid.setCell(r, c, rows[r][c]);
+    EXPECT_EQ(list.csvText(),
+              "\"Emp. No.\",\"Forename\",\"Surname\",\"Login\",\"Profile\",\"Group\"\r\n"
+              "\"1001\",\"Anne\",\"O\"\"Neill\",\"admin\",\"ADMIN\",\"\"\r\n"
+              "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\",\"sup\",\"SUPERVISOR\",\"Nursing team\"\r\n");
+    const auto exports = [] {
+        std::set<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(csvFolder(), ec))
+            files.insert(entry.path());
+        return files;
+    };
+    const auto before = exports();
+    driver_->pages().click("cmdCsv");
+    driver_->pages().click("cmdCsv");
+    std::vector<std::filesystem::path> made;
+    for (const auto& file : exports())
+        if (!before.contains(file))
+            made.push_back(file);
+    ASSERT_EQ(made.size(), 2u) << "each download has a file of its own";
+    for (const auto& file : made)
+        std::filesystem::remove(file);
+}
+
+TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)
+{
+    web::Grid grid("grdWeek1");
+    for (int c = 0; c < 31; ++c)
+        grid.addColumn("");
+    grid.setRowCount(8);
+    grid.setCell(0, 27, "1");
+    grid.setCell(1, 27, "2.5");
+    grid.setCell(3, 27, "x");
+    grid.setCell(0, 28, "8");
+    SumWeekColumns(grid, 27, 29);
+    EXPECT_EQ(grid.cell(7, 27), "3.5");
+    EXPECT_EQ(grid.cell(7, 28), "8");
+    EXPECT_EQ(grid.cell(7, 29), "0");
+    grid.setCell(7, 27, "kept");
+    SumWeekColumns(grid, 28, 27);
+    EXPECT_EQ(grid.cell(7, 27), "kept");
+}
+
+} // namespace
+} // namespace zorv::nchd
