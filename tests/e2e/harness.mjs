@@ -257,10 +257,12 @@ export class AxeChecker {
 /// its button shows (on a desktop there is none and this does nothing).
 export async function openMenuOnPhone(page) {
   const menuButton = page.getByRole('button', { name: 'Menu', exact: true });
-  if (await menuButton.isVisible()) {
+  if (!(await menuButton.isVisible()))
+    return;
+  // After a post from the menu the page opens it again by itself.
+  if ((await menuButton.getAttribute('aria-expanded')) !== 'true')
     await menuButton.click();
-    await page.locator('#zwMenu.show').waitFor();
-  }
+  await page.locator('#zwMenu.show').waitFor();
 }
 
 /// Clicks target (a selector or a locator) and waits for the page it loads.
