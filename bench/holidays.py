@@ -30,14 +30,12 @@ import datetime
 import http.client
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from benchlib import DEFAULT_SERVER, ROOT, Server
-from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, prepare_home, seconds, set_ini_value
+from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, measure_on_demo_home, seconds
 from recordedit import Browser, isql, isql_number
 
 HOLIDAYS_LUA = os.path.join(ROOT, "bench", "holidays.lua")
@@ -201,22 +199,7 @@ def main():
     ap.add_argument("--connections", type=int, default=int(os.environ.get("CONNECTIONS", 64)))
     ap.add_argument("--workers", type=int, default=4, help="[web] RequestWorkers")
     args = ap.parse_args()
-    for path in (args.server, args.admin):
-        if not os.access(path, os.X_OK):
-            sys.exit(f"no program at {path} (build the targets zorvweb and zorvweb-admin of build/bench)")
-    for tool in ("wrk", "isql-fb"):
-        if not shutil.which(tool):
-            sys.exit(f"{tool} is not installed")
-    scratch = tempfile.mkdtemp(prefix="zorvweb-holidays-")
-    home = os.path.abspath(args.home or os.path.join(scratch, "home"))
-    try:
-        prepare_home(args.admin, home, args.employees)
-        ini = os.path.join(home, "zorvweb.ini")
-        set_ini_value(ini, "web", "RequestWorkers", args.workers)
-        set_ini_value(ini, "web", "ReferenceCache", 1)
-        cases = measure(args, home, os.path.join(scratch, "sessions"))
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+    cases = measure_on_demo_home(args, "zorvweb-holidays-", measure)
     return print_report(cases, args)
 
 

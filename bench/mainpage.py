@@ -191,6 +191,30 @@ def prepare_home(admin, home, employees):
                    stdout=subprocess.DEVNULL)
 
 
+def measure_on_demo_home(args, prefix, measure, tools=("wrk", "isql-fb")):
+    """Checks that args.server, args.admin and the tools exist, then runs
+    measure(args, home, sessions_file) on the demo home args.home (built with
+    args.employees when it holds none; default: a temporary one) with [web]
+    RequestWorkers=args.workers and the reference cache on. Returns what
+    measure returns; the temporary folder goes afterwards."""
+    for path in (args.server, args.admin):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"no program at {path} (build the targets zorvweb and zorvweb-admin of build/bench)")
+    for tool in tools:
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is not installed")
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    home = os.path.abspath(args.home or os.path.join(scratch, "home"))
+    try:
+        prepare_home(args.admin, home, args.employees)
+        ini = os.path.join(home, "zorvweb.ini")
+        set_ini_value(ini, "web", "RequestWorkers", args.workers)
+        set_ini_value(ini, "web", "ReferenceCache", 1)
+        return measure(args, home, os.path.join(scratch, "sessions"))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def print_report(results, args):
     """results: {(employees, server name): cases}, in the order measured."""
     print(f"wrk on 127.0.0.1: {args.connections} connections = {args.connections} sessions "

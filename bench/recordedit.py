@@ -47,14 +47,12 @@ import html
 import http.client
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import urllib.parse
 
 from benchlib import DEFAULT_SERVER, ROOT, Server
-from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, prepare_home, seconds, set_ini_value
+from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, measure_on_demo_home, seconds
 
 RECORDEDIT_LUA = os.path.join(ROOT, "bench", "recordedit.lua")
 DEFAULT_FIELD = "RMVEDTADDRESS1"
@@ -296,23 +294,7 @@ def main():
                     help="the text input of the details screen each save changes (RMVEDTJOBTITLE: one that "
                          "sends no notification)")
     args = ap.parse_args()
-    for path in (args.server, args.admin):
-        if not os.access(path, os.X_OK):
-            sys.exit(f"no program at {path} (build the targets zorvweb and zorvweb-admin of build/bench)")
-    for tool in ("wrk", "isql-fb"):
-        if not shutil.which(tool):
-            sys.exit(f"{tool} is not installed")
-
-    scratch = tempfile.mkdtemp(prefix="zorvweb-recordedit-")
-    home = os.path.abspath(args.home or os.path.join(scratch, "home"))
-    try:
-        prepare_home(args.admin, home, args.employees)
-        ini = os.path.join(home, "zorvweb.ini")
-        set_ini_value(ini, "web", "RequestWorkers", args.workers)
-        set_ini_value(ini, "web", "ReferenceCache", 1)
-        cases = measure(args, home, os.path.join(scratch, "sessions"))
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+    cases = measure_on_demo_home(args, "zorvweb-recordedit-", measure)
     return print_report(cases, args)
 
 

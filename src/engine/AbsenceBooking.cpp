@@ -59,32 +59,12 @@ void readHolidaySettings(BookingValues& values, const std::string& staffNo)
         logError(kErrorContext, staffNo + ": Holiday Code \"" + code + "\" is not a number; template codes kept");
 }
 
-/// The trimmed value of a configured master column, when the column exists.
-std::optional<std::string> masterValue(EngineContext& c, const std::string& staffNo, const std::string& column)
-{
-    if (!db::columnExists(c.employee, "MASTER", column))
-        return std::nullopt;
-    const db::ResultSet rows =
-        detail::queryByStaff(c.employee, "select " + column + " from master where {staff}", staffNo);
-    if (rows.empty())
-        return std::nullopt;
-    return trim(rows[0][0].asString());
-}
-
 /// The pay code and area the master columns give the employee's events.
 void readMasterOverrides(EngineContext& c, BookingValues& values, const std::string& staffNo)
 {
-    if (const auto job = masterValue(c, staffNo, c.settings.payCodeColumn)) {
-        const db::ResultSet rows =
-            c.global.query("select apaycode from tpaycode where upper(adesc) = upper(?)", {*job});
-        if (!rows.empty())
-            values.masterPayCode = rows[0][0].asString();
-    }
-    if (const auto department = masterValue(c, staffNo, c.settings.areaColumn)) {
-        const db::ResultSet rows = c.work.query("select iarea from tarea where upper(adesc) = upper(?)", {*department});
-        if (!rows.empty())
-            values.masterArea = static_cast<int>(rows[0][0].asInt());
-    }
+    detail::EventOverrides overrides = detail::eventOverridesOf(c, staffNo);
+    values.masterPayCode = std::move(overrides.payCode);
+    values.masterArea = overrides.area;
 }
 
 std::vector<TemplateEvent> templateEventsOf(EngineContext& c, const std::string& templateName,

@@ -79,6 +79,15 @@ struct WorkSettings {
 };
 WorkSettings readWorkSettings(EngineContext& context, const std::string& staffNo);
 
+/// The pay code and area that the employee's template and holiday events
+/// carry instead of their own, when the master columns the settings name
+/// hold a known pay code or area.
+struct EventOverrides {
+    std::optional<std::string> payCode;
+    std::optional<int> area;
+};
+EventOverrides eventOverridesOf(EngineContext& context, const std::string& staffNo);
+
 /// WeekStartForDate for an employee whose working template's cycle is known
 /// (nothing: the template is no cycle).
 Date weekStartOf(EngineContext& context, const std::string& staffNo, const std::optional<CycleTemplate>& cycle,

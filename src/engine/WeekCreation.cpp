@@ -105,13 +105,9 @@ std::optional<std::string> masterValue(EngineContext& c, const std::string& staf
     return trim(rows[0][0].asString());
 }
 
-/// The pay code and area that template events of the employee carry instead
-/// of their own, when the master row names known ones.
-struct EventOverrides {
-    std::optional<std::string> payCode;
-    std::optional<int> area;
-};
+} // namespace
 
+namespace detail {
 EventOverrides eventOverridesOf(EngineContext& c, const std::string& staffNo)
 {
     EventOverrides o;
@@ -128,6 +124,9 @@ EventOverrides eventOverridesOf(EngineContext& c, const std::string& staffNo)
     }
     return o;
 }
+} // namespace detail
+
+namespace {
 
 void insertHeader(WeekDatasets& w, const std::string& staffNo, const std::string& templateName, const Date& weekStart)
 {
@@ -170,7 +169,7 @@ void insertDay(WeekDatasets& w, EngineContext& c, const std::string& staffNo, co
 
 void insertTemplateEvents(WeekDatasets& w, const std::string& staffNo, const std::string& templateName,
                           const Date& weekStart, const Date& date, const db::ResultSet& templateEvents,
-                          const EventOverrides& overrides)
+                          const detail::EventOverrides& overrides)
 {
     const std::string_view dayName = dayNameOf(date);
     for (const db::Row& t : templateEvents) {
@@ -282,7 +281,7 @@ bool CreateEmployeeWeek(EngineContext& c, const std::string& staffNo, const std:
             const TemplateWeek week = loadTemplateWeek(c.work, templateName);
             const db::ResultSet templateEvents = c.work.query(
                 "select * from ttplday where upper(adaytemplate) = upper(?) order by tstart", {templateName});
-            const EventOverrides overrides = eventOverridesOf(c, staffNo);
+            const detail::EventOverrides overrides = detail::eventOverridesOf(c, staffNo);
             w.header.setField("NOT3", 0.0);
             for (int i = 0; i < kDaysPerWeek; ++i) {
                 const Date date = weekStart.addDays(i);

@@ -2,8 +2,8 @@
 
 #include "tools/DemoClock.h"
 #include "tools/DemoEngine.h"
-#include "tools/DemoHours.h"
 #include "tools/DemoHolidays.h"
+#include "tools/DemoHours.h"
 #include "tools/DemoLeave.h"
 #include "tools/DemoMail.h"
 #include "tools/DemoNchd.h"

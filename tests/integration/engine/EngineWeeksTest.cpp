@@ -1,6 +1,7 @@
 // Week creation and day recalculation on the demo installation, with real
 // embedded databases.
 
+#include "EngineRequest.h"
 #include "TestFolder.h"
 
 #include "common/Ini.h"
@@ -31,32 +32,11 @@ namespace fs = std::filesystem;
 
 const Date kToday{2025, 6, 11};
 
-/// The request side of one engine call: its own connections and audit log.
-struct Request {
-    explicit Request(const fs::path& home, const std::string& auditName, const std::string& site = "hospital")
-        : work(attach(home / "data/globalwork.fdb")), employee(attach(home / ("data/" + site + ".fdb"))),
-          global(attach(home / "data/global.fdb"))
-    {
-        log.setLogFileName((home / auditName).string());
-    }
-
-    static db::Connection attach(const fs::path& file)
-    {
-        db::ConnectionTarget target;
-        target.path = file.string();
-        return db::Connection::attach(target);
-    }
-
-    EngineContext context()
-    {
-        return EngineContext{work, employee, global, log, "engine-test", "Hospital", kToday, EngineSettings::read(),
-                             {}};
-    }
-
-    db::Connection work;
-    db::Connection employee;
-    db::Connection global;
-    TLogFile log;
+/// One request's connections and audit log, on the day the demo was built for.
+struct Request : testing::EngineRequest {
+    Request(const fs::path& home, const std::string& auditName, const std::string& site = "hospital")
+        : EngineRequest(home, auditName, kToday, site)
+    {}
 };
 
 class EngineWeeksTest : public ::testing::Test {
