@@ -153,7 +153,7 @@ void TfrmStatus::cmdApplyFilterClick()
     rights_ = readRights();
     if (!rights_.mayOpen)
         return;
-    today_ = DateTime::now().date;
+    today_ = todayOf_();
     try {
         engine::EngineContext context = requestEngineContext(user(), today_);
         board_ = readStatusBoard(*user().dmMain, context, today_);

@@ -5,6 +5,7 @@
 #include "timepages/StatusBoardStore.h"
 #include "web/controls/GridColumn.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class TfrmStatus : public pagekit::AppPage {
 public:
     explicit TfrmStatus(web::WebSession& session);
     void create() override;
+    /// Replaces the server's date as the board's today (from the next refresh).
+    void setToday(std::function<Date()> today) { todayOf_ = std::move(today); }
 
     /// Grid columns by position.
     enum Column : int {
@@ -94,6 +97,7 @@ private:
 
     pagekit::PageHeader* header_ = nullptr;
     Rights rights_;
+    std::function<Date()> todayOf_ = [] { return DateTime::now().date; };
     Date today_;
     int lateLength_ = 30;
     std::vector<BoardRow> board_;

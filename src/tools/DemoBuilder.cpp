@@ -1,6 +1,7 @@
 #include "tools/Installation.h"
 
 #include "tools/DemoClock.h"
+#include "tools/DemoStatus.h"
 #include "tools/DemoEngine.h"
 #include "tools/DemoHours.h"
 #include "tools/DemoHolidays.h"
@@ -243,6 +244,7 @@ BuildResult buildDemo(const DemoOptions& options)
     applyDemoHolidaySettings(options.home);
     addDemoMail(options.home);
     addDemoClock(options.home, content.sites.front(), calendar);
+    addDemoStatus(options.home, content.sites.front(), calendar);
     writeAttachments(options.home, content);
     result.logins.assign(demoLogins().begin(), demoLogins().end());
     return result;
