@@ -22,8 +22,8 @@ constexpr const char* kCommand = "zorvweb-admin demo-today: ";
 std::optional<std::string> moved(const std::string& text, long long days)
 {
     const std::string trimmed = trim(text);
-    const std::optional<DateTime> when = trimmed.find(' ') == std::string::npos ? std::nullopt
-                                                                                : DateTime::parse(trimmed);
+    const std::optional<DateTime> when =
+        trimmed.find(' ') == std::string::npos ? std::nullopt : DateTime::parse(trimmed);
     if (!when)
         return std::nullopt;
     const Date date = when->date.addDays(days);
@@ -68,9 +68,9 @@ std::vector<EmployeeDatabase> employeeDatabases(const std::filesystem::path& hom
     for (const db::Row& row : list.query("select NAME, LOCATION from DBLIST order by NAME")) {
         const std::string name = trim(row["NAME"].asString());
         const std::string location = layout.resolve(trim(row["LOCATION"].asString()), layout.standardDriver());
-        databases.push_back({name, db::Connection::attach({databasePath(layout, data::alias::kEmployeePrefix + name,
-                                                                        location),
-                                                           layout.user, layout.password})});
+        databases.push_back(
+            {name, db::Connection::attach({databasePath(layout, data::alias::kEmployeePrefix + name, location),
+                                           layout.user, layout.password})});
     }
     return databases;
 }
