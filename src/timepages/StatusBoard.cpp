@@ -9,6 +9,10 @@ namespace zorv::timepages {
 
 namespace {
 
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr int kHalfMinute = 30;
+
 std::string hourMinute(const DateTime& when) { return fmt::format("{:02}:{:02}", when.hour, when.minute); }
 
 } // namespace
@@ -42,11 +46,11 @@ Lateness latenessOf(const std::string& dayStart, const std::optional<DateTime>& 
     Lateness lateness{trim(dayStart), kNoValue};
     if (!firstIn || firstIn->date != today)
         return lateness;
-    const int arrived = firstIn->hour * 3600 + firstIn->minute * 60 + firstIn->second;
+    const int arrived = firstIn->hour * kSecondsPerHour + firstIn->minute * kSecondsPerMinute + firstIn->second;
     if (*start > arrived)
         lateness.late = kNotLate;
     else
-        lateness.late = std::to_string((arrived - *start + 30) / 60);
+        lateness.late = std::to_string((arrived - *start + kHalfMinute) / kSecondsPerMinute);
     return lateness;
 }
 

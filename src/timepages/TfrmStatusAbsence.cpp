@@ -59,7 +59,15 @@ std::optional<double> durationOf(const std::string& text)
     return value;
 }
 
-std::string twoDigits(int n) { return fmt::format("{:02}", n); }
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+
+/// "hh" and "nn" of seconds after midnight.
+std::pair<std::string, std::string> hourAndMinute(int seconds)
+{
+    return {fmt::format("{:02}", seconds / kSecondsPerHour),
+            fmt::format("{:02}", seconds / kSecondsPerMinute % kSecondsPerMinute)};
+}
 
 } // namespace
 
@@ -184,12 +192,14 @@ void TfrmStatus::fillAbsenceTimes(const BoardRow& row)
         const std::optional<int> seconds = parseTimeOfDay(start);
         if (!seconds)
             return;
-        edtSH_->setText(twoDigits(*seconds / 3600));
-        edtSM_->setText(twoDigits(*seconds / 60 % 60));
+        const auto [startHour, startMinute] = hourAndMinute(*seconds);
+        edtSH_->setText(startHour);
+        edtSM_->setText(startMinute);
         const std::optional<int> end = parseTimeOfDay(engine::TemplateDayEnd(context.work, templateName, day));
         if (*seconds != 0 && end) {
-            edtEH_->setText(twoDigits(*end / 3600));
-            edtEM_->setText(twoDigits(*end / 60 % 60));
+            const auto [endHour, endMinute] = hourAndMinute(*end);
+            edtEH_->setText(endHour);
+            edtEM_->setText(endMinute);
         }
     } catch (const std::exception& e) {
         logError("Status-Template", row.staffNo + ": " + e.what());
