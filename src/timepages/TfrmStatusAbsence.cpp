@@ -183,6 +183,11 @@ void TfrmStatus::cmdAbsClick(Kind kind)
 
 void TfrmStatus::fillAbsenceTimes(const BoardRow& row)
 {
+    // The whole day unless the template gives the day's hours.
+    edtSH_->setText("00");
+    edtSM_->setText("00");
+    edtEH_->setText("23");
+    edtEM_->setText("59");
     try {
         engine::EngineContext context = requestEngineContext(user(), today_);
         std::string templateName;

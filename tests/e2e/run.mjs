@@ -24,6 +24,7 @@ import * as recordScreenSuite from './recordscreen.test.mjs';
 import * as recordEditSuite from './recordedit.test.mjs';
 import * as clockSuite from './clock.test.mjs';
 import * as hoursSuite from './hours.test.mjs';
+import * as statusSuite from './status.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -46,7 +47,7 @@ const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
 const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, clockSuite, httpSuite, gridSuite, cycleSuite, datesSuite,
-  hoursSuite, holidaySuite];
+  hoursSuite, holidaySuite, statusSuite];
 let passed = 0;
 let failed = 0;
 
