@@ -13,6 +13,7 @@
 #include "tools/InstallationDatabase.h"
 #include "tools/RowValues.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace zorv::admin {
@@ -27,6 +28,7 @@ constexpr std::size_t kWardNurses = 8;
 constexpr int kFallbackStart = 8 * 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kOutAfter = 4 * 60 + 30;
+constexpr int kLastMinuteOfDay = 24 * 60 - 1;
 
 /// What a nurse does today on the board, in the order the nurses get it.
 enum class Role { OnTime, Late20, Late45, OutSinceLunch, AnnualLeave, NotInYet };
@@ -75,8 +77,11 @@ std::optional<int> expectedStart(db::Connection& work, const std::string& weekTe
     return *seconds / kMinutesPerHour;
 }
 
+/// A clocking of date at minutes after midnight (a night shift's later
+/// clockings stay on the date, at 23:59 at the latest).
 std::string clockText(const Date& date, int minutes)
 {
+    minutes = std::min(minutes, kLastMinuteOfDay);
     return fmt::format("{} {:02}:{:02}", date.format(), minutes / kMinutesPerHour, minutes % kMinutesPerHour);
 }
 
@@ -96,8 +101,13 @@ void placeNurse(BoardWrite& w, const Employee& e, Role role, int start, std::siz
         firstIn = start + 20;
     if (role == Role::Late45)
         firstIn = start + 45;
-    if (role == Role::NotInYet || role == Role::AnnualLeave)
+    if (role == Role::NotInYet || role == Role::AnnualLeave) {
+        // Out since yesterday's shift, whatever the clock's demo made of the nurse.
+        const Date yesterday = w.today.addDays(-1);
+        w.rows.execute("update TEMPIN set ALOCATION = 'OUT', AIN = ?, AFIRSTIN = ? where STAFFNO = ?",
+                       {clockText(yesterday, start + kOutAfter * 2), clockText(yesterday, firstIn), e.staffNo});
         return;
+    }
     const bool out = role == Role::OutSinceLunch;
     w.rows.execute("update TEMPIN set ALOCATION = ?, AIN = ?, AFIRSTIN = ? where STAFFNO = ?",
                    {out ? "OUT" : ward, clockText(w.today, out ? firstIn + kOutAfter : firstIn),
