@@ -110,7 +110,7 @@ BoardRow boardRow(const HoursEmployee& e, const BoardSource& s, TemplateCache& t
                   const Date& today)
 {
     const std::string staff = toUpper(trim(e.staffNo));
-    BoardRow row{e.staffNo, e.forenames, e.surname, {}, {}, {}};
+    BoardRow row{e.staffNo, e.forenames, e.surname, {}, {}, {}, {}};
     if (const auto clock = s.clock.find(staff); clock != s.clock.end()) {
         row.clock = clockCells(clock->second.ain, clock->second.location);
         if (row.clock.date.empty() && !trim(clock->second.ain).empty())
@@ -121,9 +121,9 @@ BoardRow boardRow(const HoursEmployee& e, const BoardSource& s, TemplateCache& t
     } catch (const std::exception& ex) {
         logError("Status-Lateness", staff + ": " + ex.what());
     }
-    const auto absence = s.absences.find(staff);
-    row.record = recordOf(row.lateness, s.lateEntries.contains(staff),
-                          absence == s.absences.end() ? std::string() : absence->second);
+    if (const auto absence = s.absences.find(staff); absence != s.absences.end())
+        row.absence = absence->second;
+    row.record = recordOf(row.lateness, s.lateEntries.contains(staff), row.absence);
     return row;
 }
 

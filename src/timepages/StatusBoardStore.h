@@ -22,6 +22,7 @@ struct BoardRow {
     std::string surname;
     ClockCells clock;
     Lateness lateness;
+    std::string absence; ///< the category of today's absence (empty: none)
     std::string record;
 };
 

@@ -201,7 +201,7 @@ void TfrmStatus::showCounts()
         in += b.clock.in.empty() ? 0 : 1;
         out += b.clock.out.empty() ? 0 : 1;
         late += wholeNumber(b.lateness.late) ? 1 : 0;
-        absent += recordOf({b.lateness.expectedStart, kNotLate}, false, b.record).empty() ? 0 : 1;
+        absent += b.absence.empty() ? 0 : 1;
     }
     const DateTime now = DateTime::now();
     lblCounts_->setCaption(fmt::format("In {} · Out {} · Late {} · Absent {} — Refreshed {:02}:{:02}", in, out, late,

@@ -122,7 +122,7 @@ TEST_F(TfrmStatusTest, TheDemoBoardOfTheSupervisor)
     EXPECT_GE(rowWith(TfrmStatus::kRecordColumn, "Annual Leave"), 0);
     EXPECT_GE(rowWith(TfrmStatus::kLocationColumn, "OUT"), 0);
     EXPECT_GE(rowWith(TfrmStatus::kStaffColumn, "1005"), 0);
-    EXPECT_NE(driver_->pages().text("lblCounts").find("Late 2"), std::string::npos)
+    EXPECT_NE(driver_->pages().text("lblCounts").find("Late 2 · Absent 1 "), std::string::npos)
         << driver_->pages().text("lblCounts");
 
     driver_->pages().choose("cboFilter", "Late Employees");
