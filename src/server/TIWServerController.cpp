@@ -26,6 +26,7 @@
 #include "signin/uLDAP.h"
 #include "timepages/TfrmEmpWork.h"
 #include "timepages/TfrmEmpWorkBreak.h"
+#include "timepages/TfrmStatus.h"
 #include "web/HttpServer.h"
 #include "web/PageRegistry.h"
 #include "web/SessionManager.h"
@@ -56,6 +57,7 @@ void registerPages(web::PageRegistry& pages)
     clock::registerClockPages(pages);
     pages.add<timepages::TfrmEmpWork>("TfrmEmpWork");
     pages.add<timepages::TfrmEmpWorkBreak>("TfrmEmpWorkBreak");
+    pages.add<timepages::TfrmStatus>("TfrmStatus");
     pages.add<holidays::TfrmHolReq>("TfrmHolReq");
     pages.add<holidays::TfrmPrintHol>("TfrmPrintHol");
     // Doctors' hours claims.

@@ -1,6 +1,7 @@
 #include "tools/Installation.h"
 
 #include "tools/DemoClock.h"
+#include "tools/DemoStatus.h"
 #include "tools/DemoEngine.h"
 #include "tools/DemoHolidays.h"
 #include "tools/DemoHours.h"
@@ -244,6 +245,7 @@ BuildResult buildDemo(const DemoOptions& options)
     applyDemoHolidaySettings(options.home);
     addDemoMail(options.home);
     addDemoClock(options.home, content.sites.front(), calendar);
+    addDemoStatus(options.home, content.sites.front(), calendar);
     writeAttachments(options.home, content);
     result.logins.assign(demoLogins().begin(), demoLogins().end());
     return result;

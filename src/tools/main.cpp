@@ -7,6 +7,7 @@
 
 #include "data/db/FirebirdRoot.h"
 #include "tools/AuditCommand.h"
+#include "tools/DemoTodayCommand.h"
 #include "tools/InstallCommands.h"
 #include "tools/LocksCommand.h"
 #include "tools/LogonsCommand.h"
@@ -30,6 +31,8 @@ constexpr Command kCommands[] = {
      "demo --home DIR [--employees N] [--seed S] [--today dd/mm/yyyy]\n"
      "                            build the demo installation and print its logins",
      &zorv::admin::runDemo},
+    {"demo-today", "demo-today --home DIR      move the demo's clocking board and late entries to today",
+     &zorv::admin::runDemoToday},
     {"init", "init --home DIR            build an empty installation with one administrator", &zorv::admin::runInit},
     {"check", "check --home DIR           check that the databases and folders can be reached", &zorv::admin::runCheck},
     {"logons",

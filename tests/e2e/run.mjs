@@ -25,6 +25,7 @@ import * as recordEditSuite from './recordedit.test.mjs';
 import * as clockSuite from './clock.test.mjs';
 import * as hoursSuite from './hours.test.mjs';
 import * as nchdSuite from './nchd.test.mjs';
+import * as statusSuite from './status.test.mjs';
 
 const kTestTimeoutMs = 45_000;
 const kChromiumArgs = [
@@ -47,7 +48,7 @@ const serverPath = path.resolve(opts.server);
 const assetsDir = path.resolve(opts.assets);
 
 const suites = [loginSuite, mainPageSuite, recordScreenSuite, recordEditSuite, clockSuite, httpSuite, gridSuite, cycleSuite, datesSuite,
-  hoursSuite, holidaySuite, nchdSuite];
+  hoursSuite, holidaySuite, nchdSuite, statusSuite];
 let passed = 0;
 let failed = 0;
 

@@ -604,7 +604,8 @@ TEST_F(MainPageTest, TabsAndItemsShowOnlyForPagesTheServerHas)
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     for (const char* tab : tabs)
         EXPECT_FALSE(mainPage().find(tab)->visible()) << tab << " opens a page this server lacks";
-    EXPECT_EQ(timePanel(), "Time Report: Emp. Week(-3)") << "of the time pages only the hours page is built";
+    EXPECT_EQ(timePanel(), "Time Report: Status(-2) Emp. Week(-3)")
+        << "of the time pages the status board and the hours page are built";
     EXPECT_TRUE(mainPage().find("imgHoliday")->visible());
     driver_->post("imgTrnReq:click");
     EXPECT_NE(driver_->pageAs<TfrmMainDetails>(), nullptr) << "a hidden tab takes no click";

@@ -1,0 +1,175 @@
+#include "tools/DemoStatus.h"
+
+#include "common/Text.h"
+#include "data/Aliases.h"
+#include "data/Tdmdata.h"
+#include "data/UniqueKeys.h"
+#include "data/db/Transaction.h"
+#include "engine/AbsenceBooking.h"
+#include "engine/EmployeeWeeks.h"
+#include "engine/EngineContext.h"
+#include "engine/TemplateLookups.h"
+#include "log/LogFile.h"
+#include "tools/InstallationDatabase.h"
+#include "tools/RowValues.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace zorv::admin {
+
+namespace {
+
+constexpr const char* kNursing = "Nursing";
+constexpr const char* kWardRota = "Ward rota";
+constexpr const char* kStandardWeek = "37.5 hour week";
+constexpr const char* kEmployeeLogin = "1005";
+constexpr std::size_t kWardNurses = 8;
+constexpr int kFallbackStart = 8 * 60;
+constexpr int kMinutesPerHour = 60;
+constexpr int kOutAfter = 4 * 60 + 30;
+constexpr int kLastMinuteOfDay = 24 * 60 - 1;
+
+/// What a nurse does today on the board, in the order the nurses get it.
+enum class Role { OnTime, Late20, Late45, OutSinceLunch, AnnualLeave, NotInYet };
+// A small demo has fewer nurses: every kind of row comes first.
+constexpr Role kRoles[] = {Role::OnTime,   Role::Late20, Role::Late45, Role::OutSinceLunch, Role::AnnualLeave,
+                           Role::NotInYet, Role::OnTime, Role::OnTime, Role::OnTime};
+constexpr const char* kWards[] = {"Ward 3", "Ward 5", "Day Unit", "Ward 3", "Ward 5"};
+
+db::Connection employeeDatabase(const std::filesystem::path& home, const Site& site)
+{
+    const data::DatabaseLayout layout = data::DatabaseLayout::read(home);
+    return db::Connection::attach({layout.resolve(site.location, false), layout.user, layout.password});
+}
+
+/// The nurses of the board: the employee login and seven more of the Ward
+/// rota, then one more nurse, put on the 37.5 hour week.
+std::vector<const Employee*> boardNurses(const Site& site)
+{
+    std::vector<const Employee*> ward;
+    const Employee* standard = nullptr;
+    for (const Employee& e : site.staff) {
+        if (e.department != kNursing || !e.isCurrent())
+            continue;
+        if (e.staffNo == kEmployeeLogin)
+            ward.insert(ward.begin(), &e);
+        else if (e.cycle == kWardRota && ward.size() < kWardNurses + 1)
+            ward.push_back(&e);
+    }
+    if (ward.size() > kWardNurses) {
+        standard = ward.back();
+        ward.pop_back();
+    }
+    if (standard != nullptr)
+        ward.push_back(standard);
+    return ward;
+}
+
+/// Minutes after midnight the nurse is expected today; nothing on a day
+/// without hours.
+std::optional<int> expectedStart(db::Connection& work, const std::string& weekTemplate, const Date& today)
+{
+    const std::string start = engine::loadTemplateWeek(work, weekTemplate).dayStartIfWorking(engine::dayNameOf(today));
+    const std::optional<int> seconds = parseTimeOfDay(start);
+    if (!seconds)
+        return std::nullopt;
+    return *seconds / kMinutesPerHour;
+}
+
+/// A clocking of date at minutes after midnight (a night shift's later
+/// clockings stay on the date, at 23:59 at the latest).
+std::string clockText(const Date& date, int minutes)
+{
+    minutes = std::min(minutes, kLastMinuteOfDay);
+    return fmt::format("{} {:02}:{:02}", date.format(), minutes / kMinutesPerHour, minutes % kMinutesPerHour);
+}
+
+struct BoardWrite {
+    db::Transaction& rows;
+    db::Connection& keys;
+    const Date& today;
+};
+
+int nextKey(db::Connection& keys) { return data::nextUnique(keys, data::kUniqueCounter) - 1; }
+
+void placeNurse(BoardWrite& w, const Employee& e, Role role, int start, std::size_t n)
+{
+    const char* ward = kWards[n % std::size(kWards)];
+    int firstIn = start - 5 - static_cast<int>(n % 3) * 4;
+    if (role == Role::Late20)
+        firstIn = start + 20;
+    if (role == Role::Late45)
+        firstIn = start + 45;
+    if (role == Role::NotInYet || role == Role::AnnualLeave) {
+        // Out since yesterday's shift, whatever the clock's demo made of the nurse.
+        const Date yesterday = w.today.addDays(-1);
+        w.rows.execute("update TEMPIN set ALOCATION = 'OUT', AIN = ?, AFIRSTIN = ? where STAFFNO = ?",
+                       {clockText(yesterday, start + kOutAfter * 2), clockText(yesterday, firstIn), e.staffNo});
+        return;
+    }
+    const bool out = role == Role::OutSinceLunch;
+    w.rows.execute("update TEMPIN set ALOCATION = ?, AIN = ?, AFIRSTIN = ? where STAFFNO = ?",
+                   {out ? "OUT" : ward, clockText(w.today, out ? firstIn + kOutAfter : firstIn),
+                    clockText(w.today, firstIn), e.staffNo});
+    if (role == Role::Late45)
+        w.rows.execute("insert into TEMPLAT (STAFFNO, IKEY, DDATE, NMINUTES, MCOMMENTS) values (?, ?, ?, ?, ?)",
+                       {e.staffNo, nextKey(w.keys), dateValue(w.today), 45, "Bus delayed by the snow."});
+}
+
+/// Books a day of annual leave the way the board does: the absence row,
+/// then the time records through the engine.
+void bookLeave(const std::filesystem::path& home, const Site& site, const Employee& e, const Date& today)
+{
+    db::Connection employees = employeeDatabase(home, site);
+    db::Connection work = openApplicationDatabase(home, data::alias::kGlobalWork);
+    db::Connection global = openApplicationDatabase(home, data::kUniqueKeyDatabase);
+    {
+        db::Transaction absence(employees);
+        absence.execute("insert into ABSENCE (STAFFNO, IKEY, STARTDATE, ENDDATE, AABSTYPE, ACATEGORY, DAYSLOST, "
+                        "LACTIVE, ISANNUALLEAVE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {e.staffNo, nextKey(global), dateValue(today), dateValue(today), "Holiday", "Annual Leave", 1,
+                         "TRUE", "TRUE"});
+        absence.commit();
+    }
+    TLogFile log;
+    engine::EngineContext context{work, employees, global, log, "demo", site.name, today, {}, {}};
+    std::string templateName;
+    const engine::TAbsenceDay day{e.staffNo, e.fullName(), today,
+                                  engine::WeekStartForDate(context, e.staffNo, templateName, today)};
+    engine::BookAbsence(context, day, true, 1, "Annual Leave", "True", DateTime{today, 23, 59, 0},
+                        DateTime{today, 0, 0, 0});
+}
+
+} // namespace
+
+void addDemoStatus(const std::filesystem::path& home, const Site& site, const DemoCalendar& calendar)
+{
+    const Date today = calendar.today();
+    const std::vector<const Employee*> nurses = boardNurses(site);
+    db::Connection employees = employeeDatabase(home, site);
+    db::Connection work = openApplicationDatabase(home, data::alias::kGlobalWork);
+    db::Connection keys = openApplicationDatabase(home, data::kUniqueKeyDatabase);
+    const std::optional<engine::CycleTemplate> rota = engine::loadCycle(work, kWardRota);
+    const std::string rotaWeek = rota ? engine::CycleWeekTemplate(*rota, today) : std::string();
+    db::Transaction rows(employees);
+    BoardWrite w{rows, keys, today};
+    const Employee* onLeave = nullptr;
+    for (std::size_t n = 0; n < nurses.size(); ++n) {
+        const Employee& e = *nurses[n];
+        const bool standard = e.cycle != kWardRota || n == kWardNurses;
+        if (standard)
+            rows.execute("update TWEEKTPL set ATEMPLATE = ? where STAFFNO = ?", {kStandardWeek, e.staffNo});
+        rows.execute("update TWEEKTPL set LCLOCK = 'TRUE' where STAFFNO = ?", {e.staffNo});
+        const Role role = kRoles[n % std::size(kRoles)];
+        const std::optional<int> start = expectedStart(work, standard ? kStandardWeek : rotaWeek, today);
+        placeNurse(w, e, role, start.value_or(kFallbackStart), n);
+        if (role == Role::AnnualLeave)
+            onLeave = &e;
+    }
+    rows.commit();
+    if (onLeave != nullptr)
+        bookLeave(home, site, *onLeave, today);
+}
+
+} // namespace zorv::admin
