@@ -10,10 +10,10 @@ concurrent sign-ins, and (optionally) a soak of signed-in sessions clicking.
               each ending on the main page and then left idle, after a
               warm-up of 40 that is not counted (thread stacks and allocator
               arenas of the first requests). VmRSS before and after the
-              sessions have come to rest (idle for a minute, a session's page
-              drops its record screen, which its next request lays out again;
-              the server gives freed memory back every 15 s): KB per signed-in
-              session at rest. Goal: at most 50 KB.
+              sessions have come to rest (idle for a minute, a session's main
+              page is closed and its next request opens it again from the
+              session; the server gives freed memory back every 15 s): KB per
+              signed-in session at rest. Goal: at most 50 KB.
 (2) burst     BURST sign-ins at the same moment, each on its own connection,
               on a fresh server: VmRSS before, at its highest during the burst
               and then every 5 s for up to SETTLE seconds. Goal: back within

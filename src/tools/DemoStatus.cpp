@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "data/Aliases.h"
+#include "data/SessionAudit.h"
 #include "data/Tdmdata.h"
 #include "data/UniqueKeys.h"
 #include "data/db/Transaction.h"
@@ -130,9 +131,14 @@ void bookLeave(const std::filesystem::path& home, const Site& site, const Employ
                         "LACTIVE, ISANNUALLEAVE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                         {e.staffNo, nextKey(global), dateValue(today), dateValue(today), "Holiday", "Annual Leave", 1,
                          "TRUE", "TRUE"});
+        // The day counts as leave taken, as the balance after a booking says.
+        absence.execute("update MASTER set LEAVETAKEN = LEAVETAKEN + 1, LEAVEREMAINING = LEAVEREMAINING - 1 "
+                        "where STAFFNO = ?",
+                        {e.staffNo});
         absence.commit();
     }
     TLogFile log;
+    data::useWebAuditFolder(log);
     engine::EngineContext context{work, employees, global, log, "demo", site.name, today, {}, {}};
     std::string templateName;
     const engine::TAbsenceDay day{e.staffNo, e.fullName(), today,
