@@ -1,5 +1,6 @@
 #include "tools/DemoStatus.h"
 
+#include "common/ProgramFolder.h"
 #include "common/Text.h"
 #include "data/Aliases.h"
 #include "data/SessionAudit.h"
@@ -137,6 +138,9 @@ void bookLeave(const std::filesystem::path& home, const Site& site, const Employ
                         {e.staffNo});
         absence.commit();
     }
+    // The booking reads the installation's settings and writes its audit
+    // trail, as the server's would.
+    setProgramFolder(home);
     TLogFile log;
     data::useWebAuditFolder(log);
     engine::EngineContext context{work, employees, global, log, "demo", site.name, today, {}, {}};
