@@ -151,6 +151,22 @@ void bookLeave(const std::filesystem::path& home, const Site& site, const Employ
                         DateTime{today, 0, 0, 0});
 }
 
+/// The board role of the n-th nurse. The demo's employee login is the one
+/// not in yet (out since yesterday), so the web clock starts from "Out";
+/// the nurse in that place takes the login's role.
+Role roleOf(const std::vector<const Employee*>& nurses, std::size_t n)
+{
+    const auto login =
+        std::find_if(nurses.begin(), nurses.end(), [](const Employee* e) { return e->staffNo == kEmployeeLogin; });
+    const Role own = kRoles[n % std::size(kRoles)];
+    if (login == nurses.end())
+        return own;
+    const auto loginIndex = static_cast<std::size_t>(login - nurses.begin());
+    if (n == loginIndex)
+        return Role::NotInYet;
+    return own == Role::NotInYet ? kRoles[loginIndex % std::size(kRoles)] : own;
+}
+
 } // namespace
 
 void addDemoStatus(const std::filesystem::path& home, const Site& site, const DemoCalendar& calendar)
@@ -171,7 +187,7 @@ void addDemoStatus(const std::filesystem::path& home, const Site& site, const De
         if (standard)
             rows.execute("update TWEEKTPL set ATEMPLATE = ? where STAFFNO = ?", {kStandardWeek, e.staffNo});
         rows.execute("update TWEEKTPL set LCLOCK = 'TRUE' where STAFFNO = ?", {e.staffNo});
-        const Role role = kRoles[n % std::size(kRoles)];
+        const Role role = roleOf(nurses, n);
         const std::optional<int> start = expectedStart(work, standard ? kStandardWeek : rotaWeek, today);
         placeNurse(w, e, role, start.value_or(kFallbackStart), n);
         if (role == Role::AnnualLeave)
