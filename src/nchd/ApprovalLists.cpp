@@ -27,7 +27,7 @@ struct Post {
     PostLimits limits;
     std::string group;
     std::string consultant;
-    std::string spec;
+    std::string specialty; ///< the post's specialty (ASPEC), shown as the doctor's job
 };
 
 std::string key(const std::string& staffNo) { return toUpper(trim(staffNo)); }
@@ -145,7 +145,7 @@ private:
             r.group = post->second.group;
             r.consultant = post->second.consultant;
             if (viewer_.jobFromPost)
-                r.job = post->second.spec;
+                r.job = post->second.specialty;
         }
         r.check = checkClaim(s.total, s.onSite, s.offSite, limits, period.weeks);
     }
