@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Server CPU per main-page GET and per step (">"), one request at a time.
+"""Server CPU per main-page GET, per step (">") and per click that does no work, one request at a time.
 
     bench/mainpage_cpu.py --home DIR [--server PATH] [--before PATH] [--user admin]
                           [--requests 300]
@@ -7,8 +7,9 @@
 Starts the server in the demo home DIR (built by "zorvweb-admin demo"), signs
 one session in as USER (the password is the login name), then sends REQUESTS
 main-page GETs and REQUESTS steps (POSTs of cmdNext:click, turning to
-cmdPrev:click at an end of the user's employees and back), one after the
-other, and prints the server process's CPU time (user + system, from
+cmdPrev:click at an end of the user's employees and back) and REQUESTS
+clicks of the first bar panel (OutMain:panel:0, whose handler changes
+nothing), one after the other, and prints the server process's CPU time (user + system, from
 /proc/PID/stat) and the wall time per request of each kind. With --before the
 same runs on a second build in the same home first. Unlike bench/mainpage.py
 this shows what one request costs the server without wrk on the same cores.
@@ -83,12 +84,15 @@ def measure(server, home, user, requests):
         for _ in range(20):  # warm-up: statements prepared, caches filled
             browser.request("GET")
         figures = {}
-        for kind in ("GET", "step"):
+        for kind in ("GET", "step", "click"):
             button, moved = "cmdNext:click", 0
             cpu, wall = cpu_seconds(s.proc.pid), time.monotonic()
             for _ in range(requests):
                 if kind == "GET":
                     browser.request("GET")
+                    continue
+                if kind == "click":
+                    browser.post("OutMain:panel:0")
                     continue
                 before = browser.shown
                 browser.post(button)
@@ -112,11 +116,16 @@ def main():
     servers = ([("before", args.before)] if args.before else []) + [("after", args.server)]
     print(f"{args.user} in {args.home}, {args.requests} requests of each kind, one at a time")
     print(f"{'server':<7} {'kind':<5} {'CPU ms':>7} {'wall ms':>8} {'moved':>6}")
+    figures_of = {}
     for name, server in servers:
         figures = measure(server, os.path.abspath(args.home), args.user, args.requests)
         for kind, (cpu, wall, moved) in figures.items():
             print(f"{name:<7} {kind:<5} {cpu:7.3f} {wall:8.3f} {moved if kind == 'step' else '':>6}")
+        figures_of[name] = figures
         print(f"{name:<7} step/GET CPU {figures['step'][0] / figures['GET'][0]:.2f}")
+    if args.before:
+        after, before = figures_of["after"]["click"][0], figures_of["before"]["click"][0]
+        print(f"click CPU after/before {after / before:.2f}")
     return 0
 
 

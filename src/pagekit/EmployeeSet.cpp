@@ -255,22 +255,57 @@ std::string EmployeeSet::neighbour(data::TdmMain& dmMain, const std::string& ali
     const Keys* made = keys(dmMain, alias);
     if (!made)
         return {};
+    if (std::optional<std::string> next = stepAhead(alias, staffNo, direction))
+        return *next;
     const bool wasShown = shown_ && shown_->alias == alias && shown_->staffNo == staffNo;
     const std::optional<std::vector<db::Value>> current =
         wasShown ? std::optional(shown_->values) : sortValues(dmMain, *made, staffNo);
     if (!current)
         return first(dmMain, alias);
-    const bool backwards = direction < 0;
-    const std::string select = "select first 1 a.STAFFNO from master a";
-    const std::string order = " order by " + walkOrder(made->order, backwards);
-    for (const Condition& tier : rowsAfter(made->order, *current, backwards)) {
-        const data::BoundSql sql = withCondition(made->conditions, "(" + tier.sql + ")", tier.params);
-        const db::ResultSet rows = dmMain.connection(alias).query(select + sql.sql + order, sql.params);
-        if (!rows.empty())
-            return rows[0][0].asString();
-    }
+    Ahead ahead = readAhead(dmMain, *made, *current, direction);
     // At either end the position stays.
-    return staffNo;
+    if (ahead.staffNos.empty())
+        return staffNo;
+    ahead.from = staffNo;
+    ahead.taken = 1;
+    ahead_ = std::move(ahead);
+    return ahead_->staffNos.front();
+}
+
+std::optional<std::string> EmployeeSet::stepAhead(const std::string& alias, const std::string& staffNo, int direction)
+{
+    if (!ahead_ || ahead_->alias != alias || ahead_->direction != direction ||
+        std::chrono::steady_clock::now() - ahead_->read > kStepAheadFresh)
+        return std::nullopt;
+    const std::string& reached = ahead_->staffNos.at(ahead_->taken - 1);
+    if (reached != staffNo)
+        return std::nullopt;
+    if (ahead_->taken < ahead_->staffNos.size())
+        return ahead_->staffNos[ahead_->taken++];
+    if (ahead_->toTheEnd)
+        return staffNo;
+    return std::nullopt;
+}
+
+EmployeeSet::Ahead EmployeeSet::readAhead(data::TdmMain& dmMain, const Keys& made,
+                                          const std::vector<db::Value>& current, int direction)
+{
+    const bool backwards = direction < 0;
+    Ahead ahead{made.alias, direction, {}, {}, 0, false, std::chrono::steady_clock::now()};
+    const std::string select = "select first ? a.STAFFNO from master a";
+    const std::string order = " order by " + walkOrder(made.order, backwards);
+    // The tiers follow one another in the order, so their rows join up.
+    for (const Condition& tier : rowsAfter(made.order, current, backwards)) {
+        const data::BoundSql sql = withCondition(made.conditions, "(" + tier.sql + ")", tier.params);
+        db::Params params{static_cast<int>(kStepAhead - ahead.staffNos.size())};
+        params.insert(params.end(), sql.params.begin(), sql.params.end());
+        for (const db::Row& row : dmMain.connection(made.alias).query(select + sql.sql + order, params))
+            ahead.staffNos.push_back(row[0].asString());
+        if (ahead.staffNos.size() == static_cast<std::size_t>(kStepAhead))
+            return ahead;
+    }
+    ahead.toTheEnd = true;
+    return ahead;
 }
 
 std::vector<EmployeeSet::Entry> EmployeeSet::entries(data::TdmMain& dmMain, const std::string& alias)

@@ -2,6 +2,7 @@
 
 #include "data/Rights.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,8 @@ public:
     static constexpr std::size_t kMinSearchLength = 2;
     static constexpr std::size_t kMaxSearchLength = 100;
     static constexpr int kSearchLimit = 20;
+    static constexpr int kStepAhead = 16;
+    static constexpr std::chrono::seconds kStepAheadFresh{10};
 
     /// Forgets the statements (the rights or the sort order changed).
     void reset()
@@ -132,6 +135,7 @@ public:
         keys_.reset();
         page_.reset();
         shown_.reset();
+        ahead_.reset();
     }
 
 private:
@@ -161,9 +165,25 @@ private:
     };
     void remember(const Keys& made, const data::Dataset& employees);
 
+    /// The staff numbers a step read beyond `from` in its direction.
+    struct Ahead {
+        std::string alias;
+        int direction = 0;
+        std::string from;
+        std::vector<std::string> staffNos;
+        std::size_t taken = 0; ///< how many of them the steps have reached
+        bool toTheEnd = false; ///< the order ends after the last of them
+        std::chrono::steady_clock::time_point read;
+    };
+    /// The step from staffNo when the steps read ahead reach it; nothing when a statement must decide.
+    std::optional<std::string> stepAhead(const std::string& alias, const std::string& staffNo, int direction);
+    /// The next kStepAhead staff numbers beyond current in the direction, nearest first.
+    Ahead readAhead(data::TdmMain& dmMain, const Keys& made, const std::vector<db::Value>& current, int direction);
+
     std::optional<Keys> keys_;
     std::optional<PageStatement> page_;
     std::optional<Shown> shown_;
+    std::optional<Ahead> ahead_;
 };
 
 } // namespace zorv::pagekit

@@ -8,6 +8,9 @@
 #include "session/ActionRights.h"
 #include "web/controls/ComboBox.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace zorv::pagekit {
 namespace {
 
@@ -19,6 +22,24 @@ struct OrderCase {
     std::vector<Employee> employees;
     std::vector<std::string> expected; // the whole set in order
 };
+
+/// More employees than a step reads ahead, in runs of equal surnames that
+/// the read-ahead crosses: in staff-number order as text within each surname.
+OrderCase longWalk()
+{
+    OrderCase c{"a walk longer than a step reads ahead", "Surname", {}, {}};
+    const char* surnames[] = {"Cole", "Ahern", "Byrne"};
+    const int count = 2 * EmployeeSet::kStepAhead + 7;
+    for (int i = 1; i <= count; ++i)
+        c.employees.push_back({std::to_string(i), "F", surnames[i % 3]});
+    std::vector<Employee> sorted = c.employees;
+    std::sort(sorted.begin(), sorted.end(), [](const Employee& a, const Employee& b) {
+        return std::tie(*a.surname, a.staffNo) < std::tie(*b.surname, b.staffNo);
+    });
+    for (const Employee& e : sorted)
+        c.expected.push_back(e.staffNo);
+    return c;
+}
 
 TEST_F(EmployeePickerTest, StepsFollowTheSortWithTheStaffNumberBreakingTies)
 {
@@ -48,6 +69,7 @@ TEST_F(EmployeePickerTest, StepsFollowTheSortWithTheStaffNumberBreakingTies)
          "Surname; delete from master",
          {{"2", "Bo", "Cole"}, {"10", "Ann", "Byrne"}},
          {"10", "2"}},
+        longWalk(),
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);

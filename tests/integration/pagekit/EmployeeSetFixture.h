@@ -27,7 +27,7 @@ namespace zorv::pagekit {
 namespace {
 
 constexpr const char* kSelect = "select * from master a";
-constexpr int kMaxSteps = 50;
+constexpr int kMaxSteps = 100;
 
 /// A page with the picker and its search box; it records the changes the picker reports.
 class PickerPage : public web::Page {
