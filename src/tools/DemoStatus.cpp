@@ -158,8 +158,8 @@ struct DemoEngine {
 
 /// Books the time records of a day of annual leave as the board does, all
 /// day long (the Absence row is the caller's).
-engine::AbsenceBookingResult bookLeaveDay(engine::EngineContext& c, const std::string& staffNo,
-                                          const std::string& name, const Date& date)
+engine::AbsenceBookingResult bookLeaveDay(engine::EngineContext& c, const std::string& staffNo, const std::string& name,
+                                          const Date& date)
 {
     std::string templateName;
     const engine::TAbsenceDay day{staffNo, name, date, engine::WeekStartForDate(c, staffNo, templateName, date)};
@@ -177,8 +177,8 @@ void bookLeave(const std::filesystem::path& home, const Site& site, const Employ
         db::Transaction absence(employees);
         absence.execute("insert into ABSENCE (STAFFNO, IKEY, STARTDATE, ENDDATE, AABSTYPE, ACATEGORY, DAYSLOST, "
                         "LACTIVE, ISANNUALLEAVE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {e.staffNo, nextKey(engine.global), dateValue(today), dateValue(today), "Holiday",
-                         kAnnualLeave, 1, "TRUE", "TRUE"});
+                        {e.staffNo, nextKey(engine.global), dateValue(today), dateValue(today), "Holiday", kAnnualLeave,
+                         1, "TRUE", "TRUE"});
         // The day counts as leave taken, as the balance after a booking says.
         absence.execute("update MASTER set LEAVETAKEN = LEAVETAKEN + 1, LEAVEREMAINING = LEAVEREMAINING - 1 "
                         "where STAFFNO = ?",
@@ -194,7 +194,8 @@ void openDayRows(engine::EngineContext& c, data::Dataset& rows, const char* tabl
 {
     rows.setModuleName("dmWork");
     rows.setUpdateTable(table, {"STAFFNO", "IKEY"});
-    rows.onUpdateRecord = data::auditChangesTo(c.log, [user = c.user] { return user; }, kAuditSource);
+    rows.onUpdateRecord = data::auditChangesTo(
+        c.log, [user = c.user] { return user; }, kAuditSource);
     rows.setParam("EmpNo", staffNo);
     rows.setParam("Day", dateValue(date));
     rows.open(c.employee);

@@ -19,7 +19,7 @@ using test::openDatabase;
 using test::runCommand;
 
 constexpr Date kBuilt{2025, 6, 11};
-// A week on, the same weekday of the rota: the nurse has hours that day too.
+// A week on: the rota's next week, whose shift has other times.
 constexpr Date kMoved{2025, 6, 18};
 
 db::Value at(const Date& date) { return DateTime{date}; }
@@ -58,9 +58,8 @@ std::vector<std::string> leaveRows(db::Connection& employees, const std::string&
 /// LEAVETAKEN and LEAVEREMAINING of the employee.
 std::pair<double, double> balanceOf(db::Connection& employees, const std::string& staffNo)
 {
-    const db::Row& row =
-        employees.query("select LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo}).first();
-    return {row[0].asDouble(), row[1].asDouble()};
+    const db::ResultSet rows = employees.query("select LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
+    return {rows.first()[0].asDouble(), rows.first()[1].asDouble()};
 }
 
 /// The day's annual-leave events: minutes booked as holiday.
@@ -74,15 +73,16 @@ double leaveMinutesOn(db::Connection& employees, const std::string& staffNo, con
         .asDouble();
 }
 
-/// A demo built on kBuilt, then moved to kMoved by demo-today; the board's
-/// nurse on leave, with what the nurse had before the move.
+/// A demo built on kBuilt (30 employees: enough nurses for the board to
+/// have one on leave), then moved to kMoved by demo-today; the board's nurse
+/// on leave, with what the nurse had before the move.
 class DemoToday : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         folder_ = std::make_unique<zorv::test::TestFolder>();
-        built_ = runCommand(runDemo, {"--home", home().string(), "--employees", "20", "--seed", "1", "--today",
-                                      kBuilt.format()});
+        built_ = runCommand(
+            runDemo, {"--home", home().string(), "--employees", "30", "--seed", "1", "--today", kBuilt.format()});
         if (built_.code != ExitCode::Ok)
             return;
         db::Connection hospital = openDatabase(home(), "data/hospital.fdb");
@@ -138,8 +138,7 @@ TEST_F(DemoToday, TheBoardsLeaveMovesWithItsTimeRecordsAndTheSameBalance)
     EXPECT_EQ(leaveMinutesOn(hospital, nurse_, kBuilt), 0);
     EXPECT_EQ(leaveMinutesOn(hospital, nurse_, kMoved), builtLeaveMinutes_);
     const auto holidayMinutes = [&](const Date& date) {
-        return hospital
-            .query("select IHOLIDAY from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?", {nurse_, at(date)})
+        return hospital.query("select IHOLIDAY from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?", {nurse_, at(date)})
             .first()[0]
             .asDouble();
     };
@@ -159,7 +158,8 @@ TEST_F(DemoToday, BothDaysAreAsTheirRecalculationLeavesThem)
     TLogFile log;
     log.setLogFileName((folder_->path() / "recalculate.zvl").string());
     setProgramFolder(home());
-    engine::EngineContext c{work, hospital, global, log, "test", "Hospital", kMoved, engine::EngineSettings::read(), {}};
+    engine::EngineContext c{work, hospital, global, log, "test", "Hospital", kMoved, engine::EngineSettings::read(),
+                            {}};
     for (const Date& day : {kBuilt, kMoved}) {
         const engine::RecalculationResult r = engine::RecalculateDays(c, nurse_, day, day.addDays(1));
         EXPECT_EQ(r.errorText, "") << day.format();
