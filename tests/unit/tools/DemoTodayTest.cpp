@@ -25,12 +25,13 @@ constexpr Date kMoved{2025, 6, 18};
 db::Value at(const Date& date) { return DateTime{date}; }
 
 /// Everything of one employee that the leave touches, one text a row: the
-/// absences, the day rows, events and exceptions of the
+/// absences, the leave balance, the day rows, events and exceptions of the
 /// two days (and the day after each, where the rules write).
 std::vector<std::string> leaveRows(db::Connection& employees, const std::string& staffNo)
 {
     const std::pair<const char*, std::vector<db::Value>> queries[] = {
         {"select IKEY, STARTDATE, ENDDATE, ACATEGORY, DAYSLOST from ABSENCE where STAFFNO = ? order by IKEY", {}},
+        {"select LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {}},
         {"select IKEY, DDAYOFWEEK, ATEMPLATE, TSTART, TEND, IHOURS, IACTUALHOURS, IHOLIDAY, NOT1, NOT2 from TTPLWEEK "
          "where STAFFNO = ? and DDAYOFWEEK in (?, ?) order by IKEY",
          {at(kBuilt), at(kMoved)}},
@@ -58,7 +59,8 @@ std::vector<std::string> leaveRows(db::Connection& employees, const std::string&
 /// LEAVETAKEN and LEAVEREMAINING of the employee.
 std::pair<double, double> balanceOf(db::Connection& employees, const std::string& staffNo)
 {
-    const db::ResultSet rows = employees.query("select LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
+    const db::ResultSet rows =
+        employees.query("select LEAVETAKEN, LEAVEREMAINING from MASTER where STAFFNO = ?", {staffNo});
     return {rows.first()[0].asDouble(), rows.first()[1].asDouble()};
 }
 
