@@ -32,6 +32,7 @@ constexpr const char* kLineBreak = "\n\r";
 constexpr const char* kSchemeReadFailed = " Calc Ovetime";
 constexpr const char* kNotWritten = ": figures not written";
 constexpr int kDaysPerWeek = 7;
+const std::vector<rules::CompanyRule> kNoCompanyRules;
 
 /// Appends a message to the run's error text, one message a line.
 void addError(std::string& text, const std::string& message)
@@ -43,10 +44,12 @@ void addError(std::string& text, const std::string& message)
 
 /// What stays the same for every day of one call: the employee's settings
 /// row, scheme and cycle, the templates met so far and the default pay code.
+/// The configuration rows among them come from the context's cache.
 class RunReferences {
 public:
     /// Errors reading the settings row or the scheme go into errorText.
-    RunReferences(EngineContext& c, const std::string& staffNo, std::string& errorText) : c_(c), staffNo_(staffNo)
+    RunReferences(EngineContext& c, const std::string& staffNo, std::string& errorText)
+        : c_(c), configuration_(detail::configurationOf(c)), staffNo_(staffNo)
     {
         try {
             settings_ = detail::readWorkSettings(c, staffNo);
@@ -55,14 +58,14 @@ public:
         }
         if (settings_ && !settings_->overtimeScheme.empty()) {
             try {
-                companyRules_ = detail::readCompanyRules(c.work, settings_->overtimeScheme);
+                companyRules_ = &configuration_.companyRules(c.work, settings_->overtimeScheme);
             } catch (const std::exception& e) {
                 // The stored company-rule exceptions then stay as they are.
                 addError(errorText, e.what());
                 companyRulesUnreadable_ = true;
             }
             try {
-                scheme_ = loadScheme(c.work, settings_->overtimeScheme);
+                scheme_ = configuration_.scheme(c.work, settings_->overtimeScheme);
             } catch (const std::exception& e) {
                 // Without the scheme row the run gives no overtime at all.
                 addError(errorText, e.what() + std::string(kSchemeReadFailed));
@@ -84,7 +87,7 @@ public:
     /// The scheme's company rules; nothing when they could not be read.
     const std::vector<rules::CompanyRule>* companyRules() const
     {
-        return companyRulesUnreadable_ ? nullptr : &companyRules_;
+        return companyRulesUnreadable_ ? nullptr : companyRules_;
     }
 
     /// The week template the rules use on date (see EmployeeWeekTemplateOn):
@@ -121,20 +124,13 @@ private:
     const std::optional<CycleTemplate>& readCycle()
     {
         if (!cycleRead_ && settings_) {
-            cycle_ = loadCycle(c_.work, settings_->templateName);
+            cycle_ = configuration_.cycle(c_.work, settings_->templateName);
             cycleRead_ = true;
         }
         return cycle_;
     }
 
-    const TemplateWeek& templateWeek(const std::string& name)
-    {
-        const std::string key = toUpper(trim(name));
-        auto it = templates_.find(key);
-        if (it == templates_.end())
-            it = templates_.emplace(key, loadTemplateWeek(c_.work, trim(name))).first;
-        return it->second;
-    }
+    const TemplateWeek& templateWeek(const std::string& name) { return configuration_.templateWeek(c_.work, name); }
 
     /// The pay code of the employee's master column, else the default row of
     /// the pay codes, else empty; a failing look-up counts as none.
@@ -148,10 +144,7 @@ private:
                     detail::queryByStaff(c_.employee, "select " + column + " from master where {staff}", staffNo);
                 job = master.empty() ? std::string() : trim(master[0][0].asString());
             }
-            // The row of the job and the default row in one statement.
-            const db::ResultSet codes = c_.global.query("select apaycode, adesc, ldefault from tpaycode "
-                                                        "where upper(adesc) = upper(?) or upper(ldefault) = 'TRUE'",
-                                                        {job});
+            const db::ResultSet& codes = configuration_.payCodes(c_.global, job);
             if (!job.empty()) {
                 for (const db::Row& row : codes) {
                     if (iequals(trim(row[1].asString()), job))
@@ -169,6 +162,7 @@ private:
     }
 
     EngineContext& c_;
+    detail::ConfigurationCache& configuration_;
     std::string staffNo_;
     std::optional<detail::WorkSettings> settings_; // nothing when it could not be read
     std::optional<OvertimeScheme> scheme_;
@@ -176,8 +170,7 @@ private:
     std::optional<CycleTemplate> cycle_;
     bool cycleRead_ = false;
     std::string defaultPayCode_;
-    std::map<std::string, TemplateWeek> templates_;
-    std::vector<rules::CompanyRule> companyRules_;
+    const std::vector<rules::CompanyRule>* companyRules_ = &kNoCompanyRules; // the cache's row of the scheme
     bool companyRulesUnreadable_ = false;
 };
 
@@ -250,11 +243,14 @@ public:
         days_.setParam("Last", last);
         open(days_, "TTPLWEEK", {"STAFFNO", "IKEY"},
              "SELECT * From ttplWeek where {staff} and dWeekDate >= :First and dWeekDate <= :Last", staffNo, first);
+        // The events dated from the day before (when it lies just before the
+        // weeks) serve the rest rule of the first day without a read of their own.
         events_.setParam("Last", last);
+        events_.setParam("Before", detail::dateValue(eventsFrom()));
         events_.setParam("After", detail::dateValue(lastStart.addDays(kDaysPerWeek)));
         open(events_, "TEMPHRS", {"STAFFNO", "IKEY"},
              "SELECT * From TempHrs where {staff} and ((dWeekDate >= :First and dWeekDate <= :Last) or "
-             "(dEvent >= :First and dEvent < :After))",
+             "(dEvent >= :Before and dEvent < :After))",
              staffNo, first);
         split();
     }
@@ -288,10 +284,14 @@ public:
     /// one, when the events read hold every event of that day.
     std::optional<TimeOfDay> dayBeforeLastEnd() const
     {
-        if (!dayBefore_ || *dayBefore_ < firstStart_ || headers_.isEmpty())
+        if (!dayBefore_ || *dayBefore_ < eventsFrom() || headers_.isEmpty())
             return std::nullopt;
         return rules::PreviousDayLastEnd(dayBeforeSpans_);
     }
+    /// The first date whose every event is read: the day before when it is
+    /// the day before the first week, else the first week's start.
+    Date eventsFrom() const { return dayBefore_ && *dayBefore_ == firstStart_.addDays(-1) ? *dayBefore_ : firstStart_; }
+
     /// Whether the rows read cover the week starting weekStart.
     bool covers(const Date& weekStart) const { return weekStart >= firstStart_ && weekStart <= lastStart_; }
 

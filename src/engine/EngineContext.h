@@ -4,6 +4,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Rounding.h"
 
+#include <memory>
 #include <string>
 
 namespace zorv {
@@ -14,6 +15,10 @@ class Connection;
 }
 
 namespace zorv::engine {
+
+namespace detail {
+class ConfigurationCache;
+}
 
 /// What the database side of the engine works with during one request: the
 /// request's connections (owned by the caller), the audit trail the changes
@@ -32,6 +37,9 @@ struct EngineContext {
     /// The rounding-rule words in the user's language (RoundingWordsIn):
     /// the schemes store the rule as the desktop product shows it.
     RoundingWords roundingWords;
+    /// Configuration rows read once for this context (made on first use, see
+    /// RuleRows.h); a new context reads them again.
+    std::shared_ptr<detail::ConfigurationCache> configuration{};
 };
 
 } // namespace zorv::engine

@@ -7,6 +7,7 @@
 #include "data/db/Connection.h"
 #include "engine/EmployeeWeeks.h"
 #include "engine/StoredValues.h"
+#include "engine/TemplateLookups.h"
 #include "engine/TimeValue.h"
 
 namespace zorv::engine::detail {
@@ -56,6 +57,60 @@ std::vector<rules::CompanyRule> readCompanyRules(db::Connection& work, const std
     }
     rules::sortRules(out);
     return out;
+}
+
+const std::vector<rules::CompanyRule>& ConfigurationCache::companyRules(db::Connection& work, const std::string& scheme)
+{
+    const std::string key = toUpper(trim(scheme));
+    auto it = companyRules_.find(key);
+    if (it == companyRules_.end())
+        it = companyRules_.emplace(key, readCompanyRules(work, scheme)).first;
+    return it->second;
+}
+
+const std::optional<OvertimeScheme>& ConfigurationCache::scheme(db::Connection& work, const std::string& name)
+{
+    auto it = schemes_.find(name);
+    if (it == schemes_.end())
+        it = schemes_.emplace(name, loadScheme(work, name)).first;
+    return it->second;
+}
+
+const std::optional<CycleTemplate>& ConfigurationCache::cycle(db::Connection& work, const std::string& name)
+{
+    auto it = cycles_.find(name);
+    if (it == cycles_.end())
+        it = cycles_.emplace(name, loadCycle(work, name)).first;
+    return it->second;
+}
+
+const TemplateWeek& ConfigurationCache::templateWeek(db::Connection& work, const std::string& name)
+{
+    const std::string key = toUpper(trim(name));
+    auto it = templates_.find(key);
+    if (it == templates_.end())
+        it = templates_.emplace(key, loadTemplateWeek(work, trim(name))).first;
+    return it->second;
+}
+
+const db::ResultSet& ConfigurationCache::payCodes(db::Connection& global, const std::string& job)
+{
+    auto it = payCodes_.find(job);
+    if (it == payCodes_.end()) {
+        // The row of the job and the default row in one statement.
+        db::ResultSet rows = global.query("select apaycode, adesc, ldefault from tpaycode "
+                                          "where upper(adesc) = upper(?) or upper(ldefault) = 'TRUE'",
+                                          {job});
+        it = payCodes_.emplace(job, std::move(rows)).first;
+    }
+    return it->second;
+}
+
+ConfigurationCache& configurationOf(EngineContext& c)
+{
+    if (!c.configuration)
+        c.configuration = std::make_shared<ConfigurationCache>();
+    return *c.configuration;
 }
 
 std::map<long long, std::vector<Event>> readArrears(EngineContext& c, const std::string& staffNo, const Date& first,

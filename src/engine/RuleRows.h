@@ -2,11 +2,15 @@
 
 // Internal to the engine: the rows the working-time rules read besides the
 // weeks (the scheme's company rules, arrears events, the day before the
-// first recalculated day) and the exceptions they write.
+// first recalculated day) and the exceptions they write, and the
+// configuration rows a context reads only once.
 
 #include "common/DateTime.h"
 #include "data/Dataset.h"
+#include "data/db/ResultSet.h"
 #include "engine/EngineContext.h"
+#include "engine/OvertimeScheme.h"
+#include "engine/TemplateWeek.h"
 #include "engine/WorkTimeRules.h"
 
 #include <map>
@@ -19,6 +23,36 @@ namespace zorv::engine::detail {
 /// The company rules of scheme (tOverExp, name without case) in the order
 /// they run; none for an empty name.
 std::vector<rules::CompanyRule> readCompanyRules(db::Connection& work, const std::string& scheme);
+
+/// The configuration rows of the global databases that every recalculation
+/// reads (company rules, schemes, cycles, week templates, pay codes), each
+/// read the first time a context asks for it and then kept for the
+/// context's life: the engine never writes them, and a request or a batch
+/// sees one state of them. A read that fails is not kept (the next call
+/// reads again). Not for several threads at once, like the context itself.
+class ConfigurationCache {
+public:
+    /// readCompanyRules of scheme (name without case).
+    const std::vector<rules::CompanyRule>& companyRules(db::Connection& work, const std::string& scheme);
+    /// loadScheme of name (as given).
+    const std::optional<OvertimeScheme>& scheme(db::Connection& work, const std::string& name);
+    /// loadCycle of name (as given).
+    const std::optional<CycleTemplate>& cycle(db::Connection& work, const std::string& name);
+    /// loadTemplateWeek of the trimmed name (without case).
+    const TemplateWeek& templateWeek(db::Connection& work, const std::string& name);
+    /// The pay-code rows of job and the default row: apaycode, adesc, ldefault.
+    const db::ResultSet& payCodes(db::Connection& global, const std::string& job);
+
+private:
+    std::map<std::string, std::vector<rules::CompanyRule>> companyRules_; // by upper-case scheme
+    std::map<std::string, std::optional<OvertimeScheme>> schemes_;
+    std::map<std::string, std::optional<CycleTemplate>> cycles_;
+    std::map<std::string, TemplateWeek> templates_; // by upper-case trimmed name
+    std::map<std::string, db::ResultSet> payCodes_;
+};
+
+/// The context's configuration cache, made on first use.
+ConfigurationCache& configurationOf(EngineContext& context);
 
 /// The employee's arrears events with LArrears "TRUE" dated first … last, by
 /// the day number of their date.

@@ -4,6 +4,7 @@
 #include "data/Aliases.h"
 #include "data/Tdmdata.h"
 #include "data/db/Transaction.h"
+#include "tools/DemoStatus.h"
 #include "tools/InstallArgs.h"
 #include "tools/InstallationDatabase.h"
 #include "tools/RowValues.h"
@@ -75,20 +76,26 @@ std::vector<EmployeeDatabase> employeeDatabases(const std::filesystem::path& hom
     return databases;
 }
 
-/// The demo's day is the latest clocking of every database: all boards move alike.
-ExitCode run(const CommandArgs& args, std::ostream& out)
+/// The demo's day is the latest clocking of every database: all boards move
+/// alike. The board's leave moves first: the clockings stay on the demo's
+/// day until it has moved, so a run that fails on the way is run again.
+ExitCode run(const CommandArgs& args, const Date& today, std::ostream& out)
 {
     std::vector<EmployeeDatabase> databases = employeeDatabases(args.home);
     std::optional<Date> demoDay;
     for (EmployeeDatabase& database : databases)
         if (const std::optional<Date> latest = latestClocking(database.connection); latest)
             demoDay = demoDay ? std::max(*demoDay, *latest) : *latest;
-    const Date today = DateTime::now().date;
     const long long days = demoDay ? today.dayNumber() - demoDay->dayNumber() : 0;
-    if (days != 0)
-        for (EmployeeDatabase& database : databases)
+    int leave = 0;
+    if (days != 0) {
+        for (EmployeeDatabase& database : databases) {
+            leave += moveDemoLeave(args.home, database.connection, database.name, *demoDay, today);
             moveBoard(database.connection, *demoDay, days);
-    out << fmt::format("Clocking boards moved by {} day{}.\n", days, days == 1 || days == -1 ? "" : "s");
+        }
+    }
+    out << fmt::format("Clocking boards moved by {} day{}, with {} day{} of annual leave.\n", days,
+                       days == 1 || days == -1 ? "" : "s", leave, leave == 1 ? "" : "s");
     return ExitCode::Ok;
 }
 
@@ -97,13 +104,19 @@ ExitCode run(const CommandArgs& args, std::ostream& out)
 ExitCode runDemoToday(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string error;
-    const std::optional<CommandArgs> parsed = parseCommandArgs(args, {}, {}, error);
+    const std::optional<CommandArgs> parsed = parseCommandArgs(args, {"--today"}, {}, error);
     if (!parsed) {
         err << kCommand << error << '\n';
         return ExitCode::Usage;
     }
+    const std::optional<std::string> given = parsed->option("--today");
+    const std::optional<Date> today = given ? Date::parse(*given) : DateTime::now().date;
+    if (!today) {
+        err << kCommand << "--today takes a date dd/mm/yyyy, not " << *given << '\n';
+        return ExitCode::Usage;
+    }
     try {
-        return run(*parsed, out);
+        return run(*parsed, *today, out);
     } catch (const std::exception& e) {
         err << kCommand << e.what() << '\n';
         return ExitCode::Failed;

@@ -31,7 +31,9 @@ constexpr Command kCommands[] = {
      "demo --home DIR [--employees N] [--seed S] [--today dd/mm/yyyy]\n"
      "                            build the demo installation and print its logins",
      &zorv::admin::runDemo},
-    {"demo-today", "demo-today --home DIR      move the demo's clocking board and late entries to today",
+    {"demo-today",
+     "demo-today --home DIR [--today dd/mm/yyyy]\n"
+     "                            move the demo's clocking board, late entries and leave to today",
      &zorv::admin::runDemoToday},
     {"init", "init --home DIR            build an empty installation with one administrator", &zorv::admin::runInit},
     {"check", "check --home DIR           check that the databases and folders can be reached", &zorv::admin::runCheck},

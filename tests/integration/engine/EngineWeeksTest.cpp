@@ -473,6 +473,32 @@ TEST_F(EngineWeeksTest, AFailedWriteIsReportedAsFiguresNotWritten)
     EXPECT_EQ(number("select not1 from ttplweek where staffno = ? and ddayofweek = ?", day), 120);
 }
 
+TEST_F(EngineWeeksTest, ACompanyRuleAddedBetweenTwoContextsIsSeen)
+{
+    // A context reads the scheme's company rules once; the next context
+    // reads them again.
+    EngineContext c = request_->context();
+    const std::string staffNo = officeWorker();
+    const Date monday{2025, 10, 13};
+    const Date tuesday = monday.addDays(1);
+    weekWithLateTuesday(c, staffNo, monday);
+    const auto stayedOn = [&] {
+        return number("select count(*) from tempexc where staffno = ? and devent = ? and adescription = 'Stayed on'",
+                      {staffNo, DateTime{tuesday}});
+    };
+    ASSERT_EQ(RecalculateDay(c, staffNo, tuesday).errorText, "");
+    ASSERT_EQ(stayedOn(), 0);
+
+    // Rule 8: the last event ends more than an hour after the template day (19:30 against 17:00).
+    request_->work.execute("insert into toverexp (ascheme, aday, irule, blength, lholiday, adesc) "
+                           "values ('Day Hours', 'WORK DAYS', 8, 60, 'FALSE', 'Stayed on')");
+    EngineContext next = request_->context();
+    const RecalculationResult r = RecalculateDay(next, staffNo, tuesday);
+    request_->work.execute("delete from toverexp where adesc = 'Stayed on'");
+    EXPECT_EQ(r.errorText, "");
+    EXPECT_EQ(stayedOn(), 1);
+}
+
 TEST_F(EngineWeeksTest, SettingsRowsAndTemplateLookUps)
 {
     EngineContext c = request_->context();
