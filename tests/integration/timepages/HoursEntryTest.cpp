@@ -379,7 +379,7 @@ TEST_F(HoursEntryTest, RecalculateRunsTheDayCalculationAfterTheSaveWhenSwitchedO
         const char* overtimeScheme; ///< nullptr: the nurse's own
         const char* out;
         const char* event;   ///< the day's events afterwards
-        long long worked;    ///< minutes the day row gains over the week as created
+        int worked;          ///< minutes the day row gains over the week as created
         const char* warning; ///< a text the warning holds; "" for none
     };
     const Case cases[] = {

@@ -194,7 +194,7 @@ TEST_F(TfrmStatusTest, ReadOnlyShowsNoActionsAndForgedSavesAreRefused)
 
 TEST_F(TfrmStatusTest, SavesRecheckTheRightAndTheBoardOnTheServer)
 {
-    auto statusRight = [this](const std::string& right) {
+    auto statusRight = [](const std::string& right) {
         attach(home() / "data/web.fdb")
             .execute("update TUSERSEC set ARIGHTS = ? where AUSER = 'supervisor' and ASCREEN = 'Status'", {right});
     };
