@@ -33,16 +33,13 @@ under 300 ms; (s) >= 200 saves/s with a p99 of the save post under 100 ms.
 import argparse
 import os
 import re
-import shutil
 import statistics
 import subprocess
-import sys
-import tempfile
 import time
 
 from benchlib import DEFAULT_SERVER, ROOT, Server
-from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, prepare_home, seconds, set_ini_value
-from recordedit import Browser
+from mainpage import (DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, measure_on_demo_home, open_bar_item, seconds,
+                      set_ini_value, wrk_result)
 
 HOURS_LUA = os.path.join(ROOT, "bench", "hours.lua")
 ROWS_PER_PAGE = 28
@@ -54,37 +51,13 @@ ONE_BREAK_GOAL_MS = 300.0
 SAVES_GOAL = 200.0
 SAVE_P99_GOAL_MS = 100.0
 
-RESULT = re.compile(r"^RESULT (\S+) (\S+) (\S+) (\d+) (\d+) (\d+)$", re.M)
 CYCLES = re.compile(r"^CYCLES (\S+) (\d+)$", re.M)
 SAVES = re.compile(r"^SAVES (\d+) (\S+) (\S+)$", re.M)
-ITEM = re.compile(r'value="OutMain:item:(\d+):(\d+)"[^>]*>(?:(?!</button>).)*Emp\. Week', re.S)
-PANEL = re.compile(r'value="OutMain:panel:(\d+)"')
-
-
-def sign_in(port, login, staff_no):
-    b = Browser(port)
-    b.request("GET", "/")
-    b.post("cmdLogin:click", [("edtLogin", login), ("edtStaffno", staff_no), ("edtPassword", login)])
-    if b.shown_staff_no() is None:
-        raise RuntimeError(f"{login} did not get the main page after signing in")
-    return b
 
 
 def open_hours(port, login, staff_no):
     """A session of login on the hours page the "Emp. Week" item opens."""
-    b = sign_in(port, login, staff_no)
-    m = ITEM.search(b.page)
-    for panel in PANEL.findall(b.page):
-        if m:
-            break
-        b.post(f"OutMain:panel:{panel}")
-        m = ITEM.search(b.page)
-    if not m:
-        raise RuntimeError(f"no Emp. Week item for {login}")
-    b.post(f"OutMain:item:{m.group(1)}:{m.group(2)}")
-    if 'id="grdTime"' not in b.page:
-        raise RuntimeError(f"Emp. Week did not open the hours page for {login}")
-    return b
+    return open_bar_item(port, login, staff_no, "Emp. Week", "grdTime")
 
 
 def set_up_sessions(port, count, sessions_file):
@@ -107,11 +80,7 @@ def wrk_hours(port, connections, seconds_, sessions_file, mode):
     cmd = ["wrk", f"-t{connections}", f"-c{connections}", f"-d{seconds_}s", "--timeout", "5s",
            "-s", HOURS_LUA, f"http://127.0.0.1:{port}/", "--", sessions_file, mode]
     out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, text=True).stdout
-    m = RESULT.search(out)
-    if not m:
-        raise RuntimeError("wrk printed no RESULT line:\n" + out)
-    figures = {"per_s": float(m.group(1)), "p50": float(m.group(2)), "p99": float(m.group(3)),
-               "failures": int(m.group(4)), "requests": int(m.group(5)), "bytes": int(m.group(6))}
+    figures = wrk_result(out)
     c, s = CYCLES.search(out), SAVES.search(out)
     if mode == "save" and not (c and s):
         raise RuntimeError("wrk printed no CYCLES or SAVES line:\n" + out)
@@ -139,8 +108,6 @@ def timed_refreshes(port, repeats, rows_wanted):
 
 def measure(args, home, sessions_file):
     ini = os.path.join(home, "zorvweb.ini")
-    set_ini_value(ini, "web", "ReferenceCache", 1)
-    set_ini_value(ini, "web", "RequestWorkers", args.workers)
     set_ini_value(ini, "EmpWork", "Break", 1)
     cases = {}
     with Server(server=args.server, home=home, start_page="TfrmBare") as s:
@@ -192,18 +159,8 @@ def main():
     p.add_argument("--workers", type=int, default=4)
     p.add_argument("--repeats", type=int, default=10)
     args = p.parse_args()
-    for tool in ("wrk",):
-        if not shutil.which(tool):
-            sys.exit(f"{tool} is not installed")
-    folder = args.home or tempfile.mkdtemp(prefix="zorv-hours-bench-")
-    try:
-        prepare_home(args.admin, folder, args.employees)
-        cases = measure(args, folder, os.path.join(folder, "hours-sessions.txt"))
-        print_report(cases, args)
-    finally:
-        if not args.home:
-            shutil.rmtree(folder, ignore_errors=True)
-
+    cases = measure_on_demo_home(args, "zorv-hours-bench-", measure, tools=("wrk",))
+    print_report(cases, args)
 
 if __name__ == "__main__":
     main()

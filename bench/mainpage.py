@@ -215,6 +215,52 @@ def measure_on_demo_home(args, prefix, measure, tools=("wrk", "isql-fb")):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+
+# --- Signing a browser session in and opening a page of the navigation bar
+# (bench/hours.py, bench/status.py). ---
+
+NAV_PANEL = re.compile(r'value="OutMain:panel:(\d+)"')
+
+
+def sign_in(port, login, staff_no):
+    """A browser session of login (password = login) on its main page."""
+    from recordedit import Browser  # recordedit imports this module
+    b = Browser(port)
+    b.request("GET", "/")
+    b.post("cmdLogin:click", [("edtLogin", login), ("edtStaffno", staff_no), ("edtPassword", login)])
+    if b.shown_staff_no() is None:
+        raise RuntimeError(f"{login} did not get the main page after signing in")
+    return b
+
+
+def open_bar_item(port, login, staff_no, caption, page_id):
+    """A session of login on the page the navigation bar item caption opens
+    (the panels are opened in turn until one shows it); page_id is an id the
+    page must show."""
+    item = re.compile(r'value="OutMain:item:(\d+):(\d+)"[^>]*>(?:(?!</button>).)*' + re.escape(caption), re.S)
+    b = sign_in(port, login, staff_no)
+    m = item.search(b.page)
+    for panel in NAV_PANEL.findall(b.page):
+        if m:
+            break
+        b.post(f"OutMain:panel:{panel}")
+        m = item.search(b.page)
+    if not m:
+        raise RuntimeError(f"no {caption} item for {login}")
+    b.post(f"OutMain:item:{m.group(1)}:{m.group(2)}")
+    if f'id="{page_id}"' not in b.page:
+        raise RuntimeError(f"{caption} did not open the page with {page_id} for {login}")
+    return b
+
+
+def wrk_result(out):
+    """The figures of the RESULT line a bench/*.lua script prints at the end."""
+    m = RESULT.search(out)
+    if not m:
+        raise RuntimeError("wrk printed no RESULT line:\n" + out)
+    return {"per_s": float(m.group(1)), "p50": float(m.group(2)), "p99": float(m.group(3)),
+            "failures": int(m.group(4)), "requests": int(m.group(5)), "bytes": int(m.group(6))}
+
 def print_report(results, args):
     """results: {(employees, server name): cases}, in the order measured."""
     print(f"wrk on 127.0.0.1: {args.connections} connections = {args.connections} sessions "

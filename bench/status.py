@@ -22,25 +22,17 @@ Goals: (s)/(a) and (m)/(a) >= 0.1, each with a p99 under 50 ms.
 import argparse
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 
 from benchlib import DEFAULT_SERVER, ROOT, Server
 from holidays import hospital_database
-from hours import sign_in
-from mainpage import DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, prepare_home, seconds, set_ini_value
+from mainpage import (DEFAULT_ADMIN, WARMUP_SECONDS, measure_bare, measure_on_demo_home, open_bar_item, seconds,
+                      wrk_result)
 from recordedit import isql
 
 STATUS_LUA = os.path.join(ROOT, "bench", "status.lua")
 RATIO_GOAL = 0.1
 P99_GOAL_MS = 50.0
-
-RESULT = re.compile(r"^RESULT (\S+) (\S+) (\S+) (\d+) (\d+) (\d+)$", re.M)
-ITEM = re.compile(r'value="OutMain:item:(\d+):(\d+)"[^>]*>(?:(?!</button>).)*Status', re.S)
-PANEL = re.compile(r'value="OutMain:panel:(\d+)"')
-
 
 def set_clocking(home, wanted):
     """Makes the first wanted current employees of the hospital clock."""
@@ -53,30 +45,13 @@ def set_clocking(home, wanted):
 
 
 def open_board(port, login, staff_no):
-    b = sign_in(port, login, staff_no)
-    m = ITEM.search(b.page)
-    for panel in PANEL.findall(b.page):
-        if m:
-            break
-        b.post(f"OutMain:panel:{panel}")
-        m = ITEM.search(b.page)
-    if not m:
-        raise RuntimeError(f"no Status item for {login}")
-    b.post(f"OutMain:item:{m.group(1)}:{m.group(2)}")
-    if 'id="GrdStatus"' not in b.page:
-        raise RuntimeError(f"Status did not open the board for {login}")
-    return b
+    return open_bar_item(port, login, staff_no, "Status", "GrdStatus")
 
 
 def wrk_status(port, connections, seconds_, sessions_file):
     cmd = ["wrk", f"-t{connections}", f"-c{connections}", f"-d{seconds_}s", "--timeout", "5s",
            "-s", STATUS_LUA, f"http://127.0.0.1:{port}/", "--", sessions_file]
-    out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, text=True).stdout
-    m = RESULT.search(out)
-    if not m:
-        raise RuntimeError("wrk printed no RESULT line:\n" + out)
-    return {"per_s": float(m.group(1)), "p50": float(m.group(2)), "p99": float(m.group(3)),
-            "failures": int(m.group(4)), "requests": int(m.group(5)), "bytes": int(m.group(6))}
+    return wrk_result(subprocess.run(cmd, check=True, stdout=subprocess.PIPE, text=True).stdout)
 
 
 def measure_login(port, args, login, staff_no, sessions_file):
@@ -90,10 +65,7 @@ def measure_login(port, args, login, staff_no, sessions_file):
 
 
 def measure(args, home, sessions_file):
-    ini = os.path.join(home, "zorvweb.ini")
-    set_ini_value(ini, "web", "ReferenceCache", 1)
-    set_ini_value(ini, "web", "RequestWorkers", args.workers)
-    cases = {}
+    cases = {"clocking": set_clocking(home, args.clocking)}
     with Server(server=args.server, home=home, start_page="TfrmBare") as s:
         cases["bare"] = measure_bare(s.port, args.connections, args.duration)
     with Server(server=args.server, home=home) as s:
@@ -102,8 +74,8 @@ def measure(args, home, sessions_file):
     return cases
 
 
-def print_report(cases, args, clocking):
-    bare = cases["bare"]
+def print_report(cases, args):
+    bare, clocking = cases["bare"], cases["clocking"]
     print(f"wrk on 127.0.0.1, one session per connection, {args.duration} s per case, {args.employees} employees "
           f"({clocking} clocking), [web] RequestWorkers={args.workers}; the machine is shared and busy")
     print(f"{'case':<12} {'req/s':>9} {'p50 ms':>8} {'p99 ms':>8} {'bytes':>7} {'failures':>8}")
@@ -127,18 +99,7 @@ def main():
     p.add_argument("--connections", type=int, default=64)
     p.add_argument("--workers", type=int, default=4)
     args = p.parse_args()
-    if not shutil.which("wrk"):
-        sys.exit("wrk is not installed")
-    folder = args.home or tempfile.mkdtemp(prefix="zorv-status-bench-")
-    try:
-        prepare_home(args.admin, folder, args.employees)
-        clocking = set_clocking(folder, args.clocking)
-        cases = measure(args, folder, os.path.join(folder, "status-sessions.txt"))
-        print_report(cases, args, clocking)
-    finally:
-        if not args.home:
-            shutil.rmtree(folder, ignore_errors=True)
-
+    print_report(measure_on_demo_home(args, "zorv-status-bench-", measure), args)
 
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 #include "clock/TfrmClock.h"
 
 #include "clock/ClockDatabase.h"
+#include "clock/ClockSetup.h"
 #include "clock/WriteControllerTransaction.h"
 #include "log/ErrorLog.h"
 #include "session/TUserSession.h"
@@ -182,11 +183,7 @@ void TfrmClock::cmdCancelClick() { backToLogin({}); }
 
 void TfrmClock::backToLogin(const std::string& notice)
 {
-    // Whoever comes to the login page next starts signed out.
-    if (auto* u = findUser())
-        u->ClearIdentity();
-    release();
-    openPage(pagekit::kLoginPage, false);
+    returnToLogin(*this);
     if (!notice.empty())
         session().showMessage(notice);
 }

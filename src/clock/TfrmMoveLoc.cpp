@@ -1,6 +1,7 @@
 #include "clock/TfrmMoveLoc.h"
 
 #include "clock/ClockDatabase.h"
+#include "clock/ClockSetup.h"
 #include "clock/Presence.h"
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
@@ -145,12 +146,6 @@ void TfrmMoveLoc::cmdMoveClick()
     fillGrid();
 }
 
-void TfrmMoveLoc::backToLogin()
-{
-    if (auto* u = findUser())
-        u->ClearIdentity();
-    release();
-    openPage(pagekit::kLoginPage, false);
-}
+void TfrmMoveLoc::backToLogin() { returnToLogin(*this); }
 
 } // namespace zorv::clock

@@ -155,8 +155,19 @@ bool HoursPage::groupShown(const HoursEmployee& employee) const
     return true;
 }
 
+bool HoursPage::mayStillOpen(const char* action)
+{
+    rights_ = hoursRights(user());
+    if (rights_.mayOpen)
+        return true;
+    refuse(std::string(kAuditContext) + "refused " + action);
+    return false;
+}
+
 void HoursPage::imgRefreshClick()
 {
+    if (!mayStillOpen("refresh"))
+        return;
     rows_.clear();
     grdTime_->clear();
     grdTime_->setPageIndex(0);
@@ -262,15 +273,29 @@ bool HoursPage::saveEvents(int r, const std::vector<EnteredEvent>& events)
         if (!saved.warning.empty())
             session().showMessage("The row was saved, but not every record of it was written (" +
                                   logErrorForUser("EmpWork-Save", saved.warning) + ").");
-        if (Ini(zorvwebIniPath()).readBool("EmpWork", "Recalculate", false))
-            showResult(engine::RecalculateDay(context, staffNo, date));
     } catch (const std::exception& e) {
         session().showMessage(std::string(kRowNotSaved) + " (" +
                               logErrorForUser("EmpWork-Save", rowName(staffNo, date) + ": " + e.what()) + ")");
         return false;
     }
+    if (Ini(zorvwebIniPath()).readBool("EmpWork", "Recalculate", false))
+        recalculateSavedDay(staffNo, date);
     refillRow(r);
     return true;
+}
+
+void HoursPage::recalculateSavedDay(const std::string& staffNo, const Date& date)
+{
+    // The row is saved whatever happens here: a failure is a warning, never "not saved".
+    std::string problem;
+    try {
+        engine::EngineContext context = requestEngineContext(user(), today());
+        problem = engine::RecalculateDay(context, staffNo, date).errorText;
+    } catch (const std::exception& e) {
+        problem = logErrorForUser("EmpWork-Recalculate", rowName(staffNo, date) + ": " + e.what());
+    }
+    if (!problem.empty())
+        session().showMessage(std::string(kRowSavedRecalculationError) + ": " + problem);
 }
 
 void HoursPage::imgEditClick()
@@ -287,7 +312,7 @@ void HoursPage::imgBrowseClick()
 
 void HoursPage::cmdCsvClick()
 {
-    if (!rights_.mayOpen)
+    if (!mayStillOpen("CSV download"))
         return;
     std::vector<int> unfilled;
     for (int r = 0; r < grdTime_->rowCount(); ++r)

@@ -46,6 +46,8 @@ inline constexpr const char* kHoursCaption = "Employee Working Hours";
 inline constexpr int kMaxPeriodDays = 92;
 inline constexpr const char* kPeriodTooLong = "Please choose a period of at most 92 days.";
 inline constexpr const char* kRowNotSaved = "The row was not saved.";
+/// The start of the warning when the saved day's recalculation reports an error.
+inline constexpr const char* kRowSavedRecalculationError = "The row was saved, but recalculating the day reported";
 
 /// What the two hours pages share: the settings (period and group ticks),
 /// the grid of one row per employee and date with its paging, the rights,
@@ -104,11 +106,15 @@ protected:
     bool saveEvents(int row, const std::vector<EnteredEvent>& events);
     /// Reads and shows the times of one row again.
     void refillRow(int row);
+    /// Recalculates a saved day; what went wrong is shown as a warning.
+    void recalculateSavedDay(const std::string& staffNo, const Date& date);
 
 private:
     void buildSettings(web::Region& parent);
     void buildGrid(web::Region& parent);
     void fillGroups();
+    /// Re-reads the rights; false, with the post refused, when the page may no longer be open.
+    bool mayStillOpen(const char* action);
     void imgRefreshClick();
     void imgEditClick();
     void imgBrowseClick();

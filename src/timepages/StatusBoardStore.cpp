@@ -153,4 +153,15 @@ std::vector<DayException> dayExceptions(engine::EngineContext& context, const st
     return list;
 }
 
+bool lateEntryRecorded(db::Connection& employee, const std::string& staffNo, const Date& today)
+{
+    const db::Value day = engine::detail::dateValue(today);
+    const db::Value next = engine::detail::dateValue(today.addDays(1));
+    return employee
+               .query("select count(*) from TEMPLAT where STAFFNO = ? and DDATE >= ? and DDATE < ?",
+                      {staffNo, day, next})
+               .first()[0]
+               .asInt() > 0;
+}
+
 } // namespace zorv::timepages

@@ -12,6 +12,9 @@ struct EngineContext;
 namespace zorv::data {
 class TdmMain;
 }
+namespace zorv::db {
+class Connection;
+}
 
 namespace zorv::timepages {
 
@@ -34,6 +37,9 @@ struct BoardRow {
 /// whose lateness cannot be worked out keeps those cells empty (logged).
 /// Throws when a table cannot be read.
 std::vector<BoardRow> readStatusBoard(data::TdmMain& main, engine::EngineContext& context, const Date& today);
+
+/// Whether a late entry of staffNo is stored for today (what the board shows as "Late Entry").
+bool lateEntryRecorded(db::Connection& employee, const std::string& staffNo, const Date& today);
 
 /// An exception of a day, as the rules wrote it.
 struct DayException {

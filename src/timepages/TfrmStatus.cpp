@@ -1,15 +1,16 @@
 #include "timepages/TfrmStatus.h"
 
 #include "common/Ini.h"
-#include "common/ProgramFolder.h"
 #include "common/Text.h"
 #include "data/Aliases.h"
 #include "data/ApplyWithAudit.h"
 #include "data/RightTexts.h"
 #include "data/Rights.h"
+#include "data/SessionAudit.h"
 #include "data/TdmMain.h"
 #include "data/UniqueKeys.h"
 #include "engine/EngineContext.h"
+#include "engine/WeekLocks.h"
 #include "log/ErrorLog.h"
 #include "pagekit/PageHeader.h"
 #include "session/ActionRights.h"
@@ -34,6 +35,7 @@ constexpr const char* kCaption = "Status";
 constexpr const char* kAuditContext = "Status: ";
 constexpr int kDefaultLateLength = 30;
 constexpr const char* kNotExpected = "This Employee is either not in yet or not expected in.";
+constexpr const char* kLateAlreadyRecorded = "A late entry is already recorded for this employee today.";
 constexpr const char* kFilters[] = {"All Employees", "In Employees", "Out Employees", "Late Employees"};
 // Cell colours of the board (the Out colour darkened so white text reads).
 constexpr const char* kInColour = "#00ff00";
@@ -43,10 +45,7 @@ constexpr const char* kLateColour = "#ffb164";
 int readLateLength()
 {
     try {
-        std::filesystem::path folder(Ini(zorvwebIniPath()).readString("PROGRAM", "WorkGlobalSystemDirectory", ""));
-        if (folder.is_relative())
-            folder = programFolder() / folder;
-        const Ini global((folder / "global.ini").lexically_normal().string());
+        const Ini global((std::filesystem::path(data::workGlobalFolder()) / "global.ini").string());
         return global.readInteger("ZorvTime", "StatusLateLength", kDefaultLateLength);
     } catch (const std::exception& e) {
         logError("Status-Settings", e.what());
@@ -311,6 +310,13 @@ void TfrmStatus::cmdSavelateClick()
         return;
     data::TdmMain& main = *user().dmMain;
     try {
+        // The board may be older than another session's entry for the same lateness.
+        const engine::WeekLock lock(user().DatabaseName, row.staffNo);
+        if (lateEntryRecorded(main.connection(main.employeeAlias()), row.staffNo, today_)) {
+            session().showMessage(kLateAlreadyRecorded);
+            cancelClick();
+            return;
+        }
         saveLate(main, row);
     } catch (const data::AuditNotWritten& e) {
         logError("Status-Audit", e.what());

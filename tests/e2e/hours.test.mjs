@@ -52,6 +52,14 @@ export const tests = [
       await page.fill(`#grdTime_r${row}_c8`, '');
       await post(page, `button[value="grdTime:button:${row}:0"]`);
       assert.match(await page.textContent('body'), /Please fill in first Time/);
+      // The settings (period and group ticks) show in place of the grid, and Refresh lists the rows again.
+      await page.click('#zwMessagesOk');
+      await page.locator('dialog#zwMessages').waitFor({ state: 'hidden' });
+      await post(page, '#imgBrowse');
+      await page.locator('#grdGroups').waitFor();
+      assert.equal(await page.locator('#grdTime').count(), 0, 'the grid waits while the settings show');
+      await post(page, '#imgRefresh');
+      await page.locator('#grdTime').waitFor();
     },
   },
   {

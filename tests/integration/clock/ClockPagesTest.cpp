@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using test::SessionDriver;
 
 constexpr const char* kEmployee = "1005";
+constexpr const char* kStatusChangedText = "Your clocking status has changed. Please try again.";
 
 class ClockPagesTest : public ::testing::Test {
 protected:
@@ -153,6 +154,98 @@ TEST_F(ClockPagesTest, TheClockNeedsALocationAndActsOnTheStateItFinds)
     driver_->pages().click("cmdOut");
     EXPECT_EQ(pageName(), "TformMain");
     EXPECT_EQ(location(kEmployee), "Customer Site");
+}
+
+TEST_F(ClockPagesTest, EveryClockButtonActsOnlyOnTheStateItRereads)
+{
+    struct Case {
+        const char* name;
+        const char* shown;     ///< the stored location when the clock opens
+        const char* meanwhile; ///< stored before the click (nullptr: unchanged)
+        const char* button;
+        std::vector<std::pair<std::string, std::string>> values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"clock out after clocking out elsewhere", "Office", "OUT", "cmdOut", {}, kStatusChangedText},
+        {"move after clocking out elsewhere",
+         "Office",
+         "OUT",
+         "cmdMove",
+         {{"cboLocation", "Home"}},
+         kStatusChangedText},
+        {"clock in at a location the list does not offer",
+         "OUT",
+         nullptr,
+         "cmdClock",
+         {{"cboLocation", "99"}},
+         "Please select a location."},
+    };
+    for (const Case& c : cases) {
+        hospital().execute("update TEMPIN set ALOCATION = ? where STAFFNO = ?", {std::string(c.shown), kEmployee});
+        openClock();
+        ASSERT_EQ(pageName(), "TfrmClock") << c.name;
+        if (c.meanwhile)
+            hospital().execute("update TEMPIN set ALOCATION = ? where STAFFNO = ?",
+                               {std::string(c.meanwhile), kEmployee});
+        const std::string stored = location(kEmployee);
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const auto& [id, value] : c.values)
+            if (id == "cboLocation" && value == "Home")
+                driver_->pages().choose(id, value);
+            else
+                values.emplace_back(id, value);
+        driver_->pages().post(std::string(c.button) + ":click", values);
+        EXPECT_EQ(pageName(), "TfrmClock") << c.name;
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(location(kEmployee), stored) << c.name;
+        driver_->pages().click("cmdCancel");
+    }
+}
+
+TEST_F(ClockPagesTest, BoardPostsAreRefusedOnceTheRightIsGone)
+{
+    struct Case {
+        const char* name;
+        std::string event;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    const Case cases[] = {
+        {"Clock Out of a row", "grdMove:button:0:8", {}},
+        {"Clock In of a row", "grdMove:button:0:7", {}},
+        {"Move Location", "cmdMove:click", {{"grdMove_shown", "1"}, {"grdMove_r0_c5", "3"}}},
+    };
+    auto rights = database("data/web.fdb");
+    const std::string status =
+        rights.query("select ARIGHTS from TUSERSEC where AUSER = 'supervisor' and ASCREEN = 'Status'")
+            .first()[0]
+            .asString();
+    for (const Case& c : cases) {
+        driver_->newSession();
+        driver_->press("supervisor", "1002", "supervisor", "cmdMoveLoc");
+        ASSERT_EQ(pageName(), "TfrmMoveLoc") << c.name;
+        const std::string first = board().rowKey(0);
+        const std::string before = location(first);
+        rights.execute("update TUSERSEC set ARIGHTS = 'No Access' where AUSER = 'supervisor' and ASCREEN = 'Status'");
+        driver_->post(c.event, {}, c.values);
+        rights.execute("update TUSERSEC set ARIGHTS = ? where AUSER = 'supervisor' and ASCREEN = 'Status'", {status});
+        EXPECT_EQ(pageName(), "TformMain") << c.name;
+        EXPECT_TRUE(driver_->user().UserName.empty()) << c.name;
+        EXPECT_EQ(location(first), before) << c.name;
+    }
+
+    // A kiosk board whose setting is switched off meanwhile.
+    Ini((home() / "zorvweb.ini").string()).writeBool("Program", "MoveLocNoLogin", true);
+    driver_->newSession();
+    driver_->press("", "", "", "cmdMoveLoc");
+    ASSERT_EQ(pageName(), "TfrmMoveLoc");
+    const std::string first = board().rowKey(0);
+    const std::string before = location(first);
+    Ini((home() / "zorvweb.ini").string()).writeBool("Program", "MoveLocNoLogin", false);
+    driver_->post("grdMove:button:0:8");
+    EXPECT_EQ(pageName(), "TformMain");
+    EXPECT_EQ(messages(), std::vector<std::string>{"You do not have rights for this action."});
+    EXPECT_EQ(location(first), before);
 }
 
 TEST_F(ClockPagesTest, TheTimesheetButtonRecordsAClockingAndStaysOnTheLoginPage)

@@ -2,24 +2,19 @@
 // pages, the rights of the EmpWeek screen, forged posts, and two saves of one
 // employee's day at the same moment.
 
-#include "SessionDriver.h"
-#include "TestFolder.h"
+#include "TimePagesDemo.h"
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
-#include "data/ReferenceCache.h"
 #include "data/SessionAudit.h"
 #include "data/db/Connection.h"
 #include "engine/EngineContext.h"
 #include "log/LogFile.h"
-#include "records/TfrmMainDetails.h"
 #include "session/ActionRights.h"
 #include "timepages/HoursStore.h"
 #include "timepages/TfrmEmpWork.h"
 #include "timepages/TfrmEmpWorkBreak.h"
-#include "tools/InstallCommands.h"
 #include "web/controls/Grid.h"
-#include "web/controls/OutlookBar.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -27,7 +22,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <thread>
 
 namespace zorv::timepages {
@@ -40,40 +34,11 @@ const Date kMonday{2025, 6, 2};
 const Date kTuesday{2025, 6, 3};
 constexpr int kEmpWeekTag = -3;
 
-db::Connection attach(const fs::path& file)
-{
-    db::ConnectionTarget target;
-    target.path = file.string();
-    return db::Connection::attach(target);
-}
-
 /// Cells of a row save: column → typed text.
 using Cells = std::map<int, std::string>;
 
-class HoursEntryTest : public ::testing::Test {
+class HoursEntryTest : public TimePagesDemo {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TestFolder();
-        std::ostringstream out, err;
-        built_ =
-            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today", "11/06/2025"},
-                           out, err) == admin::ExitCode::Ok;
-        whyNot_ = err.str();
-    }
-    static void TearDownTestSuite() { delete folder_; }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << whyNot_;
-        setProgramFolder(home());
-        data::ReferenceCache::instance().clear();
-        driver_ = std::make_unique<SessionDriver>(home());
-        employees_ = std::make_unique<db::Connection>(attach(home() / "data/hospital.fdb"));
-    }
-    void TearDown() override { driver_.reset(); }
-
-    static fs::path home() { return folder_->path() / "home"; }
     static void setIni(const std::string& key, const std::string& value)
     {
         Ini(zorvwebIniPath()).writeString("EmpWork", key, value);
@@ -85,25 +50,7 @@ protected:
     }
 
     /// Signs in and opens the hours page through the main page's "Emp. Week" item.
-    void openHours(const std::string& login, const std::string& staffNo)
-    {
-        ASSERT_TRUE(driver_->signIn(login, staffNo, login));
-        const auto* main = driver_->pageAs<records::TfrmMainDetails>();
-        ASSERT_NE(main, nullptr);
-        const web::OutlookBar& bar = main->bar();
-        for (int p = 0; p < bar.panelCount(); ++p)
-            for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
-                if (bar.item(p, i).tag == kEmpWeekTag) {
-                    driver_->post("OutMain:panel:" + std::to_string(p));
-                    driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
-                    ASSERT_NE(driver_->page(), nullptr);
-                    EXPECT_NE(driver_->page()->className(), "TfrmMainDetails")
-                        << (driver_->pages().messages().empty() ? std::string("no message")
-                                                                : driver_->pages().messages().front());
-                    return;
-                }
-        FAIL() << "no Emp. Week item for " << login;
-    }
+    void openHours(const std::string& login, const std::string& staffNo) { openBarItem(login, staffNo, kEmpWeekTag); }
     void showPeriod(const Date& from, const Date& to)
     {
         driver_->pages().click("imgBrowse");
@@ -126,8 +73,6 @@ protected:
         values.insert(values.end(), extra.begin(), extra.end());
         driver_->pages().post("grdTime:button:" + std::to_string(r) + ":0", values);
     }
-    std::vector<std::string> messages() { return driver_->pages().messages(); }
-
     /// "hh:nn-hh:nn W|B|H name" of the employee's events of date with a real date.
     std::vector<std::string> eventsOn(const std::string& staffNo, const Date& date)
     {
@@ -145,16 +90,6 @@ protected:
         }
         return lines;
     }
-    long long count(const std::string& sql, const db::Params& params)
-    {
-        return employees_->query(sql, params).first()[0].asInt();
-    }
-
-    static inline test::TestFolder* folder_ = nullptr;
-    static inline bool built_ = false;
-    static inline std::string whyNot_;
-    std::unique_ptr<SessionDriver> driver_;
-    std::unique_ptr<db::Connection> employees_;
 };
 
 struct RowSaveCase {
@@ -283,6 +218,47 @@ TEST_F(HoursEntryTest, ReadOnlyUserGetsNoSaveButtonAndARightWithdrawnRefusesTheS
     EXPECT_TRUE(eventsOn(nurse, kMonday).empty());
 }
 
+TEST_F(HoursEntryTest, PostsAfterTheRightWasWithdrawnAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* before; ///< an event posted while the right still holds ("": none)
+        const char* event;
+    };
+    const Case cases[] = {
+        {"a row save (of the row's cells emptied)", "", "grdTime:button:{}:0"},
+        {"Refresh of the settings", "imgBrowse:click", "imgRefresh:click"},
+        {"the CSV download", "", "cmdCsv:click"},
+    };
+    for (const Case& c : cases) {
+        driver_ = std::make_unique<SessionDriver>(home());
+        openHours("supervisor", "1002");
+        // A day with the hours the demo typed.
+        showPeriod(kDemoToday.addDays(-7), kDemoToday.addDays(-1));
+        int r = 0;
+        while (r < grid().rowCount() && grid().cell(r, kInColumn).empty())
+            ++r;
+        ASSERT_LT(r, grid().rowCount()) << c.name;
+        const std::string nurse = grid().cell(r, kPidColumn);
+        const Date day = *Date::parse(grid().cell(r, kDateColumn));
+        const std::vector<std::string> events = eventsOn(nurse, day);
+        ASSERT_FALSE(events.empty()) << c.name;
+        if (*c.before)
+            driver_->pages().post(c.before);
+        setEmpWeekRight("supervisor", "No Access");
+        Cells emptied;
+        for (int col = kInColumn; col <= kOutColumn; ++col)
+            emptied[col] = "";
+        std::vector<std::pair<std::string, std::string>> values{{"grdTime_shown", "1"}};
+        for (const auto& [col, text] : emptied)
+            values.emplace_back(grid().cellName(r, col), text);
+        driver_->pages().post(fmt::format(fmt::runtime(c.event), r), values);
+        setEmpWeekRight("supervisor", "Full Access");
+        EXPECT_EQ(messages(), std::vector<std::string>{session::kNoRightsMessage}) << c.name;
+        EXPECT_EQ(eventsOn(nurse, day), events) << c.name;
+    }
+}
+
 TEST_F(HoursEntryTest, NoAccessRefusesThePage)
 {
     ASSERT_TRUE(driver_->signIn("hr", "1003", "hr"));
@@ -370,11 +346,72 @@ TEST_F(HoursEntryTest, TheOneBreakPagePlacesTheRestBreakAndBooksTheAbsence)
     EXPECT_EQ(grid().cell(r, P::kAbsenceColumn), "");
 }
 
+TEST_F(HoursEntryTest, RecalculateRunsTheDayCalculationAfterTheSaveWhenSwitchedOn)
+{
+    const Date day{2025, 5, 21}; // a week the demo typed nothing into
+    openHours("supervisor", "1002");
+    showPeriod(day, day);
+    ASSERT_GE(grid().rowCount(), 1);
+    const std::string nurse = grid().cell(0, kPidColumn);
+    const std::string scheme =
+        employees_->query("select AOVERTIME from TWEEKTPL where STAFFNO = ?", {nurse}).first()[0].asString();
+    struct Restore {
+        db::Connection& employees;
+        std::string nurse, scheme;
+        ~Restore()
+        {
+            setIni("Recalculate", "0");
+            employees.execute("update TWEEKTPL set AOVERTIME = ? where STAFFNO = ?", {scheme, nurse});
+        }
+    } restore{*employees_, nurse, scheme};
+    auto actualMinutes = [&] {
+        return count("select IACTUALHOURS from TTPLWEEK where STAFFNO = ? and DDAYOFWEEK = ?", {nurse, DateTime{day}});
+    };
+    // The first save creates the week: its day row holds the figures of the template's own events.
+    setIni("Recalculate", "0");
+    saveRow(0, {{kInColumn, "0800"}, {kOutColumn, "1630"}});
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const long long asCreated = actualMinutes();
+
+    struct Case {
+        const char* name;
+        const char* recalculate;
+        const char* overtimeScheme; ///< nullptr: the nurse's own
+        const char* out;
+        const char* event;   ///< the day's events afterwards
+        int worked;          ///< minutes the day row gains over the week as created
+        const char* warning; ///< a text the warning holds; "" for none
+    };
+    const Case cases[] = {
+        {"off: the stored figures stay as they were", "0", nullptr, "1200", "08:00-12:00 W", 0, ""},
+        {"on: the day row follows the saved events", "1", nullptr, "1200", "08:00-12:00 W", 4 * 60, ""},
+        {"on, an unknown overtime scheme: the row is saved and the error is a warning", "1", "No such scheme", "1300",
+         "08:00-13:00 W", 5 * 60, "No such scheme"},
+    };
+    for (const Case& c : cases) {
+        setIni("Recalculate", c.recalculate);
+        employees_->execute("update TWEEKTPL set AOVERTIME = ? where STAFFNO = ?",
+                            {c.overtimeScheme ? std::string(c.overtimeScheme) : scheme, nurse});
+        saveRow(0, {{kInColumn, "0800"}, {kOutColumn, c.out}});
+        const std::vector<std::string> shown = messages();
+        if (*c.warning) {
+            ASSERT_EQ(shown.size(), 1U) << c.name;
+            EXPECT_EQ(shown.front().rfind(kRowSavedRecalculationError, 0), 0U) << c.name << ": " << shown.front();
+            EXPECT_NE(shown.front().find(c.warning), std::string::npos) << c.name << ": " << shown.front();
+        } else {
+            EXPECT_TRUE(shown.empty()) << c.name << ": " << shown.front();
+        }
+        EXPECT_EQ(eventsOn(nurse, day), std::vector<std::string>{c.event}) << c.name;
+        EXPECT_EQ(actualMinutes(), asCreated + c.worked) << c.name << " (as created: " << asCreated << ")";
+    }
+}
+
 /// The request side of a save on its own connections, as a second session has.
 struct OwnRequest {
     explicit OwnRequest(const fs::path& home, const std::string& audit)
-        : work(attach(home / "data/globalwork.fdb")), employee(attach(home / "data/hospital.fdb")),
-          global(attach(home / "data/global.fdb"))
+        : work(TimePagesDemo::attach(home / "data/globalwork.fdb")),
+          employee(TimePagesDemo::attach(home / "data/hospital.fdb")),
+          global(TimePagesDemo::attach(home / "data/global.fdb"))
     {
         log.setLogFileName((home / audit).string());
     }

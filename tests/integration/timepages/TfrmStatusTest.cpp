@@ -2,80 +2,34 @@
 // leaves it, the supervisor's late entry and holiday, the rights of the
 // Status screen and the refusals of the absence region.
 
-#include "SessionDriver.h"
-#include "TestFolder.h"
+#include "TimePagesDemo.h"
 
-#include "common/ProgramFolder.h"
-#include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
-#include "records/TfrmMainDetails.h"
 #include "session/ActionRights.h"
 #include "timepages/TfrmStatus.h"
-#include "tools/InstallCommands.h"
 #include "web/controls/Grid.h"
-#include "web/controls/OutlookBar.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <functional>
 #include <map>
-#include <sstream>
 
 namespace zorv::timepages {
 namespace {
 
-namespace fs = std::filesystem;
-using test::SessionDriver;
-
-const Date kToday{2025, 6, 11};
+const Date kToday = TimePagesDemo::kDemoToday;
 constexpr int kStatusTag = -2;
 
-class TfrmStatusTest : public ::testing::Test {
+class TfrmStatusTest : public TimePagesDemo {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TestFolder();
-        std::ostringstream out, err;
-        built_ =
-            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today", kToday.format()},
-                           out, err) == admin::ExitCode::Ok;
-        whyNot_ = err.str();
-    }
-    static void TearDownTestSuite() { delete folder_; }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << whyNot_;
-        setProgramFolder(home());
-        data::ReferenceCache::instance().clear();
-        driver_ = std::make_unique<SessionDriver>(home());
-        db::ConnectionTarget target;
-        target.path = (home() / "data/hospital.fdb").string();
-        employees_ = std::make_unique<db::Connection>(db::Connection::attach(target));
-    }
-    void TearDown() override { driver_.reset(); }
-
-    static fs::path home() { return folder_->path() / "home"; }
-
     /// Signs in and opens the board through the main page's "Status" item, on the demo's today.
     void openBoard(const std::string& login, const std::string& staffNo)
     {
-        ASSERT_TRUE(driver_->signIn(login, staffNo, login));
-        const auto* main = driver_->pageAs<records::TfrmMainDetails>();
-        ASSERT_NE(main, nullptr);
-        const web::OutlookBar& bar = main->bar();
-        for (int p = 0; p < bar.panelCount(); ++p)
-            for (int i = 0; i < static_cast<int>(bar.panel(p).items.size()); ++i)
-                if (bar.item(p, i).tag == kStatusTag) {
-                    driver_->post("OutMain:panel:" + std::to_string(p));
-                    driver_->post("OutMain:item:" + std::to_string(p) + ":" + std::to_string(i));
-                    auto* board = driver_->pageAs<TfrmStatus>();
-                    ASSERT_NE(board, nullptr);
-                    board->setToday([] { return kToday; });
-                    driver_->pages().click("cmdApplyFilter");
-                    return;
-                }
-        FAIL() << "no Status item for " << login;
+        openBarItem(login, staffNo, kStatusTag);
+        auto* board = driver_->pageAs<TfrmStatus>();
+        ASSERT_NE(board, nullptr);
+        board->setToday([] { return kToday; });
+        driver_->pages().click("cmdApplyFilter");
     }
     web::Grid& grid() { return *driver_->page()->findAs<web::Grid>("GrdStatus"); }
     /// The first row whose column shows text; -1 when there is none.
@@ -88,10 +42,9 @@ protected:
     }
     void select(int r) { driver_->pages().post("GrdStatus:button:" + std::to_string(r) + ":0"); }
     bool shown(const std::string& id) { return driver_->page()->find(id)->visible(); }
-    std::vector<std::string> messages() { return driver_->pages().messages(); }
     int count(const std::string& sql, const std::string& staffNo)
     {
-        return static_cast<int>(employees_->query(sql, {staffNo}).first()[0].asInt());
+        return static_cast<int>(TimePagesDemo::count(sql, {staffNo}));
     }
     int lateEntries(const std::string& staffNo)
     {
@@ -101,12 +54,6 @@ protected:
     {
         return count("select count(*) from ABSENCE where STAFFNO = ?", staffNo);
     }
-
-    static inline test::TestFolder* folder_ = nullptr;
-    static inline bool built_ = false;
-    static inline std::string whyNot_;
-    std::unique_ptr<SessionDriver> driver_;
-    std::unique_ptr<db::Connection> employees_;
 };
 
 TEST_F(TfrmStatusTest, TheDemoBoardOfTheSupervisor)
@@ -243,6 +190,68 @@ TEST_F(TfrmStatusTest, ReadOnlyShowsNoActionsAndForgedSavesAreRefused)
     driver_->pages().post("cmdReqSubmit:click", {{"cboHolCat", "0"}, {"edtDaysLost", "1"}});
     EXPECT_EQ(lateEntries(nurse), late);
     EXPECT_EQ(absences(nurse), absent);
+}
+
+TEST_F(TfrmStatusTest, SavesRecheckTheRightAndTheBoardOnTheServer)
+{
+    auto statusRight = [](const std::string& right) {
+        attach(home() / "data/web.fdb")
+            .execute("update TUSERSEC set ARIGHTS = ? where AUSER = 'supervisor' and ASCREEN = 'Status'", {right});
+    };
+    openBoard("supervisor", "1002");
+    const int late = rowWith(TfrmStatus::kLateColumn, "20");
+    ASSERT_GE(late, 0);
+    const std::string nurse = grid().cell(late, TfrmStatus::kStaffColumn);
+    const std::string right =
+        attach(home() / "data/web.fdb")
+            .query("select ARIGHTS from TUSERSEC where AUSER = 'supervisor' and ASCREEN = 'Status'")
+            .first()[0]
+            .asString();
+    auto clearToday = [&] {
+        employees_->execute("delete from TEMPLAT where STAFFNO = ? and DDATE >= ?", {nurse, DateTime{kToday}});
+    };
+    struct Case {
+        const char* name;
+        const char* open;   ///< the image that opens the region
+        const char* submit; ///< the region's save button
+        std::function<void()> meanwhile;
+        std::string message;
+        int lateEntriesAdded; ///< by the case's own meanwhile
+    };
+    const Case cases[] = {
+        {"a late entry saved after the right became Read Only", "cmdLate", "cmdSavelate",
+         [&] { statusRight("Read Only"); }, session::kNoRightsMessage, 0},
+        {"a holiday submitted after the right became Read Only", "cmdHoliday", "cmdReqSubmit",
+         [&] { statusRight("Read Only"); }, session::kNoRightsMessage, 0},
+        {"a late entry saved after another session recorded one", "cmdLate", "cmdSavelate",
+         [&] {
+             employees_->execute("insert into TEMPLAT (STAFFNO, IKEY, DDATE, NMINUTES) values (?, 987001, ?, 20)",
+                                 {nurse, DateTime{kToday}});
+         },
+         "A late entry is already recorded for this employee today.", 1},
+    };
+    for (const Case& c : cases) {
+        clearToday();
+        driver_ = std::make_unique<test::SessionDriver>(home());
+        openBoard("supervisor", "1002");
+        const int r = rowWith(TfrmStatus::kStaffColumn, nurse);
+        ASSERT_GE(r, 0) << c.name;
+        select(r);
+        driver_->pages().click(c.open);
+        const int lateBefore = lateEntries(nurse);
+        const int absentBefore = absences(nurse);
+        if (std::string(c.submit) == "cmdReqSubmit") {
+            driver_->pages().choose("cboHolCat", "Unpaid Holiday");
+            driver_->pages().type("edtDaysLost", "1");
+        }
+        c.meanwhile();
+        driver_->pages().click(c.submit);
+        statusRight(right);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(lateEntries(nurse), lateBefore + c.lateEntriesAdded) << c.name;
+        EXPECT_EQ(absences(nurse), absentBefore) << c.name;
+    }
+    clearToday();
 }
 
 TEST_F(TfrmStatusTest, AnEmployeeSeesOnlyTheOwnRow)
