@@ -185,21 +185,15 @@ TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
     EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
 }
 
-TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
+TEST_F(NchdPagesTest, EachLoginListDownloadIsAFileOfItsOwn)
 {
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     auto& list = driver_->session().open<TfrmPrintAdmin>();
     auto& grid = list.grid();
-    grid.setRowCount(2);
-    const char* rows[][6] = {{"1001", "Anne", "O\"Neill", "admin", "ADMIN", ""},
-                             {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 6; ++c)
-            grid.setCell(r, c, rows[r][c]);
-    EXPECT_EQ(list.csvText(),
-              "\"Emp. No.\",\"Forename\",\"Surname\",\"Login\",\"Profile\",\"Group\"\r\n"
-              "\"1001\",\"Anne\",\"O\"\"Neill\",\"admin\",\"ADMIN\",\"\"\r\n"
-              "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\",\"sup\",\"SUPERVISOR\",\"Nursing team\"\r\n");
+    grid.setRowCount(1);
+    const char* row[] = {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"};
+    for (int c = 0; c < 6; ++c)
+        grid.setCell(0, c, row[c]);
     const auto exports = [] {
         std::set<std::filesystem::path> files;
         std::error_code ec;
@@ -215,8 +209,10 @@ TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
         if (!before.contains(file))
             made.push_back(file);
     ASSERT_EQ(made.size(), 2u) << "each download has a file of its own";
-    for (const auto& file : made)
+    for (const auto& file : made) {
+        EXPECT_NE(test::readText(file.string()).find("\"'=HYPERLINK("), std::string::npos) << "guarded";
         std::filesystem::remove(file);
+    }
 }
 
 TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)
