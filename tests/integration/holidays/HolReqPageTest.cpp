@@ -1,6 +1,6 @@
-// The holiday request page on a demo installation: Approve All from the
-// supervisor's New Requests, the refusals of forged posts, and a comment
-// holding markup shown as text.
+// The holiday request page and the leave calendar on a demo installation:
+// Approve All from the supervisor's New Requests, the refusals of forged
+// posts, and a comment holding markup shown as text.
 
 #include "SessionDriver.h"
 #include "TestFolder.h"
@@ -9,12 +9,18 @@
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
 #include "data/db/ConnectionTarget.h"
+#include "common/Ini.h"
+#include "holidays/RequestRules.h"
 #include "holidays/TfrmHolReq.h"
+#include "session/ActionRights.h"
+#include "web/controls/Grid.h"
 #include "tools/InstallCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <sstream>
 
 namespace zorv::holidays {
@@ -63,6 +69,33 @@ protected:
         driver_->pages().click("imgHoliday");
         ASSERT_TRUE(driver_->pageAs<TfrmHolReq>()) << "on " << driver_->page()->className();
     }
+    /// A nurse of the supervisor's team other than the supervisor.
+    static std::string otherNurse(db::Connection& db)
+    {
+        const db::ResultSet rows = db.query("select first 1 STAFFNO from MASTER where DEPARTMENT = 'Nursing' and "
+                                            "STAFFNO not in ('1002', '1005') and DATEOFLEAVING is null order by STAFFNO");
+        return rows.empty() ? std::string() : rows[0][0].asString();
+    }
+    /// A one-day request.
+    static void insertRequest(db::Connection& db, const std::string& staffNo, int key, const char* status, Date day,
+                              const DateTime& submitted)
+    {
+        db.execute("insert into HOLREQ (STAFFNO, IKEY, DSTART, DEND, ASTATUS, DSUBMITTED, LANNUAL, LHALFDAY) "
+                   "values (?, ?, ?, ?, ?, ?, 'True', 'False')",
+                   {staffNo, key, DateTime{day}, DateTime{day}, std::string(status), submitted});
+    }
+    /// Shows a decision view from the decisions tab.
+    void showView(const std::string& view)
+    {
+        driver_->pages().click("imgMaint");
+        driver_->pages().choose("cboRequests", view);
+        driver_->pages().click("cmdView");
+    }
+
+    static constexpr int kForgedNew = 710001;
+    static constexpr int kForgedApproved = 710002;
+    static constexpr int kForgedOwn = 710003;
+
     std::vector<std::string> statusesBySubmission(db::Connection& db)
     {
         std::vector<std::string> statuses;
@@ -107,20 +140,102 @@ TEST_F(HolReqPageTest, ApproveAllApprovesTheLastNineOfFifteen)
         9u);
 }
 
+/// A post that must change nothing: an event whose control the page did not
+/// offer (hidden, or shown for another row or view), or one whose rule no
+/// longer holds when it arrives.
+struct ForgedPost {
+    const char* name;
+    const char* login;
+    const char* staffNo;
+    std::function<void()> reach; ///< what the user does first (may be empty)
+    std::string event;
+    bool saysNoRights; ///< the handler refuses (the control was shown): "You do not have rights …"
+    const char* panel; ///< a region that must stay hidden
+};
+
 TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
 {
     db::Connection db = hospital();
+    const std::string nurse = otherNurse(db);
+    // Far in the future and submitted long ago: first in every list that shows them.
+    const Date day = DateTime::now().date.addDays(400);
+    const DateTime longAgo{Date{2001, 1, 1}};
+    insertRequest(db, nurse, kForgedNew, kNewRequest, day, longAgo);
+    insertRequest(db, nurse, kForgedApproved, kApproved, day.addDays(7), longAgo);
+    insertRequest(db, "1005", kForgedOwn, kNewRequest, day.addDays(14), DateTime::now());
+    const auto row = [this](const char* grid, int key) {
+        return std::to_string(driver_->page()->findAs<web::Grid>(grid)->findRowKey(std::to_string(key)));
+    };
+    // The supervisor's list is the Nursing team group.
+    const auto leaveTeam = [nurse] {
+        hospital().execute("delete from GROUPS where GROUPNAME = 'Nursing team' and STAFFNO = ?", {nurse});
+    };
+    const std::string approveNew = "grdNew:button:{new}:" + std::to_string(TfrmHolReq::kColApprove);
+    const std::vector<ForgedPost> cases = {
+        {"a view-self-only user opens the decisions", "employee", "1005", {}, "imgMaint:click", false, "regApprove"},
+        {"a view-self-only user approves all", "employee", "1005", {}, "cmdApproveAll:click", false, "regApprove"},
+        {"a view-self-only user lists a view", "employee", "1005", {}, "cmdView:click", false, "regApprove"},
+        {"a view-self-only user submits a decision", "employee", "1005", {}, "cmdReqSubmit:click", false, "regDeny"},
+        {"a view-self-only user decides on a row", "employee", "1005", {}, "grdNew:button:0:0", false, "regDeny"},
+        {"Approve in the Approved view, where it is hidden", "supervisor", "1002",
+         [this] { showView("Approved Requests"); },
+         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColApprove), true, "regDeny"},
+        {"Deny in the Approved view", "supervisor", "1002", [this] { showView("Approved Requests"); },
+         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColDeny), true, "regDeny"},
+        {"a decision on an employee who left the supervisor's list after it was shown", "supervisor", "1002",
+         [this, leaveTeam] {
+             showView("New Requests");
+             leaveTeam();
+         },
+         approveNew, true, "regDeny"},
+        {"Submit of a Deny panel for an employee who left the list meanwhile", "supervisor", "1002",
+         [this, row, leaveTeam] {
+             showView("New Requests");
+             driver_->pages().post("grdNew:button:" + row("grdNew", kForgedNew) + ":" +
+                                   std::to_string(TfrmHolReq::kColDeny));
+             ASSERT_TRUE(driver_->page()->find("regDeny")->visible());
+             leaveTeam();
+         },
+         "cmdReqSubmit:click", true, "regApprove"},
+        {"the own Cancel while [Holiday] ShowCancel hides it", "employee", "1005",
+         [this] {
+             // The page reads its settings when it is created.
+             Ini(zorvwebIniPath()).writeBool("Holiday", "ShowCancel", false);
+             openHolidays("employee", "1005");
+         },
+         "grdApprove:button:{own}:" + std::to_string(TfrmHolReq::kOwnCancel), true, "regDeny"},
+        {"the allowances of a view-self-only user", "employee", "1005",
+         [this] { driver_->pages().click("IWButton1"); }, "cmdAllowances:click", false,
+         "regAllowances"},
+        {"the allowance download of a view-self-only user", "employee", "1005",
+         [this] { driver_->pages().click("IWButton1"); }, "cmdCsv:click", false, "regAllowances"},
+    };
     const std::vector<std::string> before = statusesBySubmission(db);
-    openHolidays("employee", "1005");
-    auto& page = *driver_->pageAs<TfrmHolReq>();
-    // A view-self-only user is offered no decisions: their controls take no events.
-    for (const char* event :
-         {"imgMaint:click", "cmdApproveAll:click", "cmdView:click", "cmdReqSubmit:click", "grdNew:button:0:0"}) {
+    const size_t absences = db.query("select IKEY from ABSENCE").size();
+    for (const ForgedPost& c : cases) {
+        SCOPED_TRACE(c.name);
+        openHolidays(c.login, c.staffNo);
+        if (c.reach)
+            c.reach();
+        std::string event = c.event;
+        for (const auto& [mark, grid, key] : {std::tuple{"{new}", "grdNew", kForgedNew},
+                                              std::tuple{"{approved}", "grdNew", kForgedApproved},
+                                              std::tuple{"{own}", "grdApprove", kForgedOwn}})
+            if (const size_t at = event.find(mark); at != std::string::npos)
+                event.replace(at, std::string(mark).size(), row(grid, key));
         driver_->pages().post(event);
-        EXPECT_FALSE(page.find("regApprove")->visible()) << event;
-        EXPECT_FALSE(page.find("regDeny")->visible()) << event;
+        const std::vector<std::string> shown = driver_->pages().messages();
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), session::kNoRightsMessage) != shown.end(), c.saysNoRights)
+            << event;
+        EXPECT_FALSE(driver_->page()->find(c.panel)->shown()) << event;
+        hospital().execute("update or insert into GROUPS (GROUPNAME, STAFFNO) values ('Nursing team', ?) "
+                           "matching (GROUPNAME, STAFFNO)",
+                           {nurse});
+        Ini(zorvwebIniPath()).deleteKey("Holiday", "ShowCancel");
     }
     EXPECT_EQ(statusesBySubmission(db), before);
+    EXPECT_EQ(db.query("select IKEY from ABSENCE").size(), absences);
+    db.execute("delete from HOLREQ where IKEY in (?, ?, ?)", {kForgedNew, kForgedApproved, kForgedOwn});
 }
 
 TEST_F(HolReqPageTest, AReasonHoldingMarkupShowsAsTextWithItsLineBreaks)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -183,6 +184,84 @@ TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
     pages.click("cmdQuick");
     pages.click("cmdQuickYes");
     EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
+}
+
+/// A post that must store nothing: the event of a control the claim page did
+/// not offer, or one whose rule no longer holds when it arrives.
+struct ForgedClaimPost {
+    const char* name;
+    const char* login;
+    const char* staffNo;
+    const char* whose;
+    int mode;
+    const char* month; ///< "May" … chosen with Show in mode 0; the period of the other modes
+    std::function<void()> reach; ///< what happens before the post (may be empty)
+    const char* event;
+    bool saysNoRights; ///< the handler refuses (the control was shown)
+};
+
+TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
+{
+    // The doctor's logins name the consultant in their "Supervised" right.
+    const auto consultantDropped = [this] {
+        driver_->user().dmMain->connection(data::alias::kWeb).execute(
+            "update TUSERSEC set ARIGHTS = 'nobody' where upper(ASCREEN) = 'SUPERVISED' and "
+            "upper(AUSER) in (select upper(AUSER) from TLOGIN where ASTAFFNO = '1007')");
+    };
+    const std::vector<ForgedClaimPost> cases = {
+        {"an administrator approves his own claim", "admin", "1001", "1001", 1, "052025", {}, "cmdApprove:click",
+         true},
+        {"the consultant approves after the doctor's login stopped naming him", "consultant", "1006", "1007", 1,
+         "052025", consultantDropped, "cmdApprove:click", true},
+        {"the consultant saves a claim opened read-only", "consultant", "1006", "1007", 2, "042025", {},
+         "cmdSave:click", false},
+        {"the doctor approves his own month", "doctor", "1007", "1007", 0, "May", {}, "cmdApprove:click", false},
+        {"the doctor saves a submitted month", "doctor", "1007", "1007", 0, "May", {}, "cmdSave:click", false},
+        {"the doctor changes hours of a submitted month", "doctor", "1007", "1007", 0, "May", {}, "cmdChange:click",
+         false},
+        {"the doctor adds a rota name to the list from a submitted month", "doctor", "1007", "1007", 0, "May", {},
+         "cmdAddList:click", false},
+        {"the doctor steps to the next doctor of a time keeper's list", "doctor", "1007", "1007", 0, "June", {},
+         "cmdNext:click", false},
+    };
+    const auto stored = [this] {
+        auto& global = driver_->user().dmMain->connection(claimGlobalAlias());
+        return std::vector<long long>{
+            count("select count(*) from NCHDHrs", {}),
+            count("select count(*) from NCHDHrs where A5 = 'UR'", {}),
+            count("select count(*) from NCHDSub where not DSUBMIT is null", {}),
+            count("select count(*) from NCHDSub where upper(LAPPROVED) = 'TRUE'", {}),
+            count("select count(*) from NCHDWork", {}),
+            global.query("select count(*) from LOOKUP where upper(ATYPE) = 'NHCDROTA'").first()[0].asInt(),
+        };
+    };
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const std::vector<long long> before = stored();
+    for (const ForgedClaimPost& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool own = c.mode == 0;
+        TfrmNCHD& page = openClaim(c.login, c.staffNo, c.whose, c.mode, own ? "" : c.month);
+        auto& pages = driver_->pages();
+        if (own) {
+            pages.choose("cboMonth", c.month);
+            pages.choose("cboYear", "2025");
+            pages.click("cmdSelect");
+        }
+        ASSERT_FALSE(page.grid().days().empty()) << "the claim opened";
+        if (c.reach)
+            c.reach();
+        // Hours, a rota name and a bulk change as a user who could would send them.
+        pages.post(c.event, {{page.grid().inputName(3, 5), "UR"},
+                             {"edtAdd", "Forged rota"},
+                             {"CboNewType", "UR"},
+                             {"cboFrom", "01/05/2025"},
+                             {"cboTo", "31/05/2025"}});
+        const std::vector<std::string> shown = pages.messages();
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), session::kNoRightsMessage) != shown.end(), c.saysNoRights);
+        driver_->user().dmMain->connection(data::alias::kWeb).execute(
+            "update TUSERSEC set ARIGHTS = 'consultant' where upper(ASCREEN) = 'SUPERVISED' and ARIGHTS = 'nobody'");
+    }
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(NchdPagesTest, EachLoginListDownloadIsAFileOfItsOwn)
