@@ -44,6 +44,9 @@ public:
 
     ClaimGrid& grid() const { return *grdMain_; }
 
+    /// The most characters of a rota name (the width of its stored column).
+    static constexpr int kRotaNameMaxChars = 100;
+
 private:
     // Building (TfrmNCHD.cpp).
     void buildTop();
