@@ -5,23 +5,23 @@
 #include "SessionDriver.h"
 #include "TestFolder.h"
 
+#include "common/Ini.h"
 #include "common/ProgramFolder.h"
 #include "data/ReferenceCache.h"
 #include "data/db/Connection.h"
 #include "data/db/ConnectionTarget.h"
-#include "common/Ini.h"
 #include "holidays/RequestRules.h"
 #include "holidays/TfrmHolReq.h"
 #include "session/ActionRights.h"
-#include "web/controls/Grid.h"
 #include "tools/InstallCommands.h"
+#include "web/controls/Grid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 namespace zorv::holidays {
 namespace {
@@ -72,8 +72,9 @@ protected:
     /// A nurse of the supervisor's team other than the supervisor.
     static std::string otherNurse(db::Connection& db)
     {
-        const db::ResultSet rows = db.query("select first 1 STAFFNO from MASTER where DEPARTMENT = 'Nursing' and "
-                                            "STAFFNO not in ('1002', '1005') and DATEOFLEAVING is null order by STAFFNO");
+        const db::ResultSet rows =
+            db.query("select first 1 STAFFNO from MASTER where DEPARTMENT = 'Nursing' and "
+                     "STAFFNO not in ('1002', '1005') and DATEOFLEAVING is null order by STAFFNO");
         return rows.empty() ? std::string() : rows[0][0].asString();
     }
     /// A one-day request.
@@ -140,24 +141,30 @@ TEST_F(HolReqPageTest, ApproveAllApprovesTheLastNineOfFifteen)
         9u);
 }
 
+struct SignedIn {
+    const char* login;
+    const char* staffNo;
+};
+constexpr SignedIn kEmployee{"employee", "1005"}; ///< view self only
+constexpr SignedIn kSupervisor{"supervisor", "1002"};
+
 /// A post that must change nothing: an event whose control the page did not
 /// offer (hidden, or shown for another row or view), or one whose rule no
 /// longer holds when it arrives.
 struct ForgedPost {
     const char* name;
-    const char* login;
-    const char* staffNo;
-    std::function<void()> reach; ///< what the user does first (may be empty)
+    SignedIn user;
     std::string event;
-    bool saysNoRights; ///< the handler refuses (the control was shown): "You do not have rights …"
-    const char* panel; ///< a region that must stay hidden
+    const char* panel;           ///< a region that must stay hidden
+    bool saysNoRights = false;   ///< the handler refuses (the control was shown): "You do not have rights …"
+    std::function<void()> reach; ///< what the user does first (may be empty)
 };
 
 TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
 {
     db::Connection db = hospital();
     const std::string nurse = otherNurse(db);
-    // Far in the future and submitted long ago: first in every list that shows them.
+    // Far in the future; the supervisor's ones submitted long ago, so first in their lists.
     const Date day = DateTime::now().date.addDays(400);
     const DateTime longAgo{Date{2001, 1, 1}};
     insertRequest(db, nurse, kForgedNew, kNewRequest, day, longAgo);
@@ -170,57 +177,56 @@ TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
     const auto leaveTeam = [nurse] {
         hospital().execute("delete from GROUPS where GROUPNAME = 'Nursing team' and STAFFNO = ?", {nurse});
     };
-    const std::string approveNew = "grdNew:button:{new}:" + std::to_string(TfrmHolReq::kColApprove);
+    const auto approvedView = [this] { showView("Approved Requests"); };
+    const auto listLeftAfterShown = [this, leaveTeam] {
+        showView("New Requests");
+        leaveTeam();
+    };
+    const auto denyPanelThenListLeft = [this, row, leaveTeam] {
+        showView("New Requests");
+        driver_->pages().post("grdNew:button:" + row("grdNew", kForgedNew) + ":" +
+                              std::to_string(TfrmHolReq::kColDeny));
+        ASSERT_TRUE(driver_->page()->find("regDeny")->visible());
+        leaveTeam();
+    };
+    const auto ownCancelSwitchedOff = [this] {
+        // The page reads its settings when it is created.
+        Ini(zorvwebIniPath()).writeBool("Holiday", "ShowCancel", false);
+        openHolidays("employee", "1005");
+    };
+    const auto leaveReport = [this] { driver_->pages().click("IWButton1"); };
     const std::vector<ForgedPost> cases = {
-        {"a view-self-only user opens the decisions", "employee", "1005", {}, "imgMaint:click", false, "regApprove"},
-        {"a view-self-only user approves all", "employee", "1005", {}, "cmdApproveAll:click", false, "regApprove"},
-        {"a view-self-only user lists a view", "employee", "1005", {}, "cmdView:click", false, "regApprove"},
-        {"a view-self-only user submits a decision", "employee", "1005", {}, "cmdReqSubmit:click", false, "regDeny"},
-        {"a view-self-only user decides on a row", "employee", "1005", {}, "grdNew:button:0:0", false, "regDeny"},
-        {"Approve in the Approved view, where it is hidden", "supervisor", "1002",
-         [this] { showView("Approved Requests"); },
-         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColApprove), true, "regDeny"},
-        {"Deny in the Approved view", "supervisor", "1002", [this] { showView("Approved Requests"); },
-         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColDeny), true, "regDeny"},
-        {"a decision on an employee who left the supervisor's list after it was shown", "supervisor", "1002",
-         [this, leaveTeam] {
-             showView("New Requests");
-             leaveTeam();
-         },
-         approveNew, true, "regDeny"},
-        {"Submit of a Deny panel for an employee who left the list meanwhile", "supervisor", "1002",
-         [this, row, leaveTeam] {
-             showView("New Requests");
-             driver_->pages().post("grdNew:button:" + row("grdNew", kForgedNew) + ":" +
-                                   std::to_string(TfrmHolReq::kColDeny));
-             ASSERT_TRUE(driver_->page()->find("regDeny")->visible());
-             leaveTeam();
-         },
-         "cmdReqSubmit:click", true, "regApprove"},
-        {"the own Cancel while [Holiday] ShowCancel hides it", "employee", "1005",
-         [this] {
-             // The page reads its settings when it is created.
-             Ini(zorvwebIniPath()).writeBool("Holiday", "ShowCancel", false);
-             openHolidays("employee", "1005");
-         },
-         "grdApprove:button:{own}:" + std::to_string(TfrmHolReq::kOwnCancel), true, "regDeny"},
-        {"the allowances of a view-self-only user", "employee", "1005",
-         [this] { driver_->pages().click("IWButton1"); }, "cmdAllowances:click", false,
-         "regAllowances"},
-        {"the allowance download of a view-self-only user", "employee", "1005",
-         [this] { driver_->pages().click("IWButton1"); }, "cmdCsv:click", false, "regAllowances"},
+        {"a view-self-only user opens the decisions", kEmployee, "imgMaint:click", "regApprove"},
+        {"a view-self-only user approves all", kEmployee, "cmdApproveAll:click", "regApprove"},
+        {"a view-self-only user lists a view", kEmployee, "cmdView:click", "regApprove"},
+        {"a view-self-only user submits a decision", kEmployee, "cmdReqSubmit:click", "regDeny"},
+        {"a view-self-only user decides on a row", kEmployee, "grdNew:button:0:0", "regDeny"},
+        {"Approve in the Approved view, where it is hidden", kSupervisor,
+         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColApprove), "regDeny", true, approvedView},
+        {"Deny in the Approved view", kSupervisor, "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColDeny),
+         "regDeny", true, approvedView},
+        {"a decision on an employee who left the supervisor's list after it was shown", kSupervisor,
+         "grdNew:button:{new}:" + std::to_string(TfrmHolReq::kColApprove), "regDeny", true, listLeftAfterShown},
+        {"Submit of a Deny panel for an employee who left the list meanwhile", kSupervisor, "cmdReqSubmit:click",
+         "regApprove", true, denyPanelThenListLeft},
+        {"the own Cancel while [Holiday] ShowCancel hides it", kEmployee,
+         "grdApprove:button:{own}:" + std::to_string(TfrmHolReq::kOwnCancel), "regDeny", true, ownCancelSwitchedOff},
+        {"the allowances of a view-self-only user", kEmployee, "cmdAllowances:click", "regAllowances", false,
+         leaveReport},
+        {"the allowance download of a view-self-only user", kEmployee, "cmdCsv:click", "regAllowances", false,
+         leaveReport},
     };
     const std::vector<std::string> before = statusesBySubmission(db);
     const size_t absences = db.query("select IKEY from ABSENCE").size();
     for (const ForgedPost& c : cases) {
         SCOPED_TRACE(c.name);
-        openHolidays(c.login, c.staffNo);
+        openHolidays(c.user.login, c.user.staffNo);
         if (c.reach)
             c.reach();
         std::string event = c.event;
-        for (const auto& [mark, grid, key] : {std::tuple{"{new}", "grdNew", kForgedNew},
-                                              std::tuple{"{approved}", "grdNew", kForgedApproved},
-                                              std::tuple{"{own}", "grdApprove", kForgedOwn}})
+        for (const auto& [mark, grid, key] :
+             {std::tuple{"{new}", "grdNew", kForgedNew}, std::tuple{"{approved}", "grdNew", kForgedApproved},
+              std::tuple{"{own}", "grdApprove", kForgedOwn}})
             if (const size_t at = event.find(mark); at != std::string::npos)
                 event.replace(at, std::string(mark).size(), row(grid, key));
         driver_->pages().post(event);

@@ -186,43 +186,46 @@ TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
     EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
 }
 
+struct SignedIn {
+    const char* login;
+    const char* staffNo;
+};
+constexpr SignedIn kAdmin{"admin", "1001"};
+constexpr SignedIn kConsultant{"consultant", "1006"};
+constexpr SignedIn kDoctor{"doctor", "1007"};
+
 /// A post that must store nothing: the event of a control the claim page did
 /// not offer, or one whose rule no longer holds when it arrives.
 struct ForgedClaimPost {
     const char* name;
-    const char* login;
-    const char* staffNo;
+    SignedIn user;
     const char* whose;
     int mode;
     const char* month; ///< "May" … chosen with Show in mode 0; the period of the other modes
-    std::function<void()> reach; ///< what happens before the post (may be empty)
     const char* event;
-    bool saysNoRights; ///< the handler refuses (the control was shown)
+    bool saysNoRights = false;   ///< the handler refuses (the control was shown)
+    std::function<void()> reach; ///< what happens before the post (may be empty)
 };
 
 TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
 {
     // The doctor's logins name the consultant in their "Supervised" right.
     const auto consultantDropped = [this] {
-        driver_->user().dmMain->connection(data::alias::kWeb).execute(
-            "update TUSERSEC set ARIGHTS = 'nobody' where upper(ASCREEN) = 'SUPERVISED' and "
-            "upper(AUSER) in (select upper(AUSER) from TLOGIN where ASTAFFNO = '1007')");
+        auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+        web.execute("update TUSERSEC set ARIGHTS = 'nobody' where upper(ASCREEN) = 'SUPERVISED' and "
+                    "upper(AUSER) in (select upper(AUSER) from TLOGIN where ASTAFFNO = '1007')");
     };
     const std::vector<ForgedClaimPost> cases = {
-        {"an administrator approves his own claim", "admin", "1001", "1001", 1, "052025", {}, "cmdApprove:click",
-         true},
-        {"the consultant approves after the doctor's login stopped naming him", "consultant", "1006", "1007", 1,
-         "052025", consultantDropped, "cmdApprove:click", true},
-        {"the consultant saves a claim opened read-only", "consultant", "1006", "1007", 2, "042025", {},
-         "cmdSave:click", false},
-        {"the doctor approves his own month", "doctor", "1007", "1007", 0, "May", {}, "cmdApprove:click", false},
-        {"the doctor saves a submitted month", "doctor", "1007", "1007", 0, "May", {}, "cmdSave:click", false},
-        {"the doctor changes hours of a submitted month", "doctor", "1007", "1007", 0, "May", {}, "cmdChange:click",
-         false},
-        {"the doctor adds a rota name to the list from a submitted month", "doctor", "1007", "1007", 0, "May", {},
-         "cmdAddList:click", false},
-        {"the doctor steps to the next doctor of a time keeper's list", "doctor", "1007", "1007", 0, "June", {},
-         "cmdNext:click", false},
+        {"an administrator approves his own claim", kAdmin, "1001", 1, "052025", "cmdApprove:click", true},
+        {"the consultant approves after the doctor's login stopped naming him", kConsultant, "1007", 1, "052025",
+         "cmdApprove:click", true, consultantDropped},
+        {"the consultant saves a claim opened read-only", kConsultant, "1007", 2, "042025", "cmdSave:click"},
+        {"the doctor approves his own month", kDoctor, "1007", 0, "May", "cmdApprove:click"},
+        {"the doctor saves a submitted month", kDoctor, "1007", 0, "May", "cmdSave:click"},
+        {"the doctor changes hours of a submitted month", kDoctor, "1007", 0, "May", "cmdChange:click"},
+        {"the doctor adds a rota name to the list from a submitted month", kDoctor, "1007", 0, "May",
+         "cmdAddList:click"},
+        {"the doctor steps to the next doctor of a time keeper's list", kDoctor, "1007", 0, "June", "cmdNext:click"},
     };
     const auto stored = [this] {
         auto& global = driver_->user().dmMain->connection(claimGlobalAlias());
@@ -240,7 +243,7 @@ TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
     for (const ForgedClaimPost& c : cases) {
         SCOPED_TRACE(c.name);
         const bool own = c.mode == 0;
-        TfrmNCHD& page = openClaim(c.login, c.staffNo, c.whose, c.mode, own ? "" : c.month);
+        TfrmNCHD& page = openClaim(c.user.login, c.user.staffNo, c.whose, c.mode, own ? "" : c.month);
         auto& pages = driver_->pages();
         if (own) {
             pages.choose("cboMonth", c.month);
@@ -258,8 +261,9 @@ TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
                              {"cboTo", "31/05/2025"}});
         const std::vector<std::string> shown = pages.messages();
         EXPECT_EQ(std::find(shown.begin(), shown.end(), session::kNoRightsMessage) != shown.end(), c.saysNoRights);
-        driver_->user().dmMain->connection(data::alias::kWeb).execute(
-            "update TUSERSEC set ARIGHTS = 'consultant' where upper(ASCREEN) = 'SUPERVISED' and ARIGHTS = 'nobody'");
+        auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+        web.execute("update TUSERSEC set ARIGHTS = 'consultant' where upper(ASCREEN) = 'SUPERVISED' and "
+                    "ARIGHTS = 'nobody'");
     }
     EXPECT_EQ(stored(), before);
 }

@@ -182,7 +182,8 @@ TEST(RequestRules, StoredTextsOfASubmissionACommentAndADecision)
     };
     const Case cases[] = {
         {"reason", reasonText(kNow, "Wedding"), "Comment made at 09:30 07/03/2011\n\rWedding"},
-        {"history without a reason", submittedHistory(kNow, "nurse1", ""), "New Request submitted on 07/03/2011 09:30. "},
+        {"history without a reason", submittedHistory(kNow, "nurse1", ""),
+         "New Request submitted on 07/03/2011 09:30. "},
         {"history with a reason", submittedHistory(kNow, "nurse1", "Wedding"),
          "New Request submitted on 07/03/2011 09:30. \n\rnurse1 commented. \n\rWedding"},
         {"comment: the reason keeps the old text", comment.newReason,
@@ -190,7 +191,8 @@ TEST(RequestRules, StoredTextsOfASubmissionACommentAndADecision)
         {"comment: status reason", comment.statusReason, "\n\rnurse1 commented on 07/03/2011 09:30\n\rFlights booked"},
         {"comment: history", comment.history, "H\n\rnurse1 commented on 07/03/2011 09:30\n\rFlights booked"},
         {"decision: the reason is replaced", decision.newReason, "Short staffed"},
-        {"decision: status reason", decision.statusReason, "S\n\rsister commented on 07/03/2011 09:30\n\rShort staffed"},
+        {"decision: status reason", decision.statusReason,
+         "S\n\rsister commented on 07/03/2011 09:30\n\rShort staffed"},
         {"decision: history", decision.history,
          "H\n\rDenied on 07/03/2011 09:30. \n\rsister commented\n\rShort staffed"},
     };
