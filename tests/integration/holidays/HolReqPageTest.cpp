@@ -237,7 +237,7 @@ TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
         hospital().execute("update or insert into GROUPS (GROUPNAME, STAFFNO) values ('Nursing team', ?) "
                            "matching (GROUPNAME, STAFFNO)",
                            {nurse});
-        Ini(zorvwebIniPath()).deleteKey("Holiday", "ShowCancel");
+        Ini(zorvwebIniPath()).writeBool("Holiday", "ShowCancel", true); // as the demo has it
     }
     EXPECT_EQ(statusesBySubmission(db), before);
     EXPECT_EQ(db.query("select IKEY from ABSENCE").size(), absences);
