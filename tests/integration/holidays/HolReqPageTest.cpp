@@ -150,14 +150,15 @@ constexpr SignedIn kSupervisor{"supervisor", "1002"};
 
 /// A post that must change nothing: an event whose control the page did not
 /// offer (hidden, or shown for another row or view), or one whose rule no
-/// longer holds when it arrives.
+/// longer holds when it arrives. A post for a hidden control or grid column
+/// runs no handler at all and shows nothing.
 struct ForgedPost {
     const char* name;
     SignedIn user;
     std::string event;
-    const char* panel;           ///< a region that must stay hidden
-    bool saysNoRights = false;   ///< the handler refuses (the control was shown): "You do not have rights …"
-    std::function<void()> reach; ///< what the user does first (may be empty)
+    const char* panel;                ///< a region that must stay hidden
+    bool saysNoRights = false;        ///< the handler refuses (the control was shown): "You do not have rights …"
+    std::function<void()> reach = {}; ///< what the user does first (may be empty)
 };
 
 TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
@@ -170,8 +171,11 @@ TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
     insertRequest(db, nurse, kForgedNew, kNewRequest, day, longAgo);
     insertRequest(db, nurse, kForgedApproved, kApproved, day.addDays(7), longAgo);
     insertRequest(db, "1005", kForgedOwn, kNewRequest, day.addDays(14), DateTime::now());
+    // The row a request is listed on; the case is wrong when it is not listed.
     const auto row = [this](const char* grid, int key) {
-        return std::to_string(driver_->page()->findAs<web::Grid>(grid)->findRowKey(std::to_string(key)));
+        const int listed = driver_->page()->findAs<web::Grid>(grid)->findRowKey(std::to_string(key));
+        EXPECT_GE(listed, 0) << "request " << key << " is not listed in " << grid;
+        return std::to_string(listed);
     };
     // The supervisor's list is the Nursing team group.
     const auto leaveTeam = [nurse] {
@@ -202,15 +206,15 @@ TEST_F(HolReqPageTest, ForgedPostsChangeNothing)
         {"a view-self-only user submits a decision", kEmployee, "cmdReqSubmit:click", "regDeny"},
         {"a view-self-only user decides on a row", kEmployee, "grdNew:button:0:0", "regDeny"},
         {"Approve in the Approved view, where it is hidden", kSupervisor,
-         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColApprove), "regDeny", true, approvedView},
+         "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColApprove), "regDeny", false, approvedView},
         {"Deny in the Approved view", kSupervisor, "grdNew:button:{approved}:" + std::to_string(TfrmHolReq::kColDeny),
-         "regDeny", true, approvedView},
+         "regDeny", false, approvedView},
         {"a decision on an employee who left the supervisor's list after it was shown", kSupervisor,
          "grdNew:button:{new}:" + std::to_string(TfrmHolReq::kColApprove), "regDeny", true, listLeftAfterShown},
         {"Submit of a Deny panel for an employee who left the list meanwhile", kSupervisor, "cmdReqSubmit:click",
          "regApprove", true, denyPanelThenListLeft},
         {"the own Cancel while [Holiday] ShowCancel hides it", kEmployee,
-         "grdApprove:button:{own}:" + std::to_string(TfrmHolReq::kOwnCancel), "regDeny", true, ownCancelSwitchedOff},
+         "grdApprove:button:{own}:" + std::to_string(TfrmHolReq::kOwnCancel), "regDeny", false, ownCancelSwitchedOff},
         {"the allowances of a view-self-only user", kEmployee, "cmdAllowances:click", "regAllowances", false,
          leaveReport},
         {"the allowance download of a view-self-only user", kEmployee, "cmdCsv:click", "regAllowances", false,

@@ -203,8 +203,8 @@ struct ForgedClaimPost {
     int mode;
     const char* month; ///< "May" … chosen with Show in mode 0; the period of the other modes
     const char* event;
-    bool saysNoRights = false;   ///< the handler refuses (the control was shown)
-    std::function<void()> reach; ///< what happens before the post (may be empty)
+    bool saysNoRights = false;        ///< the handler refuses (the control was shown)
+    std::function<void()> reach = {}; ///< what happens before the post (may be empty)
 };
 
 TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
