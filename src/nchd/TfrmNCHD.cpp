@@ -452,18 +452,7 @@ void TfrmNCHD::setupOnce()
     ini.writeBool("Program", "AddZorvNCHDsql", false);
 }
 
-void TfrmNCHD::audit(const std::string& control)
-{
-    auto* u = findUser();
-    if (!u)
-        return;
-    u->dmMain->wcLogFile.LogText(u->UserName, control, staffNo_, u->StaffNo);
-    try {
-        u->dmMain->wcLogFile.Flush();
-    } catch (const std::exception&) {
-        // The audit file is retried with the next flush.
-    }
-}
+void TfrmNCHD::audit(const std::string& control) { writeAudit(control, staffNo_); }
 
 bool TfrmNCHD::mayOpen()
 {

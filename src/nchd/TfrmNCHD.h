@@ -74,6 +74,7 @@ private:
     bool maySave();
     bool mayApprove();
     bool mayRun(bool allowedHere, const std::string& action);
+    /// The audit line of a control of this claim, naming the doctor.
     void audit(const std::string& control);
 
     // Handlers (TfrmNCHDSave.cpp).
