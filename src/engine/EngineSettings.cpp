@@ -1,22 +1,31 @@
 #include "engine/EngineSettings.h"
 
-#include "common/Ini.h"
+#include "common/IniSettings.h"
 #include "common/ProgramFolder.h"
 #include "engine/TemplateWeek.h"
-
-#include <filesystem>
 
 namespace zorv::engine {
 
 namespace {
 
-std::string globalIniOf(const Ini& zorvweb, const std::string& directoryKey)
-{
-    std::filesystem::path folder(zorvweb.readString("PROGRAM", directoryKey, ""));
-    if (folder.is_relative())
-        folder = programFolder() / folder;
-    return (folder / "global.ini").lexically_normal().string();
-}
+using Key = IniKey<EngineSettings>;
+
+constexpr Key kZorvwebKeys[] = {
+    {"ZorvWork", "CurrentArea", &EngineSettings::currentArea},
+    {"EmpWork", "LegacyWeekStart", &EngineSettings::legacyWeekStart},
+};
+/// global.ini of WorkGlobalSystemDirectory.
+constexpr Key kWorkKeys[] = {
+    {"Zorvwork", "template", &EngineSettings::defaultTemplate},
+    {"Zorvwork", "paycode", &EngineSettings::payCodeColumn},
+    {"Zorvwork", "Fieldname", &EngineSettings::areaColumn},
+    {"ZorvWork", "CheckWTCalcs", &EngineSettings::checkWorkTimeCalcs},
+    {"ZorvWork", "BypassCalcDay", &EngineSettings::bypassCalcDay},
+};
+/// global.ini of GlobalSystemDirectory.
+constexpr Key kGlobalKeys[] = {
+    {"Mingap", "Minutes", &EngineSettings::minGapMinutes},
+};
 
 } // namespace
 
@@ -24,17 +33,11 @@ EngineSettings EngineSettings::read()
 {
     EngineSettings s;
     const Ini zorvweb(zorvwebIniPath());
-    const Ini work(globalIniOf(zorvweb, "WorkGlobalSystemDirectory"));
-    const Ini global(globalIniOf(zorvweb, "GlobalSystemDirectory"));
-    s.defaultTemplate = work.readString("Zorvwork", "template", s.defaultTemplate);
-    s.currentArea = zorvweb.readString("ZorvWork", "CurrentArea", s.currentArea);
-    s.payCodeColumn = work.readString("Zorvwork", "paycode", s.payCodeColumn);
-    s.areaColumn = work.readString("Zorvwork", "Fieldname", s.areaColumn);
-    s.minGapMinutes = global.readInteger("Mingap", "Minutes", s.minGapMinutes);
-    s.checkWorkTimeCalcs = work.readBool("ZorvWork", "CheckWTCalcs", s.checkWorkTimeCalcs);
-    s.bypassCalcDay = work.readBool("ZorvWork", "BypassCalcDay", s.bypassCalcDay);
+    const Ini work(globalIniPath(zorvweb, "WorkGlobalSystemDirectory"));
+    readIniKeys<EngineSettings>(zorvweb, kZorvwebKeys, s);
+    readIniKeys<EngineSettings>(work, kWorkKeys, s);
+    readIniKeys<EngineSettings>(Ini(globalIniPath(zorvweb, "GlobalSystemDirectory")), kGlobalKeys, s);
     s.weekStartDay = weekdayOfName(work.readString("Zorvwork", "WeekStartDay", "MONDAY"), s.weekStartDay);
-    s.legacyWeekStart = zorvweb.readBool("EmpWork", "LegacyWeekStart", s.legacyWeekStart);
     return s;
 }
 

@@ -72,6 +72,11 @@ std::vector<std::string> viewChoices(bool noHoliday)
 
 data::BoundSql visibleStaff(data::TdmMain& dmMain) { return dmMain.RestrictEmployeeSql(kEmployeeList, true); }
 
+data::BoundSql ownStaff(const std::string& staffNo)
+{
+    return {"select STAFFNO from MASTER where upper(STAFFNO) = upper(?)", {staffNo}};
+}
+
 data::BoundSql buildDecisionListSql(const data::BoundSql& visible, DecisionView view, const Date& reviewDate,
                                     const std::string& ownStaffNo)
 {

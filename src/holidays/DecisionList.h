@@ -40,6 +40,8 @@ std::vector<std::string> viewChoices(bool noHoliday);
 
 /// The staff numbers the user may see (RestrictEmployeeSql over master).
 data::BoundSql visibleStaff(data::TdmMain& dmMain);
+/// The one staff number staffNo (case ignored), as a list of the same shape.
+data::BoundSql ownStaff(const std::string& staffNo);
 
 /// The statement of a request view: the requests of the visible employees
 /// other than ownStaffNo, starting on or after reviewDate, of the view's

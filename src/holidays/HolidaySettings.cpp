@@ -1,6 +1,6 @@
 #include "holidays/HolidaySettings.h"
 
-#include "common/Ini.h"
+#include "common/IniSettings.h"
 #include "common/Text.h"
 
 namespace zorv::holidays {
@@ -24,52 +24,46 @@ std::vector<NumberedEntry> numbered(const Ini& ini, const std::string& section)
 
 bool isTimeSystem(const Ini& ini) { return iequals(trim(ini.readString("web", "System", "ZorvWork")), "ZORVWORK"); }
 
-void readHoliday(const Ini& ini, HolidaySettings& s)
-{
-    s.simple = ini.readBool("Holiday", "Simple", s.simple);
-    s.showCancel = ini.readBool("Holiday", "ShowCancel", s.showCancel);
-    s.categoryCaption = ini.readString("Holiday", "fIELD1", s.categoryCaption);
-    s.typeCaption = ini.readString("Holiday", "Field2", s.typeCaption);
-    s.warning = ini.readString("Holiday", "warning", s.warning);
-    s.note = ini.readString("Holiday", "Note", s.note);
-    s.emailSec = ini.readBool("Holiday", "EmailSec", s.emailSec);
-    s.emailSecNotice = ini.readString("Holiday", "EmailSecNotice", s.emailSecNotice);
-}
+using Key = IniKey<HolidaySettings>;
 
-void readQueue(const Ini& ini, HolidaySettings& s)
-{
-    s.noHoliday = ini.readBool("Holqeq", "noHoliday", s.noHoliday);
-    s.halfHours = ini.readBool("Holqeq", "HalfHours", s.halfHours);
-    s.showApprovalDate = ini.readBool("Holqeq", "Hide", s.showApprovalDate);
-    s.halfDays = ini.readBool("Holqeq", "halfdays", s.halfDays);
-    s.checkDuration = ini.readBool("Holqeq", "CheckDur", s.checkDuration);
-    s.pastRequests = ini.readBool("Holqeq", "PastRequests", s.pastRequests);
-    s.checkDuplicates = ini.readBool("Holqeq", "CheckDup", s.checkDuplicates);
-    s.writeToTimeSystem = ini.readBool("Holqeq", "writetoDC", isTimeSystem(ini));
-    s.defaultCategory = ini.readString("Holqeq", "DefHol", s.defaultCategory);
-}
-
-void readRequests(const Ini& ini, HolidaySettings& s)
-{
-    s.checkWeekend = ini.readBool("Holreq", "CheckWeekend", s.checkWeekend);
-    s.simpleDuration = ini.readBool("Holreq", "simpleDuration", s.simpleDuration);
-    s.allowApproveAll = ini.readBool("HolReq", "AllowAppAll", s.allowApproveAll);
-    const double perHalfDay = ini.readFloat("setttings", "hoursperhalfday", s.hoursPerHalfDay);
-    if (perHalfDay >= 0)
-        s.hoursPerHalfDay = perHalfDay;
-    s.employeeWarning = ini.readString("HolMessage", "emp", s.employeeWarning);
-    s.employeeComment = ini.readString("HolMessage", "empComment", s.employeeComment);
-    s.deciderWarning = ini.readString("HolMessage", "ManComment", s.deciderWarning);
-}
+constexpr Key kKeys[] = {
+    {"Holiday", "Simple", &HolidaySettings::simple},
+    {"Holiday", "ShowCancel", &HolidaySettings::showCancel},
+    {"Holiday", "fIELD1", &HolidaySettings::categoryCaption},
+    {"Holiday", "Field2", &HolidaySettings::typeCaption},
+    {"Holiday", "warning", &HolidaySettings::warning},
+    {"Holiday", "Note", &HolidaySettings::note},
+    {"Holiday", "EmailSec", &HolidaySettings::emailSec},
+    {"Holiday", "EmailSecNotice", &HolidaySettings::emailSecNotice},
+    {"Holqeq", "noHoliday", &HolidaySettings::noHoliday},
+    {"Holqeq", "HalfHours", &HolidaySettings::halfHours},
+    {"Holqeq", "Hide", &HolidaySettings::showApprovalDate},
+    {"Holqeq", "halfdays", &HolidaySettings::halfDays},
+    {"Holqeq", "CheckDur", &HolidaySettings::checkDuration},
+    {"Holqeq", "PastRequests", &HolidaySettings::pastRequests},
+    {"Holqeq", "CheckDup", &HolidaySettings::checkDuplicates},
+    {"Holqeq", "writetoDC", &HolidaySettings::writeToTimeSystem},
+    {"Holqeq", "DefHol", &HolidaySettings::defaultCategory},
+    {"Holreq", "CheckWeekend", &HolidaySettings::checkWeekend},
+    {"Holreq", "simpleDuration", &HolidaySettings::simpleDuration},
+    {"HolReq", "AllowAppAll", &HolidaySettings::allowApproveAll},
+    {"HolMessage", "emp", &HolidaySettings::employeeWarning},
+    {"HolMessage", "empComment", &HolidaySettings::employeeComment},
+    {"HolMessage", "ManComment", &HolidaySettings::deciderWarning},
+};
 
 } // namespace
 
 HolidaySettings HolidaySettings::read(const Ini& zorvweb)
 {
     HolidaySettings s;
-    readHoliday(zorvweb, s);
-    readQueue(zorvweb, s);
-    readRequests(zorvweb, s);
+    // Leave goes on to the time system by default when the web side runs on it.
+    s.writeToTimeSystem = isTimeSystem(zorvweb);
+    readIniKeys<HolidaySettings>(zorvweb, kKeys, s);
+    // A negative figure keeps the default.
+    const double perHalfDay = zorvweb.readFloat("setttings", "hoursperhalfday", s.hoursPerHalfDay);
+    if (perHalfDay >= 0)
+        s.hoursPerHalfDay = perHalfDay;
     s.leaveTypes = numbered(zorvweb, "Holidaytype");
     s.links = numbered(zorvweb, "HolidayLinks");
     return s;

@@ -49,6 +49,7 @@ public:
     // Own-list columns.
     static constexpr int kOwnCancel = 0;
     static constexpr int kOwnComment = 1;
+    static constexpr int kOwnDuration = 5; ///< hidden in simple mode
     static constexpr int kOwnStatus = 7;
     // Decision-list columns.
     static constexpr int kColApprove = 0;

@@ -5,6 +5,7 @@
 
 #include "common/Text.h"
 #include "data/TdmMain.h"
+#include "holidays/DecisionList.h"
 #include "holidays/FieldRow.h"
 #include "holidays/HolidayMail.h"
 #include "holidays/ListDurations.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kCommentContext = "HolReq-Comment";
 constexpr int kOwnKey = 2;
-constexpr int kOwnDuration = 5;
 constexpr int kOwnHistory = 9;
 constexpr int kOwnRowsPerPage = 50;
 
@@ -38,11 +38,6 @@ const std::vector<std::string> kOwnChoices = {"All Requests",    "New Requests",
                                               "Holidays"};
 const std::vector<std::string> kOwnStatuses = {"", kNewRequest, kUnderReview, kDenied, kApproved, kCancelled, ""};
 constexpr int kOwnHolidays = 6;
-
-data::BoundSql ownStaff(const std::string& staffNo)
-{
-    return {"select STAFFNO from MASTER where upper(STAFFNO) = upper(?)", {staffNo}};
-}
 
 } // namespace
 

@@ -107,7 +107,7 @@ void TfrmHolReq::applySettings()
     cboRequests_->setItems(viewChoices(s.noHoliday));
     cboRequests_->setItemIndex(0);
     regHalf_->setVisible(s.halfHours);
-    grdApprove_->setColumnVisible(5, !s.simple);
+    grdApprove_->setColumnVisible(kOwnDuration, !s.simple);
     grdApprove_->setColumnVisible(kOwnCancel, s.showCancel);
     cboLT_->setVisible(!s.simple);
     cbxAnnual_->setVisible(s.simple);
@@ -247,8 +247,7 @@ void TfrmHolReq::warnOverAllowance(const NewRequest& request)
         return;
     session::TUserSession& u = user();
     // The remaining leave is counted in the unit of the employee's scheme.
-    const data::BoundSql own{"select STAFFNO from MASTER where upper(STAFFNO) = upper(?)", {u.StaffNo}};
-    const ListDurations durations = ListDurations::read(*u.dmMain, own, request.start, request.end);
+    const ListDurations durations = ListDurations::read(*u.dmMain, ownStaff(u.StaffNo), request.start, request.end);
     double days = durations.duration(u.StaffNo, durations.unitOf(u.StaffNo), request.start, request.end);
     if (settings_.halfDays && cbxHalf_->checked())
         days /= 2;

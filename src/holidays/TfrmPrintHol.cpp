@@ -8,15 +8,13 @@
 #include "holidays/DecisionList.h"
 #include "holidays/LeaveCalendar.h"
 #include "leave/LeaveSettings.h"
+#include "pagekit/GridDownload.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/Grid.h"
 #include "web/controls/Label.h"
 #include "web/controls/MonthPlanner.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace zorv::holidays {
 
@@ -166,12 +164,7 @@ void TfrmPrintHol::cmdCsvClick()
         refuse("Employee Leave Report: allowance download refused");
         return;
     }
-    const auto path = std::filesystem::temp_directory_path() / ("zorvweb-allowances-" + web::randomToken() + ".csv");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << grdHol_->toCsv();
-    }
-    session().sendFile(path.string(), "allowances.csv", true);
+    pagekit::downloadGridCsv(session(), *grdHol_, "Employee Leave Report CSV", "allowances.csv");
 }
 
 void TfrmPrintHol::cmdExitClick()

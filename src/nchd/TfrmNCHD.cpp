@@ -32,7 +32,6 @@ constexpr const char* kMonthNames[] = {"January", "February", "March",     "Apri
                                        "July",    "August",   "September", "October", "November", "December"};
 constexpr int kYearsBack = 2;
 constexpr int kMemoRows = 2;
-constexpr int kRotaMaxLength = 100;
 constexpr const char* kQuestionDefaults[] = {
     "(a) I confirm that the hours claimed above were worked.",
     "(b) I confirm that the unrostered hours were required by the service.",
@@ -217,7 +216,7 @@ void TfrmNCHD::buildRotas()
     rotas->add<web::Label>("lblAdd", "Other");
     edtAdd_ = rotas->add<web::Edit>("edtAdd");
     edtAdd_->setLabelledBy("lblAdd");
-    edtAdd_->setMaxLength(kRotaMaxLength);
+    edtAdd_->setMaxLength(kRotaNameMaxChars);
     cmdAddOther_ = rotas->add<web::Button>("cmdAddOther", "Add");
     cmdAddOther_->setAccessibleName("Add other rota");
     cmdAddOther_->onClick = [this] { cmdAddOtherClick(); };
@@ -453,18 +452,7 @@ void TfrmNCHD::setupOnce()
     ini.writeBool("Program", "AddZorvNCHDsql", false);
 }
 
-void TfrmNCHD::audit(const std::string& control)
-{
-    auto* u = findUser();
-    if (!u)
-        return;
-    u->dmMain->wcLogFile.LogText(u->UserName, control, staffNo_, u->StaffNo);
-    try {
-        u->dmMain->wcLogFile.Flush();
-    } catch (const std::exception&) {
-        // The audit file is retried with the next flush.
-    }
-}
+void TfrmNCHD::audit(const std::string& control) { writeAudit(control, staffNo_); }
 
 bool TfrmNCHD::mayOpen()
 {

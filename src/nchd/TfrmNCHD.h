@@ -44,6 +44,9 @@ public:
 
     ClaimGrid& grid() const { return *grdMain_; }
 
+    /// The most characters of a rota name (the width of its stored column).
+    static constexpr int kRotaNameMaxChars = 100;
+
 private:
     // Building (TfrmNCHD.cpp).
     void buildTop();
@@ -71,6 +74,7 @@ private:
     bool maySave();
     bool mayApprove();
     bool mayRun(bool allowedHere, const std::string& action);
+    /// The audit line of a control of this claim, naming the doctor.
     void audit(const std::string& control);
 
     // Handlers (TfrmNCHDSave.cpp).

@@ -97,8 +97,7 @@ void TfrmNCHD::cmdNoClick()
 void TfrmNCHD::cmdApproveClick()
 {
     if (busy_) {
-        auto& u = user();
-        u.dmMain->wcLogFile.LogText(u.UserName, "cmdApprove", "Aborted", u.StaffNo);
+        writeAudit("cmdApprove", "Aborted");
         return;
     }
     audit("cmdApprove");

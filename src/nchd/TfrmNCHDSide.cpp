@@ -20,7 +20,6 @@ namespace zorv::nchd {
 
 namespace {
 
-constexpr size_t kRotaMaxChars = 100;
 constexpr const char* kOtherPrefix = "Other:";
 constexpr int kFirstHourCol = 3;
 constexpr int kOnSiteCol = 27;
@@ -38,8 +37,8 @@ std::optional<std::string> rotaProblem(const std::string& name)
 {
     if (name.empty())
         return "Please enter a rota name.";
-    if (utf8Length(name) > kRotaMaxChars)
-        return "A rota name may have at most 100 characters.";
+    if (utf8Length(name) > static_cast<size_t>(TfrmNCHD::kRotaNameMaxChars))
+        return fmt::format("A rota name may have at most {} characters.", TfrmNCHD::kRotaNameMaxChars);
     return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "nchd/TfrmPrintAdmin.h"
 
-#include "common/CsvFile.h"
-#include "log/ErrorLog.h"
+#include "pagekit/GridDownload.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
 #include "web/controls/Grid.h"
@@ -22,35 +21,7 @@ TfrmPrintAdmin::TfrmPrintAdmin(web::WebSession& session) : Page(session, "TfrmPr
         grdApprove_->addColumn(title);
 }
 
-std::string TfrmPrintAdmin::csvText() const
-{
-    const web::Grid& g = *grdApprove_;
-    std::vector<std::string> fields;
-    for (int c = 0; c < g.columnCount(); ++c)
-        if (g.column(c).visible)
-            fields.push_back(csvTitle(g.column(c).title));
-    std::string text = csvLine(fields);
-    for (int r = 0; r < g.rowCount(); ++r) {
-        fields.clear();
-        for (int c = 0; c < g.columnCount(); ++c)
-            if (g.column(c).visible)
-                fields.push_back(csvField(g.cell(r, c)));
-        text += csvLine(fields);
-    }
-    return text;
-}
-
-void TfrmPrintAdmin::cmdCsvClick()
-{
-    try {
-        const NumberedCsv file = writeNumberedCsv(csvFolder(), csvText());
-        removeOldCsvFiles(csvFolder(), csvKeepHours());
-        session().sendFile(file.path.string(), file.name);
-    } catch (const std::exception& e) {
-        const std::string ref = logErrorForUser("TfrmPrintAdmin CSV", e.what());
-        session().showMessage("The CSV file could not be written (reference " + ref + ").");
-    }
-}
+void TfrmPrintAdmin::cmdCsvClick() { pagekit::downloadGridCsv(session(), *grdApprove_, "TfrmPrintAdmin CSV"); }
 
 void TfrmPrintAdmin::cmdHideClick()
 {

@@ -2,8 +2,6 @@
 
 #include "web/Page.h"
 
-#include <string>
-
 namespace zorv::web {
 class Grid;
 }
@@ -18,8 +16,6 @@ public:
     explicit TfrmPrintAdmin(web::WebSession& session);
 
     web::Grid& grid() const { return *grdApprove_; }
-    /// The CSV text of the visible columns: titles, then one line per row.
-    std::string csvText() const;
 
 private:
     void cmdCsvClick();

@@ -99,12 +99,19 @@ bool AppPage::allowed(const session::ActionRight& right) { return session::allow
 
 void AppPage::refuse(const std::string& auditText)
 {
-    auto& u = user();
-    guarded([&] {
-        u.dmMain->wcLogFile.LogText(u.UserName, auditText, "", u.StaffNo);
-        u.dmMain->wcLogFile.Flush();
-    });
+    writeAudit(auditText);
     session().showMessage(session::kNoRightsMessage);
+}
+
+void AppPage::writeAudit(const std::string& what, const std::string& subject)
+{
+    session::TUserSession* u = findUser();
+    if (!u)
+        return;
+    guarded([&] {
+        u->dmMain->wcLogFile.LogText(u->UserName, what, subject, u->StaffNo);
+        u->dmMain->wcLogFile.Flush();
+    });
 }
 
 bool AppPage::showOutcome(bool done, const std::string& failure, const std::vector<std::string>& warnings)

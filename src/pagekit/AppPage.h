@@ -72,6 +72,10 @@ public:
     /// auditText to the audit trail as the user and shows
     /// session::kNoRightsMessage.
     void refuse(const std::string& auditText);
+    /// Writes a free-text line to the audit trail as the user: what was done
+    /// and the record (a staff number, say) it concerns. A trail that cannot
+    /// be written never stops the handler; nothing is written without a user.
+    void writeAudit(const std::string& what, const std::string& subject = {});
 
     /// Shows what business code returned and says whether the work was done:
     /// the failure when it was not, the warnings of what followed when it was.

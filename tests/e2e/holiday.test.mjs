@@ -1,6 +1,7 @@
-// Holiday requests in the browser: the employee asks for a day on a phone,
-// the supervisor approves it on a desktop, and the employee sees it approved;
-// the leave calendar and the allowances, with no horizontal overflow.
+// Holiday requests in the browser: the employee asks for a day on a phone and
+// comments on it, the supervisor approves it on a desktop, and the employee
+// sees it approved; the leave calendar and the allowances, with no horizontal
+// overflow. The harness checks every page loaded with axe in both windows.
 import assert from 'node:assert/strict';
 
 import { clickAndLoad, kAxeWindows, openMenuOnPhone, signIn } from './harness.mjs';
@@ -66,6 +67,11 @@ export const tests = [
       assert.match(await mine.innerText(), /New Request/);
       assert.match(await mine.innerText(), /<script>alert\(1\)<\/script>/, 'the comment shows as text');
       assert.equal(await overflows(employee), false, 'the own list fits a phone as cards');
+      await clickAndLoad(employee, mine.getByRole('button', { name: 'Comment' }));
+      await employee.fill('#memComment', 'Flights booked');
+      assert.equal(await overflows(employee), false, 'the comment form fits a phone');
+      await clickAndLoad(employee, '#cmdSave');
+      assert.match(await rowWith(employee, 'grdApprove', day).innerText(), /Flights booked/);
       await logout(employee); // one browser: the next user signs in after this one
 
       const supervisor = await newPage();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -185,21 +186,97 @@ TEST_F(NchdPagesTest, TheConsultantApprovesFromTheListAndQuickApprovesTheRest)
     EXPECT_EQ(list->awaitingGrid().rowCount(), awaiting - ticked);
 }
 
-TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
+struct SignedIn {
+    const char* login;
+    const char* staffNo;
+};
+constexpr SignedIn kAdmin{"admin", "1001"};
+constexpr SignedIn kConsultant{"consultant", "1006"};
+constexpr SignedIn kDoctor{"doctor", "1007"};
+
+/// A post that must store nothing: the event of a control the claim page did
+/// not offer, or one whose rule no longer holds when it arrives.
+struct ForgedClaimPost {
+    const char* name;
+    SignedIn user;
+    const char* whose;
+    int mode;
+    const char* month; ///< "May" … chosen with Show in mode 0; the period of the other modes
+    const char* event;
+    bool saysNoRights = false;        ///< the handler refuses (the control was shown)
+    std::function<void()> reach = {}; ///< what happens before the post (may be empty)
+};
+
+TEST_F(NchdPagesTest, ForgedClaimPostsStoreNothing)
+{
+    // The doctor's logins name the consultant in their "Supervised" right.
+    const auto consultantDropped = [this] {
+        auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+        web.execute("update TUSERSEC set ARIGHTS = 'nobody' where upper(ASCREEN) = 'SUPERVISED' and "
+                    "upper(AUSER) in (select upper(AUSER) from TLOGIN where ASTAFFNO = '1007')");
+    };
+    const std::vector<ForgedClaimPost> cases = {
+        {"an administrator approves his own claim", kAdmin, "1001", 1, "052025", "cmdApprove:click", true},
+        {"the consultant approves after the doctor's login stopped naming him", kConsultant, "1007", 1, "052025",
+         "cmdApprove:click", true, consultantDropped},
+        {"the consultant saves a claim opened read-only", kConsultant, "1007", 2, "042025", "cmdSave:click"},
+        {"the doctor approves his own month", kDoctor, "1007", 0, "May", "cmdApprove:click"},
+        {"the doctor saves a submitted month", kDoctor, "1007", 0, "May", "cmdSave:click"},
+        {"the doctor changes hours of a submitted month", kDoctor, "1007", 0, "May", "cmdChange:click"},
+        {"the doctor adds a rota name to the list from a submitted month", kDoctor, "1007", 0, "May",
+         "cmdAddList:click"},
+        {"the doctor steps to the next doctor of a time keeper's list", kDoctor, "1007", 0, "June", "cmdNext:click"},
+    };
+    const auto stored = [this] {
+        auto& global = driver_->user().dmMain->connection(claimGlobalAlias());
+        return std::vector<long long>{
+            count("select count(*) from NCHDHrs", {}),
+            count("select count(*) from NCHDHrs where A5 = 'UR'", {}),
+            count("select count(*) from NCHDSub where not DSUBMIT is null", {}),
+            count("select count(*) from NCHDSub where upper(LAPPROVED) = 'TRUE'", {}),
+            count("select count(*) from NCHDWork", {}),
+            global.query("select count(*) from LOOKUP where upper(ATYPE) = 'NHCDROTA'").first()[0].asInt(),
+        };
+    };
+    ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
+    const std::vector<long long> before = stored();
+    for (const ForgedClaimPost& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool own = c.mode == 0;
+        TfrmNCHD& page = openClaim(c.user.login, c.user.staffNo, c.whose, c.mode, own ? "" : c.month);
+        auto& pages = driver_->pages();
+        if (own) {
+            pages.choose("cboMonth", c.month);
+            pages.choose("cboYear", "2025");
+            pages.click("cmdSelect");
+        }
+        ASSERT_FALSE(page.grid().days().empty()) << "the claim opened";
+        if (c.reach)
+            c.reach();
+        // Hours, a rota name and a bulk change as a user who could would send them.
+        pages.post(c.event, {{page.grid().inputName(3, 5), "UR"},
+                             {"edtAdd", "Forged rota"},
+                             {"CboNewType", "UR"},
+                             {"cboFrom", "01/05/2025"},
+                             {"cboTo", "31/05/2025"}});
+        const std::vector<std::string> shown = pages.messages();
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), session::kNoRightsMessage) != shown.end(), c.saysNoRights);
+        auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+        web.execute("update TUSERSEC set ARIGHTS = 'consultant' where upper(ASCREEN) = 'SUPERVISED' and "
+                    "ARIGHTS = 'nobody'");
+    }
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(NchdPagesTest, EachLoginListDownloadIsAFileOfItsOwn)
 {
     ASSERT_TRUE(driver_->signIn("admin", "1001", "admin"));
     auto& list = driver_->session().open<TfrmPrintAdmin>();
     auto& grid = list.grid();
-    grid.setRowCount(2);
-    const char* rows[][6] = {{"1001", "Anne", "O\"Neill", "admin", "ADMIN", ""},
-                             {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 6; ++c)
-            grid.setCell(r, c, rows[r][c]);
-    EXPECT_EQ(list.csvText(),
-              "\"Emp. No.\",\"Forename\",\"Surname\",\"Login\",\"Profile\",\"Group\"\r\n"
-              "\"1001\",\"Anne\",\"O\"\"Neill\",\"admin\",\"ADMIN\",\"\"\r\n"
-              "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\",\"sup\",\"SUPERVISOR\",\"Nursing team\"\r\n");
+    grid.setRowCount(1);
+    const char* row[] = {"1002", "=HYPERLINK(\"x\")", "-Smith", "sup", "SUPERVISOR", "Nursing team"};
+    for (int c = 0; c < 6; ++c)
+        grid.setCell(0, c, row[c]);
     const auto exports = [] {
         std::set<std::filesystem::path> files;
         std::error_code ec;
@@ -215,8 +292,10 @@ TEST_F(NchdPagesTest, TheLoginListDownloadsAsAGuardedCsvFile)
         if (!before.contains(file))
             made.push_back(file);
     ASSERT_EQ(made.size(), 2u) << "each download has a file of its own";
-    for (const auto& file : made)
+    for (const auto& file : made) {
+        EXPECT_NE(test::readText(file.string()).find("\"'=HYPERLINK("), std::string::npos) << "guarded";
         std::filesystem::remove(file);
+    }
 }
 
 TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)

@@ -63,6 +63,24 @@ TEST_F(AppPageFixture, RefuseWritesTheAuditLineAndShowsTheNoRightsMessage)
     EXPECT_FALSE(page->released());
 }
 
+TEST_F(AppPageFixture, AnAuditLineNamesTheUserWhatWasDoneAndItsSubject)
+{
+    test::TestFolder folder;
+    const std::string audit = (folder.path() / "audit.zvl").string();
+    kit.user().dmMain->wcLogFile.setLogFileName(audit);
+
+    page->writeAudit("cmdPrint", "1007");
+    kit.user().dmMain->wcLogFile.setLogFileName("/nonexistent/folder/audit.zvl");
+    page->writeAudit("cmdPrint", "1008"); // not written, and no exception
+
+    bool whole = false;
+    const auto lines = readAuditFile(audit, whole);
+    ASSERT_EQ(lines.size(), 1U);
+    for (const char* part : {"mary", "cmdPrint", "1007"})
+        EXPECT_NE(lines[0].find(part), std::string::npos) << part << " in " << lines[0];
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(AppPageFixture, RefuseStillShowsTheMessageWhenTheAuditCannotBeWritten)
 {
     kit.user().dmMain->wcLogFile.setLogFileName("/nonexistent/folder/audit.zvl");
