@@ -9,12 +9,7 @@ class WebSession;
 
 namespace zorv::pagekit {
 
-/// The shown columns of grid (button columns left out) as CSV text for a
-/// spreadsheet: the titles ("<br>" removed), then one line per row, every
-/// field quoted and guarded against being read as a formula.
-std::string gridCsv(const web::Grid& grid);
-
-/// Writes gridCsv(grid) to a file of its own in the export folder, removes
+/// Writes grid.toCsv() to a file of its own in the export folder, removes
 /// the exports older than [Program] CsvKeepHours and hands the file to the
 /// browser as downloadName (the file's own "n.csv" when empty). A file that
 /// cannot be written is logged under context and reported to the user;

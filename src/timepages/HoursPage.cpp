@@ -8,6 +8,7 @@
 #include "engine/TemplateWeek.h"
 #include "log/ErrorLog.h"
 #include "pagekit/DateRangeBar.h"
+#include "pagekit/GridDownload.h"
 #include "session/TUserSession.h"
 #include "timepages/HoursStore.h"
 #include "timepages/RequestEngineContext.h"
@@ -17,11 +18,7 @@
 #include "web/controls/Region.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace zorv::timepages {
 
@@ -41,21 +38,6 @@ std::string weekdayText(const Date& date)
 }
 
 std::string rowName(const std::string& staffNo, const Date& date) { return staffNo + " " + date.format(); }
-
-/// A private temporary file holding text; its path.
-std::string temporaryFile(const std::string& text)
-{
-    std::string path = (std::filesystem::temp_directory_path() / "zorv-hours-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0)
-        throw std::runtime_error("Cannot create a temporary file.");
-    ::close(fd);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out)
-        throw std::runtime_error("Cannot write a temporary file.");
-    return path;
-}
 
 } // namespace
 
@@ -319,7 +301,7 @@ void HoursPage::cmdCsvClick()
         if (!row(r).filled)
             unfilled.push_back(r);
     fillRows(unfilled);
-    session().sendFile(temporaryFile(grdTime_->toCsv()), "hours.csv", true);
+    pagekit::downloadGridCsv(session(), *grdTime_, "Employee Working Hours CSV", "hours.csv");
 }
 
 } // namespace zorv::timepages

@@ -128,8 +128,10 @@ public:
     /// Colours and weight of each shown cell.
     std::function<CellStyle(int row, int col)> cellStyle;
 
-    /// The visible columns except button columns as CSV (RFC 4180): the titles,
-    /// then every row of the grid (all pages); lines end with CRLF.
+    /// The visible columns except button columns as CSV for a spreadsheet: the
+    /// titles ("<br>" removed), then every row of the grid (all pages); every
+    /// field quoted and guarded against being taken for a formula, lines
+    /// ending with CRLF.
     std::string toCsv() const;
     /// Name and HTML id of the input of a cell.
     std::string cellName(int row, int col) const;

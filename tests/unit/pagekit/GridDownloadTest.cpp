@@ -24,10 +24,10 @@ TEST(GridDownload, ShownColumnsAsGuardedCsv)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
             grid.setCell(r, c, rows[r][c]);
-    EXPECT_EQ(gridCsv(grid), "\"Emp. No.\",\"Forename\",\"Surnamename\"\r\n"
-                             "\"1001\",\"Anne\",\"O\"\"Neill\"\r\n"
-                             "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\"\r\n"
-                             "\"-3\",\"'+1\",\"'@SUM(A1)\"\r\n");
+    EXPECT_EQ(grid.toCsv(), "\"Emp. No.\",\"Forename\",\"Surnamename\"\r\n"
+                            "\"1001\",\"Anne\",\"O\"\"Neill\"\r\n"
+                            "\"1002\",\"'=HYPERLINK(\"\"x\"\")\",\"'-Smith\"\r\n"
+                            "\"-3\",\"'+1\",\"'@SUM(A1)\"\r\n");
 }
 
 } // namespace

@@ -380,10 +380,10 @@ TEST(GridCsv, QuotesFieldsAndLeavesOutHiddenAndButtonColumns)
         for (int c = 0; c < g.columnCount(); ++c)
             g.setCell(r, c, cells[static_cast<size_t>(c)]);
     }
-    EXPECT_EQ(g.toCsv(), "Name,\"Note, long\"\r\n"
-                         "plain,\"a,b\"\r\n"
+    EXPECT_EQ(g.toCsv(), "\"Name\",\"Note, long\"\r\n"
+                         "\"plain\",\"a,b\"\r\n"
                          "\"say \"\"hi\"\"\",\"line 1\r\nline 2\"\r\n"
-                         ",\r\n");
+                         "\"\",\"\"\r\n");
 }
 
 } // namespace
