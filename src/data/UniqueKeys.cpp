@@ -50,7 +50,7 @@ int incrementOnce(db::Connection& connection, const std::string& counter, int st
     // The counter column is a checked identifier; a NULL counter counts as 0.
     // More than one row fails the statement.
     const db::ResultSet result = transaction.query("update " + std::string(kCounterTable) + " set " + counter +
-                                                   " = coalesce(" + counter + ", 0) + ? returning " + counter,
+                                                       " = coalesce(" + counter + ", 0) + ? returning " + counter,
                                                    {step});
     if (result.empty() || result[0][0].isNull())
         throw db::DatabaseError("The counter table " + std::string(kCounterTable) + " has no row.");

@@ -230,10 +230,7 @@ void writeRotas(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim
 
 std::string staffKey(const std::string& staffNo) { return toUpper(trim(staffNo)); }
 
-std::string payRowWeeks(const data::ClaimPeriod& period)
-{
-    return period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE";
-}
+std::string payRowWeeks(const data::ClaimPeriod& period) { return period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE"; }
 
 /// Marks the header approved and writes the pay row of the period unless
 /// one is there already. True when a pay row was written.
@@ -303,8 +300,8 @@ private:
     std::map<std::string, Header> readHeaders(const std::string& monthYear)
     {
         std::map<std::string, Header> found;
-        for (const auto& r : t_.query("select STAFFNO, DSUBMIT, LAPPROVED from NCHDSub where AMONTHYEAR = ?",
-                                      {monthYear})) {
+        for (const auto& r :
+             t_.query("select STAFFNO, DSUBMIT, LAPPROVED from NCHDSub where AMONTHYEAR = ?", {monthYear})) {
             Header& h = found[staffKey(r[0].asString())];
             h.status.exists = true;
             if (!r[1].isNull())

@@ -392,8 +392,8 @@ void TfrmNCHDAppr::quickApprove()
     ClaimDatabases dbs{main.connection(data::alias::kWeb), main.connection(claimGlobalAlias()),
                        [&main] { return main.NextUnique(data::kUniqueCounter); },
                        [&main](int count) {
-                           return data::nextUniqueBlock(main.connection(data::kUniqueKeyDatabase),
-                                                        data::kUniqueCounter, count);
+                           return data::nextUniqueBlock(main.connection(data::kUniqueKeyDatabase), data::kUniqueCounter,
+                                                        count);
                        }};
     const SaveOptions options{.workServ = Ini(zorvwebIniPath()).readBool("WorkServ", "Enabled", false),
                               .user = u.UserName,
