@@ -288,6 +288,18 @@ def measure_quick(port, home, month):
             "message": "Not approved" in b.page}
 
 
+def measure_saves(port, count):
+    b = open_claim(port)
+    codes = ["UR", "X"]
+    start = time.monotonic()
+    for i in range(count):
+        b.post("cmdSave:click", [("grdMain_0_20", codes[i % 2])])
+        if "The claim has been saved." not in b.page:
+            raise RuntimeError(f"save {i} was not reported as saved")
+    elapsed = time.monotonic() - start
+    return {"per_s": count / elapsed, "saves": count}
+
+
 def print_report(bare, claim, saves, approvals, quick, claims):
     print(f"{'case':<10} {'req/s':>9} {'p50 ms':>8} {'p99 ms':>8} {'bytes':>8} {'failures':>8}")
     for name, r in (("bare", bare), ("claim", claim), ("approvals", approvals)):
