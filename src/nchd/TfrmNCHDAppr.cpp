@@ -379,7 +379,8 @@ void TfrmNCHDAppr::cmdQuickYesClick()
         quickApprove();
     } catch (const std::exception& e) {
         const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", e.what());
-        session().showMessage("Quick Approve stopped (reference " + ref + "); no claim was approved.");
+        session().showMessage("Quick Approve stopped (reference " + ref +
+                              "); open the page again to see which claims were approved.");
     }
     busy_ = false;
     lblEmpty_->setVisible(awaiting_.empty());
