@@ -1,8 +1,10 @@
 -- wrk script of bench/nchd.py: each thread GETs "/" again and again with the
 -- session cookie on its line of the sessions file (sessions signed in and
--- shown the claim page by bench/nchd.py).
+-- shown the claim page or the approvals page by bench/nchd.py). An answer
+-- without MARKER (default id="grdMain") or with another status than 200 is a
+-- failure.
 --
---   wrk -t64 -c64 -d10s -s bench/nchd.lua http://127.0.0.1:PORT/ -- FILE
+--   wrk -t64 -c64 -d10s -s bench/nchd.lua http://127.0.0.1:PORT/ -- FILE [MARKER]
 --
 -- done() prints: RESULT <requests/s> <p50 ms> <p99 ms> <failures> <requests> <avg body bytes>
 
@@ -21,6 +23,7 @@ function init(args)
       end
       n = n + 1
    end
+   marker = args[2] or 'id="grdMain"'
    failures = 0
    bytes = 0
    answers = 0
@@ -33,7 +36,7 @@ end
 function response(status, headers, body)
    answers = answers + 1
    bytes = bytes + #body
-   if status ~= 200 or not body:find('id="grdMain"', 1, true) then
+   if status ~= 200 or not body:find(marker, 1, true) then
       failures = failures + 1
    end
 end

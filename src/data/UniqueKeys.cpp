@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace zorv::data {
@@ -40,7 +41,7 @@ std::mutex& counterMutex()
     return mutex;
 }
 
-int incrementOnce(db::Connection& connection, const std::string& counter, int lockWaitSeconds)
+int incrementOnce(db::Connection& connection, const std::string& counter, int step, int lockWaitSeconds)
 {
     std::lock_guard serialised(counterMutex());
     db::TransactionOptions options;
@@ -49,7 +50,8 @@ int incrementOnce(db::Connection& connection, const std::string& counter, int lo
     // The counter column is a checked identifier; a NULL counter counts as 0.
     // More than one row fails the statement.
     const db::ResultSet result = transaction.query("update " + std::string(kCounterTable) + " set " + counter +
-                                                   " = coalesce(" + counter + ", 0) + 1 returning " + counter);
+                                                       " = coalesce(" + counter + ", 0) + ? returning " + counter,
+                                                   {step});
     if (result.empty() || result[0][0].isNull())
         throw db::DatabaseError("The counter table " + std::string(kCounterTable) + " has no row.");
     const auto value = result[0][0].asInt();
@@ -76,15 +78,14 @@ bool isCounter(db::Connection& connection, const std::string& counter)
     return true;
 }
 
-} // namespace
-
-int nextUnique(db::Connection& connection, const std::string& counter, int lockWaitSeconds)
+/// The counter after adding step, with the retries of a lock conflict.
+int increment(db::Connection& connection, const std::string& counter, int step, int lockWaitSeconds)
 {
     if (!isCounter(connection, counter))
         throw db::DatabaseError("The counter " + counter + " does not exist in table " + kCounterTable + ".");
     for (int attempt = 0;; ++attempt) {
         try {
-            return incrementOnce(connection, counter, lockWaitSeconds);
+            return incrementOnce(connection, counter, step, lockWaitSeconds);
         } catch (const db::DatabaseError& e) {
             if (!e.isLockConflict())
                 throw;
@@ -95,6 +96,20 @@ int nextUnique(db::Connection& connection, const std::string& counter, int lockW
         }
         std::this_thread::sleep_for(pauseBefore(attempt + 1));
     }
+}
+
+} // namespace
+
+int nextUnique(db::Connection& connection, const std::string& counter, int lockWaitSeconds)
+{
+    return increment(connection, counter, 1, lockWaitSeconds);
+}
+
+int nextUniqueBlock(db::Connection& connection, const std::string& counter, int count, int lockWaitSeconds)
+{
+    if (count < 1)
+        throw std::invalid_argument("A block of unique numbers holds at least one.");
+    return increment(connection, counter, count, lockWaitSeconds) - count + 1;
 }
 
 } // namespace zorv::data

@@ -29,4 +29,10 @@ inline constexpr int kUniqueKeyLockWaitSeconds = 5;
 /// one DatabaseError. lockWaitSeconds 0 fails each attempt at once.
 int nextUnique(db::Connection& connection, const std::string& counter, int lockWaitSeconds = kUniqueKeyLockWaitSeconds);
 
+/// Adds count (at least 1) to the counter in one step, as nextUnique adds
+/// one, and returns the first of the count new numbers: the caller owns
+/// first … first + count - 1.
+int nextUniqueBlock(db::Connection& connection, const std::string& counter, int count,
+                    int lockWaitSeconds = kUniqueKeyLockWaitSeconds);
+
 } // namespace zorv::data

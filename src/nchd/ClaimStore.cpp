@@ -5,11 +5,14 @@
 #include "data/db/Connection.h"
 #include "data/db/Transaction.h"
 #include "engine/WeekLocks.h"
+#include "log/ErrorLog.h"
 #include "session/ServerConfig.h"
 
 #include <fmt/format.h>
 
+#include <deque>
 #include <map>
+#include <set>
 
 namespace zorv::nchd {
 
@@ -225,6 +228,10 @@ void writeRotas(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim
                   {claim.staffNo, dbs.nextKey(), claim.monthYear(), rota});
 }
 
+std::string staffKey(const std::string& staffNo) { return toUpper(trim(staffNo)); }
+
+std::string payRowWeeks(const data::ClaimPeriod& period) { return period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE"; }
+
 /// Marks the header approved and writes the pay row of the period unless
 /// one is there already. True when a pay row was written.
 bool approveHeader(db::Transaction& t, ClaimDatabases& dbs, const std::string& staffNo, const std::string& monthYear,
@@ -239,8 +246,155 @@ bool approveHeader(db::Transaction& t, ClaimDatabases& dbs, const std::string& s
     if (existing.first()[0].asInt() > 0)
         return false;
     t.execute("insert into NCHDWork (STAFFNO, IKEY, DDATE, L5WEEK) values (?, ?, ?, ?)",
-              {staffNo, dbs.nextKey(), period.start, std::string(period.weeks == kLongPeriodWeeks ? "TRUE" : "FALSE")});
+              {staffNo, dbs.nextKey(), period.start, payRowWeeks(period)});
     return true;
+}
+
+/// What one transaction of a Quick Approve reads first: the headers of each
+/// month and the pay rows of each period, by upper-cased staff number.
+class QuickBatch {
+public:
+    QuickBatch(db::Transaction& t, bool workServ) : t_(t), workServ_(workServ) {}
+
+    /// The staff numbers as stored on the claim's header rows when the claim
+    /// is submitted and awaiting approval, else nothing; a claim taken counts
+    /// as approved for the rest of the batch.
+    std::optional<std::vector<std::string>> take(const QuickClaim& c)
+    {
+        const std::string monthYear = data::monthYearKey(c.month, c.year);
+        auto month = headers_.find(monthYear);
+        if (month == headers_.end())
+            month = headers_.emplace(monthYear, readHeaders(monthYear)).first;
+        const auto header = month->second.find(staffKey(c.staffNo));
+        if (header == month->second.end() || !header->second.status.submitted || header->second.status.approved)
+            return std::nullopt;
+        header->second.status.approved = true;
+        return header->second.stored;
+    }
+
+    /// The period of the claim when an approval writes its pay row (none
+    /// there yet and [WorkServ] on); the row counts as written.
+    std::optional<data::ClaimPeriod> payRowPeriod(const QuickClaim& c)
+    {
+        if (!workServ_)
+            return std::nullopt;
+        const std::string monthYear = data::monthYearKey(c.month, c.year);
+        auto period = periods_.find(monthYear);
+        if (period == periods_.end())
+            period = periods_.emplace(monthYear, data::readClaimPeriod(c.month, c.year)).first;
+        const long long start = period->second.start.dayNumber();
+        auto rows = payRows_.find(start);
+        if (rows == payRows_.end())
+            rows = payRows_.emplace(start, readPayRows(period->second.start)).first;
+        if (!rows->second.insert(staffKey(c.staffNo)).second)
+            return std::nullopt;
+        return period->second;
+    }
+
+private:
+    struct Header {
+        ClaimStatus status;
+        std::vector<std::string> stored;
+    };
+
+    std::map<std::string, Header> readHeaders(const std::string& monthYear)
+    {
+        std::map<std::string, Header> found;
+        for (const auto& r :
+             t_.query("select STAFFNO, DSUBMIT, LAPPROVED from NCHDSub where AMONTHYEAR = ?", {monthYear})) {
+            Header& h = found[staffKey(r[0].asString())];
+            h.status.exists = true;
+            if (!r[1].isNull())
+                h.status.submitted = r[1].asDateTime();
+            h.status.approved = h.status.approved || isTrue(r[2]);
+            h.stored.push_back(r[0].asString());
+        }
+        return found;
+    }
+
+    std::set<std::string> readPayRows(const Date& start)
+    {
+        std::set<std::string> staff;
+        for (const auto& r : t_.query("select STAFFNO from NCHDWork where ddate = ?", {start}))
+            staff.insert(staffKey(r[0].asString()));
+        return staff;
+    }
+
+    db::Transaction& t_;
+    bool workServ_;
+    std::map<std::string, std::map<std::string, Header>> headers_;
+    std::map<std::string, data::ClaimPeriod> periods_;
+    std::map<long long, std::set<std::string>> payRows_;
+};
+
+/// count new row keys: one block when the databases can reserve one.
+std::vector<int> newKeys(ClaimDatabases& dbs, size_t count)
+{
+    std::vector<int> keys;
+    if (count == 0)
+        return keys;
+    if (dbs.reserveKeys) {
+        const int first = dbs.reserveKeys(static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i)
+            keys.push_back(first + static_cast<int>(i));
+        return keys;
+    }
+    for (size_t i = 0; i < count; ++i)
+        keys.push_back(dbs.nextKey());
+    return keys;
+}
+
+/// Marks the headers of month approved: those of the staff numbers as
+/// stored, a statement for up to kStaffPerStatement of them (NCHDSub has no
+/// index, so each statement reads the table once).
+void approveHeaders(db::Transaction& t, const std::string& monthYear, const std::vector<std::string>& staff,
+                    const SaveOptions& options)
+{
+    constexpr size_t kStaffPerStatement = 100;
+    for (size_t first = 0; first < staff.size(); first += kStaffPerStatement) {
+        const size_t n = std::min(kStaffPerStatement, staff.size() - first);
+        std::string marks = "?";
+        for (size_t i = 1; i < n; ++i)
+            marks += ",?";
+        db::Params params{options.now, options.user, std::string(kTrue), monthYear};
+        params.insert(params.end(), staff.begin() + static_cast<long>(first),
+                      staff.begin() + static_cast<long>(first + n));
+        t.execute("update NCHDSub set AAPPON=?, AAPPBY=?, LAPPROVED=? where AMONTHYEAR = ? and STAFFNO in (" + marks +
+                      ")",
+                  params);
+    }
+}
+
+/// The approvals of a Quick Approve in one transaction; throws (nothing
+/// stored) when it fails.
+std::vector<QuickResult> approveTogether(ClaimDatabases& dbs, const std::vector<QuickClaim>& claims,
+                                         const SaveOptions& options)
+{
+    db::Transaction t(dbs.web);
+    QuickBatch batch(t, options.workServ);
+    std::vector<QuickResult> results(claims.size());
+    std::vector<std::pair<size_t, data::ClaimPeriod>> payRows;
+    std::map<std::string, std::vector<std::string>> approvedByMonth; // stored staff numbers
+    for (size_t i = 0; i < claims.size(); ++i) {
+        auto stored = batch.take(claims[i]);
+        if (!stored)
+            continue;
+        results[i].outcome = QuickResult::Outcome::Approved;
+        auto& month = approvedByMonth[data::monthYearKey(claims[i].month, claims[i].year)];
+        month.insert(month.end(), stored->begin(), stored->end());
+        if (auto period = batch.payRowPeriod(claims[i]))
+            payRows.emplace_back(i, *period);
+    }
+    for (const auto& [monthYear, staff] : approvedByMonth)
+        approveHeaders(t, monthYear, staff, options);
+    const std::vector<int> keys = newKeys(dbs, payRows.size());
+    auto payRow = t.prepare("insert into NCHDWork (STAFFNO, IKEY, DDATE, L5WEEK) values (?, ?, ?, ?)");
+    for (size_t k = 0; k < payRows.size(); ++k) {
+        const auto& [i, period] = payRows[k];
+        payRow.execute(t, {claims[i].staffNo, keys[k], period.start, payRowWeeks(period)});
+    }
+    t.commit();
+    return results;
 }
 
 std::vector<LeaveDay> leaveOfMonth(const ClaimMonth& claim, const std::vector<DayTotals>& totals)
@@ -335,6 +489,32 @@ bool quickApproveClaim(ClaimDatabases& dbs, const std::string& staffNo, int mont
     approveHeader(t, dbs, staffNo, monthYear, data::readClaimPeriod(month, year), options);
     t.commit();
     return true;
+}
+
+std::vector<QuickResult> quickApproveClaims(ClaimDatabases& dbs, const std::vector<QuickClaim>& claims,
+                                            const SaveOptions& options)
+{
+    std::set<std::string> staff;
+    for (const QuickClaim& c : claims)
+        staff.insert(staffKey(c.staffNo));
+    std::deque<engine::WeekLock> locks;
+    for (const std::string& s : staff)
+        locks.emplace_back(webDatabaseKey(dbs.web), s);
+    try {
+        return approveTogether(dbs, claims, options);
+    } catch (const std::exception& e) {
+        logError("NCHD Quick Approve", std::string("approving the claims one by one: ") + e.what());
+    }
+    std::vector<QuickResult> results;
+    for (const QuickClaim& c : claims) {
+        try {
+            const bool approved = quickApproveClaim(dbs, c.staffNo, c.month, c.year, options);
+            results.push_back({approved ? QuickResult::Outcome::Approved : QuickResult::Outcome::Skipped});
+        } catch (const std::exception& e) {
+            results.push_back({QuickResult::Outcome::Failed, e.what()});
+        }
+    }
+    return results;
 }
 
 std::optional<LeaveDay> leaveOfDay(const ClaimDay& day, const DayTotals& totals)

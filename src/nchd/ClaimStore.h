@@ -56,6 +56,9 @@ struct ClaimDatabases {
     db::Connection& global;
     /// A new row key (NextUnique).
     std::function<int()> nextKey;
+    /// The first of count new consecutive row keys, taken in one step;
+    /// without it, nextKey is asked count times.
+    std::function<int(int count)> reserveKeys = {};
 };
 
 /// Reads the claim month of staffNo: stored days (matched by date), default
@@ -113,6 +116,30 @@ SaveOutcome saveClaim(ClaimDatabases& dbs, const ClaimMonth& claim, const std::v
 /// false when the claim is no longer submitted and awaiting approval.
 bool quickApproveClaim(ClaimDatabases& dbs, const std::string& staffNo, int month, int year,
                        const SaveOptions& options);
+
+/// One claim month of a Quick Approve.
+struct QuickClaim {
+    std::string staffNo;
+    int month = 1;
+    int year = 1970;
+};
+
+struct QuickResult {
+    enum class Outcome { Approved, Skipped, Failed };
+    Outcome outcome = Outcome::Skipped;
+    std::string error = {}; ///< why a Failed claim failed
+};
+
+/// Quick Approve of many claims: takes the claim lock of every doctor (in
+/// one order, so that two approvers never wait for each other), re-reads the
+/// headers under them and approves, in one transaction, each claim that is
+/// still submitted and awaiting approval, with its pay row unless the period
+/// has one; the others are Skipped. When that transaction fails, each claim
+/// is approved in a transaction of its own, so that one claim that cannot be
+/// stored (Failed) leaves the others approved. One result per claim, in
+/// order.
+std::vector<QuickResult> quickApproveClaims(ClaimDatabases& dbs, const std::vector<QuickClaim>& claims,
+                                            const SaveOptions& options);
 
 /// The leave an approved day books: annual leave, else the day's other leave
 /// by its codes; nothing without leave.

@@ -18,11 +18,16 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 namespace zorv::nchd {
 
 namespace {
 
 constexpr const char* kClaimPage = "TfrmNCHD";
+// A consultant may supervise hundreds of doctors: the lists show this many
+// claims a page, and ticks on other pages keep their state.
+constexpr int kRowsPerPage = 50;
 constexpr const char* kBandTitles[] = {"Half", "Normal", "1.25", "1.5", "2", "O 1.5", "O .5", "Total"};
 constexpr const char* kRecentBandTitles[] = {"Half", "Basic", "1.25", "1.5", "2", "0 1.5", "0 .5", "Total"};
 constexpr int kRecentFirstBandCol = 6;
@@ -95,6 +100,7 @@ void TfrmNCHDAppr::buildAwaiting()
     g.setColumnVisible(kMonthYearCol, false);
     for (int c = kFirstBandCol; c < g.columnCount(); ++c)
         g.setColumnVisible(c, false);
+    g.setRowsPerPage(kRowsPerPage);
     g.onButtonClick = [this](int row, int col) { grdApproveButtonClick(row, col); };
     g.cellStyle = [this](int row, int col) { return awaitingStyle(row, col); };
 }
@@ -119,6 +125,7 @@ void TfrmNCHDAppr::buildRecent()
     g.setColumnVisible(kMonthYearCol, false);
     for (int c = kRecentFirstBandCol; c < g.columnCount(); ++c)
         g.setColumnVisible(c, false);
+    g.setRowsPerPage(kRowsPerPage);
     g.onButtonClick = [this](int row, int col) { GrdRecentButtonClick(row, col); };
 }
 
@@ -156,10 +163,20 @@ bool TfrmNCHDAppr::mayUse()
 
 void TfrmNCHDAppr::audit(const std::string& control, const std::string& subject)
 {
+    logAudit(control, subject);
+    flushAudit();
+}
+
+void TfrmNCHDAppr::logAudit(const std::string& control, const std::string& subject)
+{
     auto& u = user();
     u.dmMain->wcLogFile.LogText(u.UserName, "Nchd Approval: " + control, subject, u.StaffNo);
+}
+
+void TfrmNCHDAppr::flushAudit()
+{
     try {
-        u.dmMain->wcLogFile.Flush();
+        user().dmMain->wcLogFile.Flush();
     } catch (const std::exception&) {
         // Retried with the next flush.
     }
@@ -357,43 +374,94 @@ void TfrmNCHDAppr::cmdQuickYesClick()
             refuse("Nchd Approval: quick approve");
         return;
     }
-    auto& u = user();
-    auto& main = *u.dmMain;
-    ClaimDatabases dbs{main.connection(data::alias::kWeb), main.connection(claimGlobalAlias()),
-                       [&main] { return main.NextUnique(data::kUniqueCounter); }};
-    const SaveOptions options{.workServ = Ini(zorvwebIniPath()).readBool("WorkServ", "Enabled", false),
-                              .user = u.UserName,
-                              .now = DateTime::now()};
-    std::vector<std::string> skipped;
     busy_ = true;
     try {
-        for (int row = grdApprove_->rowCount() - 1; row >= 0; --row) {
-            if (!grdApprove_->cellChecked(row, kApproveCol))
-                continue;
-            const ApprovalRow r = awaiting_[static_cast<size_t>(row)];
-            const auto first = data::parseMonthYearKey(r.monthYear);
-            u.NchdPeriod = r.monthYear;
-            u.NchdStaffNo = r.staffNo;
-            u.NchdMode = 1;
-            const bool mayApprove = u.IsAdministrator || data::supervisesDoctor(dbs.web, u.UserName, r.staffNo);
-            if (!first || !mayApprove || iequals(r.staffNo, u.StaffNo) ||
-                !quickApproveClaim(dbs, r.staffNo, first->month, first->year, options)) {
-                skipped.push_back(r.staffNo + " " + r.shownMonth());
-                continue;
-            }
-            audit("cmdQuickYes", r.staffNo + " " + r.monthYear + " approved");
-            grdApprove_->removeRow(row);
-            awaiting_.erase(awaiting_.begin() + row);
-        }
+        quickApprove();
     } catch (const std::exception& e) {
         const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", e.what());
         session().showMessage("Quick Approve stopped (reference " + ref +
-                              "); the claims approved so far stay approved.");
+                              "); open the page again to see which claims were approved.");
     }
     busy_ = false;
     lblEmpty_->setVisible(awaiting_.empty());
+}
+
+void TfrmNCHDAppr::quickApprove()
+{
+    auto& u = user();
+    auto& main = *u.dmMain;
+    ClaimDatabases dbs{main.connection(data::alias::kWeb), main.connection(claimGlobalAlias()),
+                       [&main] { return main.NextUnique(data::kUniqueCounter); },
+                       [&main](int count) {
+                           return data::nextUniqueBlock(main.connection(data::kUniqueKeyDatabase), data::kUniqueCounter,
+                                                        count);
+                       }};
+    const SaveOptions options{.workServ = Ini(zorvwebIniPath()).readBool("WorkServ", "Enabled", false),
+                              .user = u.UserName,
+                              .now = DateTime::now()};
+    // The ticked rows the user may approve, re-checked here; the others are named as skipped.
+    std::vector<int> rows;
+    std::vector<QuickClaim> claims;
+    std::vector<std::string> skipped;
+    const std::set<std::string> supervised =
+        u.IsAdministrator ? std::set<std::string>{} : doctorsSupervisedBy(dbs.web, u.UserName);
+    for (int row = 0; row < grdApprove_->rowCount(); ++row) {
+        if (!grdApprove_->cellChecked(row, kApproveCol))
+            continue;
+        const ApprovalRow& r = awaiting_[static_cast<size_t>(row)];
+        const auto first = data::parseMonthYearKey(r.monthYear);
+        const bool mayApprove = u.IsAdministrator || supervised.contains(toUpper(trim(r.staffNo)));
+        if (!first || !mayApprove || iequals(r.staffNo, u.StaffNo)) {
+            skipped.push_back(r.staffNo + " " + r.shownMonth());
+            continue;
+        }
+        if (claims.empty()) {
+            u.NchdPeriod = r.monthYear;
+            u.NchdStaffNo = r.staffNo;
+            u.NchdMode = 1;
+        }
+        rows.push_back(row);
+        claims.push_back(QuickClaim{r.staffNo, first->month, first->year});
+    }
+    const std::vector<QuickResult> results = quickApproveClaims(dbs, claims, options);
+    std::vector<std::string> failed;
+    std::string firstError;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const ApprovalRow& r = awaiting_[static_cast<size_t>(rows[i])];
+        if (results[i].outcome == QuickResult::Outcome::Approved) {
+            logAudit("cmdQuickYes", r.staffNo + " " + r.monthYear + " approved");
+        } else if (results[i].outcome == QuickResult::Outcome::Failed) {
+            failed.push_back(r.staffNo + " " + r.shownMonth());
+            if (firstError.empty())
+                firstError = r.staffNo + " " + r.monthYear + ": " + results[i].error;
+        } else {
+            skipped.push_back(r.staffNo + " " + r.shownMonth());
+        }
+    }
+    // From the last row up, so that the indexes of the rows still to remove hold.
+    for (size_t i = results.size(); i-- > 0;) {
+        if (results[i].outcome != QuickResult::Outcome::Approved)
+            continue;
+        grdApprove_->removeRow(rows[i]);
+        awaiting_.erase(awaiting_.begin() + rows[i]);
+    }
+    flushAudit();
+    reportQuickApprove(skipped, failed, firstError);
+}
+
+void TfrmNCHDAppr::reportQuickApprove(const std::vector<std::string>& skipped, const std::vector<std::string>& failed,
+                                      const std::string& firstError)
+{
+    std::vector<std::string> parts;
+    if (!failed.empty()) {
+        const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", firstError);
+        parts.push_back(fmt::format("Not approved because of an error (reference {}): {}.", ref, join(failed, ", ")));
+    }
     if (!skipped.empty())
-        session().showMessage("Not approved (approved or changed meanwhile): " + join(skipped, ", "));
+        parts.push_back("Not approved (approved or changed meanwhile): " + join(skipped, ", "));
+    const std::string message = join(parts, " ");
+    if (!message.empty())
+        session().showMessage(message);
 }
 
 void TfrmNCHDAppr::cmdFormClick()

@@ -4,6 +4,7 @@
 #include "pagekit/AppPage.h"
 #include "web/controls/GridColumn.h"
 
+#include <string>
 #include <vector>
 
 namespace zorv::web {
@@ -59,6 +60,8 @@ private:
     void buildConfirm();
     bool mayUse();
     void audit(const std::string& control, const std::string& subject = {});
+    void logAudit(const std::string& control, const std::string& subject);
+    void flushAudit();
     void buildLists();
     void fillAwaiting();
     void fillRecent();
@@ -72,6 +75,9 @@ private:
     void cmdCostClick();
     void cmdQuickClick();
     void cmdQuickYesClick();
+    void quickApprove();
+    void reportQuickApprove(const std::vector<std::string>& skipped, const std::vector<std::string>& failed,
+                            const std::string& firstError);
     void cmdFormClick();
 
     std::vector<ApprovalRow> awaiting_;

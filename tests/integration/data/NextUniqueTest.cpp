@@ -84,5 +84,18 @@ TEST(NextUniqueTest, CountsOnADialectOneDatabaseAndFromAnEmptyCounter)
     EXPECT_EQ(nextUnique(connection, "StaffNo"), 6);
 }
 
+TEST(NextUniqueTest, ABlockTakesItsNumbersInOneStepBetweenSingleOnes)
+{
+    test::TestDatabases databases;
+    db::Connection connection = databases.create("block", 3);
+    connection.execute("create table SYSNO (IUNIQUE integer)");
+    connection.execute("insert into SYSNO (IUNIQUE) values (10)");
+    EXPECT_EQ(nextUniqueBlock(connection, "iUnique", 5), 11) << "11 to 15 belong to the caller";
+    EXPECT_EQ(nextUnique(connection, "iUnique"), 16);
+    EXPECT_EQ(nextUniqueBlock(connection, "iUnique", 1), 17);
+    EXPECT_THROW(nextUniqueBlock(connection, "iUnique", 0), std::invalid_argument);
+    EXPECT_EQ(nextUnique(connection, "iUnique"), 18) << "a refused block takes no number";
+}
+
 } // namespace
 } // namespace zorv::data

@@ -1,6 +1,7 @@
 #include "TestInstallation.h"
 
 #include "data/Aliases.h"
+#include "data/ClaimRights.h"
 #include "data/db/Connection.h"
 #include "nchd/ApprovalLists.h"
 
@@ -68,6 +69,27 @@ TEST_F(ApprovalListsTest, ASupervisorSeesHisDoctorsClaimsSummedOverTheirOwnPerio
 
     EXPECT_EQ(lists("admin", true).awaiting.size(), 2u);
     EXPECT_TRUE(lists("nobody", false).awaiting.empty());
+}
+
+TEST_F(ApprovalListsTest, TheDoctorsSupervisedByAUserAreThoseEachDoctorsRightNames)
+{
+    auto web = database(data::alias::kWeb);
+    // D3 has two logins, the second supervised by boss; D4's login has two
+    // rights, the first naming another consultant; D5 has no right at all.
+    const char* logins[][2] = {{"loginD3a", "D3"}, {"loginD3b", "d3 "}, {"loginD4", "D4"}, {"loginD5", "D5"}};
+    for (const auto& [login, staff] : logins)
+        web->execute("insert into TLOGIN (AUSER, ASTAFFNO) values (?, ?)", {std::string(login), std::string(staff)});
+    const char* rights[][2] = {{"LOGIND3B", " boss "}, {"loginD4", "other"}, {"loginD4", "boss"}};
+    for (const auto& [login, right] : rights)
+        web->execute("insert into TUSERSEC (AUSER, ASCREEN, ARIGHTS) values (?, 'supervised', ?)",
+                     {std::string(login), std::string(right)});
+
+    for (const char* user : {"boss", "Other", ""}) {
+        const std::set<std::string> doctors = doctorsSupervisedBy(*web, user);
+        for (const char* staff : {"D1", "D2", "D3", "D4", "D5"})
+            EXPECT_EQ(doctors.contains(staff), data::supervisesDoctor(*web, user, staff)) << user << " " << staff;
+    }
+    EXPECT_EQ(doctorsSupervisedBy(*web, "BOSS"), (std::set<std::string>{"D1", "D3"}));
 }
 
 } // namespace

@@ -42,6 +42,22 @@ protected:
         return saveClaim(dbs, claim, recalcClaimTotals(claim.days), options);
     }
 
+    /// staffNo's June claim, saved and submitted.
+    void submit(Session& s, const std::string& staffNo)
+    {
+        auto dbs = s.dbs();
+        const ClaimMonth claim = loadClaimMonth(dbs, staffNo, 6, 2026, kJune);
+        ASSERT_TRUE(saveClaim(dbs, claim, recalcClaimTotals(claim.days), {.submit = true, .user = staffNo}).saved);
+    }
+
+    static std::vector<QuickResult::Outcome> outcomes(const std::vector<QuickResult>& results)
+    {
+        std::vector<QuickResult::Outcome> found;
+        for (const QuickResult& r : results)
+            found.push_back(r.outcome);
+        return found;
+    }
+
     long long count(const std::string& sql, const db::Params& params = {})
     {
         return database(data::alias::kWeb)->query(sql, params).first()[0].asInt();
@@ -127,6 +143,60 @@ TEST_F(ClaimStoreTest, QuickApproveSkipsAClaimApprovedMeanwhile)
     EXPECT_FALSE(quickApproveClaim(dbs, kDoctor, 6, 2026, options));
     EXPECT_FALSE(quickApproveClaim(dbs, "1008", 6, 2026, options)) << "never submitted";
     EXPECT_EQ(count("select count(*) from NCHDWork where staffno = ?", {kDoctor}), 1);
+}
+
+TEST_F(ClaimStoreTest, QuickApproveOfManyApprovesTheAwaitingClaimsTogetherAndSkipsTheOthers)
+{
+    auto s = newSession();
+    for (const char* staff : {"1007", "1008", "1009"})
+        submit(s, staff);
+    auto dbs = s.dbs();
+    const SaveOptions options{.workServ = true, .user = "consultant", .now = DateTime::now()};
+    ASSERT_TRUE(quickApproveClaim(dbs, "1009", 6, 2026, options));
+    int blocks = 0;
+    dbs.reserveKeys = [&](int n) {
+        ++blocks;
+        const int first = key_ + 1;
+        key_ += n;
+        return first;
+    };
+
+    using Outcome = QuickResult::Outcome;
+    const std::vector<QuickClaim> claims = {
+        {"1007", 6, 2026}, {"1008", 6, 2026}, {"1009", 6, 2026}, {"1010", 6, 2026}, {"1007", 6, 2026}};
+    EXPECT_EQ(outcomes(quickApproveClaims(dbs, claims, options)),
+              (std::vector<Outcome>{Outcome::Approved, Outcome::Approved, Outcome::Skipped, Outcome::Skipped,
+                                    Outcome::Skipped}))
+        << "approved before, never submitted, named twice";
+    EXPECT_EQ(count("select count(*) from NCHDSub where upper(LAPPROVED) = 'TRUE' and AAPPBY = 'consultant'"), 3);
+    EXPECT_EQ(count("select count(*) from NCHDWork where ddate = ?", {Date{2026, 6, 1}}), 3);
+    EXPECT_EQ(count("select count(distinct ikey) from NCHDWork"), 3);
+    EXPECT_EQ(blocks, 1) << "the keys of the pay rows come from one block";
+
+    EXPECT_EQ(outcomes(quickApproveClaims(dbs, {{"1008", 6, 2026}}, options)), std::vector<Outcome>{Outcome::Skipped});
+    EXPECT_EQ(count("select count(*) from NCHDWork"), 3);
+}
+
+TEST_F(ClaimStoreTest, AClaimThatCannotBeStoredFailsAloneInAQuickApprove)
+{
+    auto s = newSession();
+    for (const char* staff : {"1007", "1008", "1009"})
+        submit(s, staff);
+    auto web = database(data::alias::kWeb);
+    web->execute("create exception E_CLAIM_REFUSED 'claim refused'");
+    web->execute("create trigger T_CLAIM_REFUSED for NCHDSUB before update as begin "
+                 "if (new.STAFFNO = '1008' and new.LAPPROVED = 'TRUE') then exception E_CLAIM_REFUSED; end");
+
+    auto dbs = s.dbs();
+    const SaveOptions options{.workServ = true, .user = "consultant", .now = DateTime::now()};
+    const auto results = quickApproveClaims(dbs, {{"1007", 6, 2026}, {"1008", 6, 2026}, {"1009", 6, 2026}}, options);
+    using Outcome = QuickResult::Outcome;
+    EXPECT_EQ(outcomes(results), (std::vector<Outcome>{Outcome::Approved, Outcome::Failed, Outcome::Approved}));
+    EXPECT_NE(results[1].error.find("claim refused"), std::string::npos) << results[1].error;
+    EXPECT_EQ(count("select count(*) from NCHDSub where upper(LAPPROVED) = 'TRUE'"), 2);
+    EXPECT_EQ(count("select count(*) from NCHDSub where staffno = '1008' and upper(LAPPROVED) = 'TRUE'"), 0);
+    EXPECT_EQ(count("select count(*) from NCHDWork where staffno = '1008'"), 0);
+    EXPECT_EQ(count("select count(*) from NCHDWork"), 2);
 }
 
 TEST_F(ClaimStoreTest, ADoctorAndAnApproverSavingAtOnceKeepOneRowPerDay)

@@ -317,5 +317,42 @@ TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)
     EXPECT_EQ(grid.cell(7, 27), "kept");
 }
 
+// Last of the suite: it leaves a trigger that refuses one doctor's approval.
+TEST_F(NchdPagesTest, AQuickApproveNamesTheClaimItCouldNotStoreAndApprovesTheRest)
+{
+    ASSERT_TRUE(driver_->signIn("consultant", "1006", "consultant"));
+    auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
+    web.execute("update NCHDSub set LAPPROVED = 'False', AAPPBY = '', AAPPON = null where AMONTHYEAR = '052025'");
+    web.execute("create exception E_NOT_NOW 'approval refused'");
+    web.execute("create trigger T_NOT_NOW for NCHDSUB before update as begin "
+                "if (new.STAFFNO = '1008' and new.LAPPROVED = 'TRUE') then exception E_NOT_NOW; end");
+
+    auto& list = driver_->session().open<TfrmNCHDAppr>();
+    auto& grid = list.awaitingGrid();
+    std::set<std::string> awaiting;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        grid.setCellChecked(r, TfrmNCHDAppr::kApproveCol, true);
+        awaiting.insert(grid.cell(r, TfrmNCHDAppr::kStaffCol));
+    }
+    ASSERT_TRUE(awaiting.contains("1008"));
+    ASSERT_GE(awaiting.size(), 3u);
+    auto& pages = driver_->pages();
+    pages.click("cmdQuick");
+    pages.click("cmdQuickYes");
+
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cell(0, TfrmNCHDAppr::kStaffCol), "1008");
+    const auto shown = pages.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Not approved because of an error"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("1008 05/2025"), std::string::npos) << shown[0];
+    EXPECT_EQ(count("select count(*) from NCHDSub where AMONTHYEAR = '052025' and upper(LAPPROVED) = 'TRUE'", {}),
+              static_cast<long long>(awaiting.size()) - 1);
+    EXPECT_EQ(count("select count(*) from NCHDSub where staffno = '1008' and AMONTHYEAR = '052025' and "
+                    "upper(LAPPROVED) = 'TRUE'",
+                    {}),
+              0);
+}
+
 } // namespace
 } // namespace zorv::nchd
