@@ -9,6 +9,7 @@
 #include "data/UniqueKeys.h"
 #include "log/ErrorLog.h"
 #include "nchd/ClaimStore.h"
+#include "session/ActionRights.h"
 #include "session/TUserSession.h"
 #include "web/WebSession.h"
 #include "web/controls/Button.h"
@@ -399,10 +400,11 @@ void TfrmNCHDAppr::quickApprove()
     const SaveOptions options{.workServ = Ini(zorvwebIniPath()).readBool("WorkServ", "Enabled", false),
                               .user = u.UserName,
                               .now = DateTime::now()};
-    // The ticked rows the user may approve, re-checked here; the others are named as skipped.
+    // The ticked rows the user may approve, re-checked here; the others are refused.
     std::vector<int> rows;
     std::vector<QuickClaim> claims;
     std::vector<std::string> skipped;
+    std::vector<std::string> refused;
     const std::set<std::string> supervised =
         u.IsAdministrator ? std::set<std::string>{} : doctorsSupervisedBy(dbs.web, u.UserName);
     for (int row = 0; row < grdApprove_->rowCount(); ++row) {
@@ -410,8 +412,14 @@ void TfrmNCHDAppr::quickApprove()
             continue;
         const ApprovalRow& r = awaiting_[static_cast<size_t>(row)];
         const auto first = data::parseMonthYearKey(r.monthYear);
-        const bool mayApprove = u.IsAdministrator || supervised.contains(toUpper(trim(r.staffNo)));
-        if (!first || !mayApprove || iequals(r.staffNo, u.StaffNo)) {
+        const bool ownClaim = iequals(trim(r.staffNo), trim(u.StaffNo));
+        const bool mayApprove = !ownClaim && (u.IsAdministrator || supervised.contains(toUpper(trim(r.staffNo))));
+        if (!mayApprove) {
+            logAudit("cmdQuickYes", r.staffNo + " " + r.monthYear + " refused");
+            refused.push_back(r.staffNo + " " + r.shownMonth());
+            continue;
+        }
+        if (!first) {
             skipped.push_back(r.staffNo + " " + r.shownMonth());
             continue;
         }
@@ -446,19 +454,21 @@ void TfrmNCHDAppr::quickApprove()
         awaiting_.erase(awaiting_.begin() + rows[i]);
     }
     flushAudit();
-    reportQuickApprove(skipped, failed, firstError);
+    reportQuickApprove({.refused = refused, .skipped = skipped, .failed = failed, .firstError = firstError});
 }
 
-void TfrmNCHDAppr::reportQuickApprove(const std::vector<std::string>& skipped, const std::vector<std::string>& failed,
-                                      const std::string& firstError)
+void TfrmNCHDAppr::reportQuickApprove(const QuickReport& report)
 {
     std::vector<std::string> parts;
-    if (!failed.empty()) {
-        const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", firstError);
-        parts.push_back(fmt::format("Not approved because of an error (reference {}): {}.", ref, join(failed, ", ")));
+    if (!report.refused.empty())
+        parts.push_back(std::string(session::kNoRightsMessage) + " Not approved: " + join(report.refused, ", ") + ".");
+    if (!report.failed.empty()) {
+        const std::string ref = logErrorForUser("Nchd Approval: Quick Approve", report.firstError);
+        parts.push_back(
+            fmt::format("Not approved because of an error (reference {}): {}.", ref, join(report.failed, ", ")));
     }
-    if (!skipped.empty())
-        parts.push_back("Not approved (approved or changed meanwhile): " + join(skipped, ", "));
+    if (!report.skipped.empty())
+        parts.push_back("Not approved (approved or changed meanwhile): " + join(report.skipped, ", "));
     const std::string message = join(parts, " ");
     if (!message.empty())
         session().showMessage(message);

@@ -76,8 +76,14 @@ private:
     void cmdQuickClick();
     void cmdQuickYesClick();
     void quickApprove();
-    void reportQuickApprove(const std::vector<std::string>& skipped, const std::vector<std::string>& failed,
-                            const std::string& firstError);
+    /// The claims (staff number and month) a Quick Approve did not approve, by reason.
+    struct QuickReport {
+        std::vector<std::string> refused; ///< not the user's to approve
+        std::vector<std::string> skipped; ///< approved or changed meanwhile
+        std::vector<std::string> failed;  ///< an error, firstError the first
+        std::string firstError;
+    };
+    void reportQuickApprove(const QuickReport& report);
     void cmdFormClick();
 
     std::vector<ApprovalRow> awaiting_;

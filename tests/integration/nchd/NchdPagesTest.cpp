@@ -317,8 +317,9 @@ TEST(TfrmPrintTest, WeekColumnsAreSummedAsShortestDecimals)
     EXPECT_EQ(grid.cell(7, 27), "kept");
 }
 
-// Last of the suite: it leaves a trigger that refuses one doctor's approval.
-TEST_F(NchdPagesTest, AQuickApproveNamesTheClaimItCouldNotStoreAndApprovesTheRest)
+// Last of the suite: it leaves a trigger that refuses one doctor's approval
+// and a doctor whose logins no longer name the consultant.
+TEST_F(NchdPagesTest, AQuickApproveNamesTheClaimsItCouldNotStoreOrMayNotApproveAndApprovesTheRest)
 {
     ASSERT_TRUE(driver_->signIn("consultant", "1006", "consultant"));
     auto& web = driver_->user().dmMain->connection(data::alias::kWeb);
@@ -335,20 +336,28 @@ TEST_F(NchdPagesTest, AQuickApproveNamesTheClaimItCouldNotStoreAndApprovesTheRes
         awaiting.insert(grid.cell(r, TfrmNCHDAppr::kStaffCol));
     }
     ASSERT_TRUE(awaiting.contains("1008"));
+    ASSERT_TRUE(awaiting.contains("1007"));
     ASSERT_GE(awaiting.size(), 3u);
+    // The list was read while the consultant still supervised 1007.
+    web.execute("update TUSERSEC set ARIGHTS = 'nobody' where upper(ASCREEN) = 'SUPERVISED' and "
+                "upper(AUSER) in (select upper(AUSER) from TLOGIN where ASTAFFNO = '1007')");
     auto& pages = driver_->pages();
     pages.click("cmdQuick");
     pages.click("cmdQuickYes");
 
-    ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_EQ(grid.cell(0, TfrmNCHDAppr::kStaffCol), "1008");
+    std::set<std::string> left;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        left.insert(grid.cell(r, TfrmNCHDAppr::kStaffCol));
+    EXPECT_EQ(left, (std::set<std::string>{"1007", "1008"}));
     const auto shown = pages.messages();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].find(session::kNoRightsMessage), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("Not approved: 1007 05/2025"), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find("Not approved because of an error"), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find("1008 05/2025"), std::string::npos) << shown[0];
     EXPECT_EQ(count("select count(*) from NCHDSub where AMONTHYEAR = '052025' and upper(LAPPROVED) = 'TRUE'", {}),
-              static_cast<long long>(awaiting.size()) - 1);
-    EXPECT_EQ(count("select count(*) from NCHDSub where staffno = '1008' and AMONTHYEAR = '052025' and "
+              static_cast<long long>(awaiting.size()) - 2);
+    EXPECT_EQ(count("select count(*) from NCHDSub where staffno in ('1007', '1008') and AMONTHYEAR = '052025' and "
                     "upper(LAPPROVED) = 'TRUE'",
                     {}),
               0);
