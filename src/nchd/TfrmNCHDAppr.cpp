@@ -400,50 +400,19 @@ void TfrmNCHDAppr::quickApprove()
     const SaveOptions options{.workServ = Ini(zorvwebIniPath()).readBool("WorkServ", "Enabled", false),
                               .user = u.UserName,
                               .now = DateTime::now()};
-    // The ticked rows the user may approve, re-checked here; the others are refused.
-    std::vector<int> rows;
-    std::vector<QuickClaim> claims;
-    std::vector<std::string> skipped;
-    std::vector<std::string> refused;
-    const std::set<std::string> supervised =
-        u.IsAdministrator ? std::set<std::string>{} : doctorsSupervisedBy(dbs.web, u.UserName);
-    for (int row = 0; row < grdApprove_->rowCount(); ++row) {
-        if (!grdApprove_->cellChecked(row, kApproveCol))
-            continue;
-        const ApprovalRow& r = awaiting_[static_cast<size_t>(row)];
-        const auto first = data::parseMonthYearKey(r.monthYear);
-        const bool ownClaim = iequals(trim(r.staffNo), trim(u.StaffNo));
-        const bool mayApprove = !ownClaim && (u.IsAdministrator || supervised.contains(toUpper(trim(r.staffNo))));
-        if (!mayApprove) {
-            logAudit("cmdQuickYes", r.staffNo + " " + r.monthYear + " refused");
-            refused.push_back(r.staffNo + " " + r.shownMonth());
-            continue;
-        }
-        if (!first) {
-            skipped.push_back(r.staffNo + " " + r.shownMonth());
-            continue;
-        }
-        if (claims.empty()) {
-            u.NchdPeriod = r.monthYear;
-            u.NchdStaffNo = r.staffNo;
-            u.NchdMode = 1;
-        }
-        rows.push_back(row);
-        claims.push_back(QuickClaim{r.staffNo, first->month, first->year});
-    }
+    QuickReport report;
+    const auto [rows, claims] = tickedClaims(dbs.web, report);
     const std::vector<QuickResult> results = quickApproveClaims(dbs, claims, options);
-    std::vector<std::string> failed;
-    std::string firstError;
     for (size_t i = 0; i < results.size(); ++i) {
         const ApprovalRow& r = awaiting_[static_cast<size_t>(rows[i])];
         if (results[i].outcome == QuickResult::Outcome::Approved) {
             logAudit("cmdQuickYes", r.staffNo + " " + r.monthYear + " approved");
         } else if (results[i].outcome == QuickResult::Outcome::Failed) {
-            failed.push_back(r.staffNo + " " + r.shownMonth());
-            if (firstError.empty())
-                firstError = r.staffNo + " " + r.monthYear + ": " + results[i].error;
+            report.failed.push_back(r.staffNo + " " + r.shownMonth());
+            if (report.firstError.empty())
+                report.firstError = r.staffNo + " " + r.monthYear + ": " + results[i].error;
         } else {
-            skipped.push_back(r.staffNo + " " + r.shownMonth());
+            report.skipped.push_back(r.staffNo + " " + r.shownMonth());
         }
     }
     // From the last row up, so that the indexes of the rows still to remove hold.
@@ -454,7 +423,43 @@ void TfrmNCHDAppr::quickApprove()
         awaiting_.erase(awaiting_.begin() + rows[i]);
     }
     flushAudit();
-    reportQuickApprove({.refused = refused, .skipped = skipped, .failed = failed, .firstError = firstError});
+    reportQuickApprove(report);
+}
+
+std::pair<std::vector<int>, std::vector<QuickClaim>> TfrmNCHDAppr::tickedClaims(db::Connection& web,
+                                                                                QuickReport& report)
+{
+    auto& u = user();
+    // The ticked rows the user may approve, re-checked here; the others are refused.
+    std::vector<int> rows;
+    std::vector<QuickClaim> claims;
+    const std::set<std::string> supervised =
+        u.IsAdministrator ? std::set<std::string>{} : doctorsSupervisedBy(web, u.UserName);
+    for (int row = 0; row < grdApprove_->rowCount(); ++row) {
+        if (!grdApprove_->cellChecked(row, kApproveCol))
+            continue;
+        const ApprovalRow& r = awaiting_[static_cast<size_t>(row)];
+        const auto first = data::parseMonthYearKey(r.monthYear);
+        const bool ownClaim = iequals(trim(r.staffNo), trim(u.StaffNo));
+        const bool mayApprove = !ownClaim && (u.IsAdministrator || supervised.contains(toUpper(trim(r.staffNo))));
+        if (!mayApprove) {
+            logAudit("cmdQuickYes", r.staffNo + " " + r.monthYear + " refused");
+            report.refused.push_back(r.staffNo + " " + r.shownMonth());
+            continue;
+        }
+        if (!first) {
+            report.skipped.push_back(r.staffNo + " " + r.shownMonth());
+            continue;
+        }
+        if (claims.empty()) {
+            u.NchdPeriod = r.monthYear;
+            u.NchdStaffNo = r.staffNo;
+            u.NchdMode = 1;
+        }
+        rows.push_back(row);
+        claims.push_back(QuickClaim{r.staffNo, first->month, first->year});
+    }
+    return {rows, claims};
 }
 
 void TfrmNCHDAppr::reportQuickApprove(const QuickReport& report)

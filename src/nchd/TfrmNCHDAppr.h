@@ -1,10 +1,12 @@
 #pragma once
 
 #include "nchd/ApprovalLists.h"
+#include "nchd/ClaimStore.h"
 #include "pagekit/AppPage.h"
 #include "web/controls/GridColumn.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorv::web {
@@ -84,6 +86,9 @@ private:
         std::string firstError;
     };
     void reportQuickApprove(const QuickReport& report);
+    /// The ticked rows the user may still approve and their claims; the
+    /// others go into report (refused, or skipped when the month is unreadable).
+    std::pair<std::vector<int>, std::vector<QuickClaim>> tickedClaims(db::Connection& web, QuickReport& report);
     void cmdFormClick();
 
     std::vector<ApprovalRow> awaiting_;
