@@ -124,8 +124,8 @@ export const tests = [
       const file = await download;
       assert.equal(file.suggestedFilename(), 'report.csv');
       const text = await readFile(await file.path(), 'utf8');
-      assert.equal(text, 'Name,Note,Place\r\nAlpha,"a, ""quoted"" note",Front Door\r\n'
-        + 'Bravo,note Bravo,Front Door\r\nCharlie,note Charlie,Front Door\r\n');
+      assert.equal(text, '"Name","Note","Place"\r\n"Alpha","a, ""quoted"" note","Front Door"\r\n'
+        + '"Bravo","note Bravo","Front Door"\r\n"Charlie","note Charlie","Front Door"\r\n');
 
       // The link is good for one fetch only.
       const href = await page.getAttribute('a[data-zw-download]', 'href');
