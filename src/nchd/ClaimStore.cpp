@@ -18,6 +18,10 @@ namespace zorv::nchd {
 
 namespace {
 
+/// The header's submission and approval; the staff number and the month are the parameters.
+constexpr const char* kStatusSelect =
+    "select DSUBMIT, LAPPROVED from NCHDSub where upper(staffno) = upper(?) and AMONTHYEAR = ?";
+
 constexpr const char* kTrue = "TRUE";
 constexpr const char* kFalse = "False";
 constexpr int kLongPeriodWeeks = 5;
@@ -70,6 +74,19 @@ db::Params dayValues(const ClaimDay& day, const DayTotals& t)
 }
 
 bool isTrue(const db::Value& v) { return toUpper(trim(v.asString())) == kTrue; }
+
+/// The status of the header rows of kStatusSelect (none: no header yet).
+ClaimStatus statusOf(const db::ResultSet& rows)
+{
+    ClaimStatus status;
+    if (rows.empty())
+        return status;
+    status.exists = true;
+    if (!rows.first()[0].isNull())
+        status.submitted = rows.first()[0].asDateTime();
+    status.approved = isTrue(rows.first()[1]);
+    return status;
+}
 
 std::optional<Date> dateOf(const db::Value& v)
 {
@@ -181,19 +198,11 @@ void writeDays(db::Transaction& t, ClaimDatabases& dbs, const ClaimMonth& claim,
 ClaimStatus ensureHeader(db::Transaction& t, ClaimDatabases& dbs, const std::string& staffNo,
                          const std::string& monthYear)
 {
-    auto rows = t.query("select DSUBMIT, LAPPROVED from NCHDSub where upper(staffno) = upper(?) and AMONTHYEAR = ?",
-                        {staffNo, monthYear});
-    ClaimStatus status;
-    if (rows.empty()) {
+    const db::ResultSet rows = t.query(kStatusSelect, {staffNo, monthYear});
+    if (rows.empty())
         t.execute("insert into NCHDSub (STAFFNO, IKEY, AMONTHYEAR) values (?, ?, ?)",
                   {staffNo, dbs.nextKey(), monthYear});
-        return status;
-    }
-    status.exists = true;
-    if (!rows.first()[0].isNull())
-        status.submitted = rows.first()[0].asDateTime();
-    status.approved = isTrue(rows.first()[1]);
-    return status;
+    return statusOf(rows);
 }
 
 /// MWEEK1 … MWEEK5, MAPPROVE, the six boxes, the four dates, then the keys.
@@ -436,16 +445,7 @@ ClaimMonth loadClaimMonth(ClaimDatabases& dbs, const std::string& staffNo, int m
 
 ClaimStatus readClaimStatus(db::Connection& web, const std::string& staffNo, const std::string& monthYear)
 {
-    auto rows = web.query("select DSUBMIT, LAPPROVED from NCHDSub where upper(staffno) = upper(?) and AMONTHYEAR = ?",
-                          {staffNo, monthYear});
-    ClaimStatus status;
-    if (rows.empty())
-        return status;
-    status.exists = true;
-    if (!rows.first()[0].isNull())
-        status.submitted = rows.first()[0].asDateTime();
-    status.approved = isTrue(rows.first()[1]);
-    return status;
+    return statusOf(web.query(kStatusSelect, {staffNo, monthYear}));
 }
 
 SaveOutcome saveClaim(ClaimDatabases& dbs, const ClaimMonth& claim, const std::vector<DayTotals>& totals,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorv::data {
@@ -92,6 +93,10 @@ private:
     void cmdDaysLostClick();
     void cmdReqSubmitClick();
     std::optional<DateTime> typedMoment(web::DatePicker& date, web::Edit& hour, web::Edit& minute);
+    /// The typed start and end of the absence.
+    using Period = std::pair<DateTime, DateTime>;
+    /// The typed period; nothing, and the message shown, when a time does not parse.
+    std::optional<Period> typedPeriod();
     bool bookAbsence(const BoardRow& row, const DateTime& start, const DateTime& end, double days);
     std::vector<std::string> lookupEntries(const std::string& listName);
 

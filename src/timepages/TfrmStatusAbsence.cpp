@@ -220,18 +220,27 @@ std::optional<DateTime> TfrmStatus::typedMoment(web::DatePicker& date, web::Edit
     return DateTime{*date.date(), *h, *m, 0};
 }
 
-void TfrmStatus::cmdDaysLostClick()
+std::optional<TfrmStatus::Period> TfrmStatus::typedPeriod()
 {
-    if (!absent_ || !regAbs_->visible())
-        return;
     const std::optional<DateTime> start = typedMoment(*edtStart_, *edtSH_, *edtSM_);
     const std::optional<DateTime> end = typedMoment(*edtEnd_, *edtEH_, *edtEM_);
     if (!start || !end) {
         session().showMessage(kBadTime);
-        return;
+        return std::nullopt;
     }
+    return Period{*start, *end};
+}
+
+void TfrmStatus::cmdDaysLostClick()
+{
+    if (!absent_ || !regAbs_->visible())
+        return;
+    const std::optional<Period> period = typedPeriod();
+    if (!period)
+        return;
+    const auto& [start, end] = *period;
     const double days =
-        leave::LeaveDuration(*user().dmMain, absent_->staffNo, lblDType_->caption(), start->date, end->date);
+        leave::LeaveDuration(*user().dmMain, absent_->staffNo, lblDType_->caption(), start.date, end.date);
     edtDaysLost_->setText(fmt::format("{:g}", days));
 }
 
@@ -253,17 +262,15 @@ void TfrmStatus::cmdReqSubmitClick()
         session().showMessage(kBadDuration);
         return;
     }
-    const std::optional<DateTime> start = typedMoment(*edtStart_, *edtSH_, *edtSM_);
-    const std::optional<DateTime> end = typedMoment(*edtEnd_, *edtEH_, *edtEM_);
-    if (!start || !end) {
-        session().showMessage(kBadTime);
+    const std::optional<Period> period = typedPeriod();
+    if (!period)
         return;
-    }
-    if (end->date.dayNumber() - start->date.dayNumber() >= engine::kLongestAbsenceDays) {
+    const auto& [start, end] = *period;
+    if (end.date.dayNumber() - start.date.dayNumber() >= engine::kLongestAbsenceDays) {
         session().showMessage(kTooLong);
         return;
     }
-    if (!bookAbsence(row, *start, *end, *days))
+    if (!bookAbsence(row, start, end, *days))
         return;
     memComments_->setText({});
     cboHolReason_->setItemIndex(-1);

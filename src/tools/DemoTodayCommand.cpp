@@ -56,40 +56,20 @@ void moveBoard(db::Connection& employee, const Date& demoDay, long long days)
     board.commit();
 }
 
-struct EmployeeDatabase {
-    std::string name;
-    db::Connection connection;
-};
-
-std::vector<EmployeeDatabase> employeeDatabases(const std::filesystem::path& home)
-{
-    db::Connection list = openApplicationDatabase(home, data::alias::kLocal);
-    const data::DatabaseLayout layout = data::DatabaseLayout::read(home);
-    std::vector<EmployeeDatabase> databases;
-    for (const db::Row& row : list.query("select NAME, LOCATION from DBLIST order by NAME")) {
-        const std::string name = trim(row["NAME"].asString());
-        const std::string location = layout.resolve(trim(row["LOCATION"].asString()), layout.standardDriver());
-        databases.push_back(
-            {name, db::Connection::attach({databasePath(layout, data::alias::kEmployeePrefix + name, location),
-                                           layout.user, layout.password})});
-    }
-    return databases;
-}
-
 /// The demo's day is the latest clocking of every database: all boards move
 /// alike. The board's leave moves first: the clockings stay on the demo's
 /// day until it has moved, so a run that fails on the way is run again.
 ExitCode run(const CommandArgs& args, const Date& today, std::ostream& out)
 {
-    std::vector<EmployeeDatabase> databases = employeeDatabases(args.home);
+    std::vector<OpenEmployeeDatabase> databases = employeeDatabases(args.home);
     std::optional<Date> demoDay;
-    for (EmployeeDatabase& database : databases)
+    for (OpenEmployeeDatabase& database : databases)
         if (const std::optional<Date> latest = latestClocking(database.connection); latest)
             demoDay = demoDay ? std::max(*demoDay, *latest) : *latest;
     const long long days = demoDay ? today.dayNumber() - demoDay->dayNumber() : 0;
     int leave = 0;
     if (days != 0) {
-        for (EmployeeDatabase& database : databases) {
+        for (OpenEmployeeDatabase& database : databases) {
             leave += moveDemoLeave(args.home, database.connection, database.name, *demoDay, today);
             moveBoard(database.connection, *demoDay, days);
         }

@@ -1,6 +1,7 @@
 #include "tools/InstallationDatabase.h"
 
 #include "common/Text.h"
+#include "data/Aliases.h"
 #include "tools/FirebirdSetup.h"
 
 #include <stdexcept>
@@ -34,6 +35,20 @@ db::Connection openApplicationDatabase(const std::filesystem::path& home, const 
     if (!target.isRemote() && !std::filesystem::exists(path))
         throw std::runtime_error("the database file of " + alias + " does not exist: " + path);
     return db::Connection::attach(target);
+}
+
+std::vector<OpenEmployeeDatabase> employeeDatabases(const std::filesystem::path& home)
+{
+    db::Connection list = openApplicationDatabase(home, data::alias::kLocal);
+    const data::DatabaseLayout layout = data::DatabaseLayout::read(home);
+    std::vector<OpenEmployeeDatabase> databases;
+    for (const db::Row& row : list.query("select NAME, LOCATION from DBLIST order by NAME")) {
+        const std::string name = trim(row["NAME"].asString());
+        const std::string location = layout.resolve(trim(row["LOCATION"].asString()), layout.standardDriver());
+        const std::string path = databasePath(layout, data::alias::kEmployeePrefix + name, location);
+        databases.push_back({name, db::Connection::attach({path, layout.user, layout.password})});
+    }
+    return databases;
 }
 
 } // namespace zorv::admin

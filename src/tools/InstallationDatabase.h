@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zorv::admin {
 
@@ -18,5 +19,14 @@ std::string databasePath(const data::DatabaseLayout& layout, const std::string& 
 /// holds no installation, no database is configured for alias or its file is
 /// missing, and DatabaseError when the database cannot be opened.
 db::Connection openApplicationDatabase(const std::filesystem::path& home, const std::string& alias);
+
+/// An employee database of the installation, by its DBLIST name.
+struct OpenEmployeeDatabase {
+    std::string name;
+    db::Connection connection;
+};
+/// The employee databases DBLIST names, in name order, opened as the server
+/// opens them (openApplicationDatabase's errors for the list itself).
+std::vector<OpenEmployeeDatabase> employeeDatabases(const std::filesystem::path& home);
 
 } // namespace zorv::admin

@@ -21,26 +21,6 @@ namespace {
 constexpr std::string_view kRelease = "--release";
 constexpr const char* kCommand = "zorvweb-admin locks: ";
 
-struct EmployeeDatabase {
-    std::string name;
-    db::Connection connection;
-};
-
-/// The employee databases DBLIST names, opened as the server opens them.
-std::vector<EmployeeDatabase> employeeDatabases(const std::filesystem::path& home)
-{
-    db::Connection list = openApplicationDatabase(home, data::alias::kLocal);
-    const data::DatabaseLayout layout = data::DatabaseLayout::read(home);
-    std::vector<EmployeeDatabase> databases;
-    for (const db::Row& row : list.query("select NAME, LOCATION from DBLIST order by NAME")) {
-        const std::string name = trim(row["NAME"].asString());
-        const std::string location = layout.resolve(trim(row["LOCATION"].asString()), layout.standardDriver());
-        const std::string path = databasePath(layout, data::alias::kEmployeePrefix + name, location);
-        databases.push_back({name, db::Connection::attach({path, layout.user, layout.password})});
-    }
-    return databases;
-}
-
 std::size_t countLocksOf(db::Connection& employee, const std::string& user)
 {
     const std::string held = data::firstCharacters(user, data::kLockValueLength);
@@ -48,7 +28,7 @@ std::size_t countLocksOf(db::Connection& employee, const std::string& user)
         employee.query("select count(*) from TLOCK where ALOCKUSER = ?", {held})[0][0].asInt());
 }
 
-void release(EmployeeDatabase& database, const std::string& user, std::ostream& out)
+void release(OpenEmployeeDatabase& database, const std::string& user, std::ostream& out)
 {
     const std::size_t count = countLocksOf(database.connection, user);
     data::RecordLocks(database.connection).unlockAll(user);
@@ -61,7 +41,7 @@ using Cells = std::array<std::string, 4>;
 const Cells kHeadings = {"database", "lock id", "record", "user"};
 constexpr std::string_view kColumnGap = "  ";
 
-void addLocks(EmployeeDatabase& database, std::vector<Cells>& lines)
+void addLocks(OpenEmployeeDatabase& database, std::vector<Cells>& lines)
 {
     const db::ResultSet rows = database.connection.query(
         "select ALOCKID, ALOCKRECORD, ALOCKUSER from TLOCK order by ALOCKUSER, ALOCKRECORD, ALOCKID");
@@ -87,10 +67,10 @@ void printTable(const std::vector<Cells>& lines, std::ostream& out)
 
 ExitCode run(const CommandArgs& args, std::ostream& out)
 {
-    std::vector<EmployeeDatabase> databases = employeeDatabases(args.home);
+    std::vector<OpenEmployeeDatabase> databases = employeeDatabases(args.home);
     const std::optional<std::string> user = args.option(kRelease);
     std::vector<Cells> lines{kHeadings};
-    for (EmployeeDatabase& database : databases) {
+    for (OpenEmployeeDatabase& database : databases) {
         if (!db::tableExists(database.connection, "TLOCK"))
             continue;
         if (user)

@@ -1,8 +1,7 @@
 // Absence booking into the time records and the working-time rules on the
 // demo installation, with real embedded databases.
 
-#include "EngineRequest.h"
-#include "TestFolder.h"
+#include "EngineDemoTest.h"
 
 #include "common/ProgramFolder.h"
 #include "data/db/Connection.h"
@@ -25,37 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Date kToday{2025, 6, 11};
+using testing::kToday;
+using Request = testing::DemoRequest;
 
-/// One request's connections and audit log, on the day the demo was built for.
-struct Request : testing::EngineRequest {
-    Request(const fs::path& home, const std::string& auditName, const std::string& site = "hospital")
-        : EngineRequest(home, auditName, kToday, site)
-    {}
-};
-
-class AbsenceBookingTest : public ::testing::Test {
+class AbsenceBookingTest : public testing::EngineDemoTest<3> {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TestFolder();
-        std::ostringstream out, err;
-        built_ =
-            admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "3", "--today", kToday.format()},
-                           out, err) == admin::ExitCode::Ok;
-        whyNot_ = err.str();
-    }
-    static void TearDownTestSuite() { delete folder_; }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << whyNot_;
-        setProgramFolder(home());
-        request_ = std::make_unique<Request>(home(), "audit-" + std::to_string(++auditFiles_) + ".zvl");
-    }
-
-    static fs::path home() { return folder_->path() / "home"; }
-
     /// The index-th hospital employee on the cycle who does not clock.
     std::string staffOn(const char* cycle, int index = 0)
     {
@@ -90,34 +63,7 @@ protected:
                             std::to_string(r[6].asInt()));
         return lines;
     }
-
-    double number(const std::string& sql, const db::Params& params)
-    {
-        return request_->employee.query(sql, params).first()[0].asDouble();
-    }
-
-    std::vector<std::string> auditLines()
-    {
-        bool whole = false;
-        if (!fs::exists(request_->log.logFileName()))
-            return {};
-        return readAuditFile(request_->log.logFileName(), whole);
-    }
-
-    static inline test::TestFolder* folder_ = nullptr;
-    static inline bool built_ = false;
-    static inline std::string whyNot_;
-    static inline int auditFiles_ = 0;
-    std::unique_ptr<Request> request_;
 };
-
-size_t countContaining(const std::vector<std::string>& lines, const std::string& text)
-{
-    size_t n = 0;
-    for (const std::string& line : lines)
-        n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 TEST_F(AbsenceBookingTest, AHolidayAcrossAWeekBoundaryWithANightShift)
 {

@@ -1,8 +1,7 @@
 // Week creation and day recalculation on the demo installation, with real
 // embedded databases.
 
-#include "EngineRequest.h"
-#include "TestFolder.h"
+#include "EngineDemoTest.h"
 
 #include "common/Ini.h"
 #include "common/ProgramFolder.h"
@@ -30,37 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Date kToday{2025, 6, 11};
+using testing::kToday;
+using Request = testing::DemoRequest;
 
-/// One request's connections and audit log, on the day the demo was built for.
-struct Request : testing::EngineRequest {
-    Request(const fs::path& home, const std::string& auditName, const std::string& site = "hospital")
-        : EngineRequest(home, auditName, kToday, site)
-    {}
-};
-
-class EngineWeeksTest : public ::testing::Test {
+class EngineWeeksTest : public testing::EngineDemoTest<1> {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TestFolder();
-        std::ostringstream out, err;
-        built_ = admin::runDemo({"--home", home().string(), "--employees", "30", "--seed", "1", "--today",
-                                 kToday.format()},
-                                out, err) == admin::ExitCode::Ok;
-        whyNot_ = err.str();
-    }
-    static void TearDownTestSuite() { delete folder_; }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << whyNot_;
-        setProgramFolder(home());
-        request_ = std::make_unique<Request>(home(), "audit-" + std::to_string(++auditFiles_) + ".zvl");
-    }
-
-    static fs::path home() { return folder_->path() / "home"; }
-
     /// A hospital employee on the standard cycle who does not clock.
     std::string officeWorker()
     {
@@ -68,11 +41,6 @@ protected:
             "select first 1 staffno from tweektpl where atemplate = 'Std cycle' and upper(lclock) = 'FALSE' "
             "and aovertime = 'Day Hours' order by staffno");
         return rows.first()[0].asString();
-    }
-
-    double number(const std::string& sql, const db::Params& params)
-    {
-        return request_->employee.query(sql, params).first()[0].asDouble();
     }
 
     /// "hh:nn-hh:nn CODE minutes" of the employee's events on date.
@@ -87,24 +55,6 @@ protected:
             lines.push_back(r[0].asString() + "-" + r[1].asString() + " " + r[2].asString() + " " +
                             std::to_string(r[3].asInt()) + (r[4].asDouble() != 0 ? " adj" : ""));
         return lines;
-    }
-
-    std::vector<std::string> auditLines()
-    {
-        bool whole = false;
-        if (!fs::exists(request_->log.logFileName()))
-            return {};
-        std::vector<std::string> lines = readAuditFile(request_->log.logFileName(), whole);
-        EXPECT_TRUE(whole);
-        return lines;
-    }
-
-    static size_t countContaining(const std::vector<std::string>& lines, const std::string& text)
-    {
-        size_t n = 0;
-        for (const std::string& line : lines)
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        return n;
     }
 
     /// Creates the week of monday from the standard template, puts it under
@@ -167,12 +117,6 @@ protected:
         }
         return false;
     }
-
-    static inline test::TestFolder* folder_ = nullptr;
-    static inline bool built_ = false;
-    static inline std::string whyNot_;
-    static inline int auditFiles_ = 0;
-    std::unique_ptr<Request> request_;
 };
 
 TEST_F(EngineWeeksTest, CreatesAWeekFromTheTemplateOnce)
