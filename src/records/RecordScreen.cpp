@@ -13,6 +13,7 @@
 #include "data/SessionView.h"
 #include "data/TdmMain.h"
 #include "data/db/Catalogue.h"
+#include "data/db/Statement.h"
 #include "log/ErrorLog.h"
 #include "records/ComputedCaption.h"
 #include "records/FieldControls.h"
@@ -163,6 +164,7 @@ void RecordScreen::removeScreenControls()
     form_ = nullptr;
     fields_.clear();
     captions_.clear();
+    captionMemo_.reset();
     schemeLabel_ = nullptr;
     schemeCaption_ = nullptr;
     schemeLabelName_.clear();
@@ -382,8 +384,27 @@ void RecordScreen::showRecord(const data::Dataset& pageData)
         }
         schemeLabel_->setCaption(name);
     }
-    for (const Caption& caption : captions_)
-        caption.box->setCaption(ComputedCaption(caption.text));
+    showComputedCaptions();
+}
+
+void RecordScreen::showComputedCaptions()
+{
+    if (captions_.empty())
+        return;
+    // Read before the captions are: a change made meanwhile is not taken for seen.
+    const std::uint64_t changes = db::changingStatementsRun();
+    const std::string& staffNo = user_.currentStaffNo();
+    const long long day = today_().dayNumber();
+    const bool remembered = captionMemo_ && captionMemo_->staffNo == staffNo && captionMemo_->day == day &&
+                            captionMemo_->changes == changes && captionMemo_->values.size() == captions_.size();
+    if (!remembered) {
+        CaptionMemo memo{staffNo, day, changes, {}};
+        for (const Caption& caption : captions_)
+            memo.values.push_back(ComputedCaption(caption.text));
+        captionMemo_ = std::move(memo);
+    }
+    for (size_t i = 0; i < captions_.size(); ++i)
+        captions_[i].box->setCaption(captionMemo_->values[i]);
 }
 
 void RecordScreen::storeRecord(data::Dataset& pageData) const

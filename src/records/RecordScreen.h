@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "records/DisplayLabels.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,8 +107,13 @@ public:
     void LayoutScreen(const std::string& table, int tag, data::Dataset& pageData);
     /// Puts the current row of pageData into the data controls (empty when
     /// closed or without rows), the holiday scheme name into its label, and
-    /// recomputes the "%SQL%" captions.
+    /// the "%SQL%" captions: computed again unless the employee, the day and
+    /// the database (as changed through this server) are those of the last
+    /// computation and forgetComputedCaptions() has not run since.
     void showRecord(const data::Dataset& pageData);
+    /// The next showRecord computes the "%SQL%" captions again (the database
+    /// may have been changed by others).
+    void forgetComputedCaptions() { captionMemo_.reset(); }
     /// Copies the editable, bound data controls into the fields of the
     /// current row (a value that did not change is not set); pageData must be
     /// in edit or insert state. Throws std::invalid_argument, with a message
@@ -173,6 +179,15 @@ private:
         web::Label* box;
         std::string text; ///< the caption after "%SQL%"
     };
+    /// What the "%SQL%" captions showed, and for which employee, day and
+    /// count of changing statements (db::changingStatementsRun).
+    struct CaptionMemo {
+        std::string staffNo;
+        long long day = 0;
+        std::uint64_t changes = 0;
+        std::vector<std::string> values;
+    };
+    void showComputedCaptions();
     /// The caption a message names field by: its label, else its name.
     static std::string captionOf(const FieldControl& field);
     /// The characters a text column holds; nothing for other columns.
@@ -201,6 +216,7 @@ private:
     std::string table_;
     std::vector<FieldControl> fields_;
     std::vector<Caption> captions_;
+    std::optional<CaptionMemo> captionMemo_;
     web::Label* schemeLabel_ = nullptr;   ///< the scheme name
     web::Label* schemeCaption_ = nullptr; ///< the label of the scheme field
     std::string schemeLabelName_;

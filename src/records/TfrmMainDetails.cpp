@@ -11,6 +11,7 @@
 #include "data/ReferenceCache.h"
 #include "data/RightTexts.h"
 #include "data/TdmMain.h"
+#include "data/db/Statement.h"
 #include "leave/LeaveBalance.h"
 #include "log/ErrorLog.h"
 #include "pagekit/EditBar.h"
@@ -577,11 +578,19 @@ void TfrmMainDetails::Redisplay()
     showRecordButtons();
 }
 
+void TfrmMainDetails::beforePost()
+{
+    if (pageData_ && screen_)
+        dropStaleData(false);
+}
+
 void TfrmMainDetails::beforeRender()
 {
     if (!pageData_ || !screen_)
         return;
     try {
+        // The fetch after a post shows what the post left; any other shows the database as it is.
+        dropStaleData(!session().renderFollowsPost());
         // While a record is added or edited the controls keep what was typed.
         if (isEditing())
             showPosition();
@@ -627,18 +636,31 @@ void TfrmMainDetails::closeData()
     if (pageData_ && !isEmployeeScreen())
         pageData_->close();
     employees().close();
+    if (screen_)
+        screen_->forgetComputedCaptions();
+    // Whatever is read from now on was read after this count.
+    dataClosedAt_ = db::changingStatementsRun();
 }
 
-void TfrmMainDetails::afterRender()
+void TfrmMainDetails::dropStaleData(bool always)
 {
     // The record being added or edited, and its employee, stay in memory
     // with their pending change until it is saved or cancelled.
-    if (isEditing())
+    if (isEditing() || (!always && dataClosedAt_ == db::changingStatementsRun()))
         return;
     guarded([&] {
         rememberSubRecordPosition();
         closeData();
     });
+}
+
+void TfrmMainDetails::afterRender()
+{
+    // The data stays for the post that may follow; the next request reads it
+    // again when it is stale (dropStaleData).
+    if (isEditing())
+        return;
+    guarded([&] { rememberSubRecordPosition(); });
 }
 
 void TfrmMainDetails::employeeChanged(const std::string& staffNo)

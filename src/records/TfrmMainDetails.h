@@ -44,6 +44,7 @@ public:
     ~TfrmMainDetails() override;
 
     void create() override;
+    void beforePost() override;
     void beforeRender() override;
     void afterRender() override;
     bool rest() override;
@@ -109,6 +110,11 @@ private:
     void Redisplay();
     void rememberSubRecordPosition();
     void closeData();
+    /// Closes the record and its employee, to be read again at their next
+    /// use, when the database may have changed through this server since they
+    /// were read, or always when asked (a fetch that does not follow a post of
+    /// the page). A record being added or edited is kept.
+    void dropStaleData(bool always);
     void employeeChanged(const std::string& staffNo);
     void stepRecord(RecordStep step);
     void showRecordButtons();
@@ -187,6 +193,7 @@ private:
 
     std::unique_ptr<RecordScreen> screen_;
     std::string employeesSelect_;               // the select list of the open employee set
+    std::uint64_t dataClosedAt_ = 0;            // db::changingStatementsRun() when the data was last closed
     data::Dataset* pageData_ = nullptr;
     int screenTag_ = 0;
     int workTimeTag_ = 0;

@@ -36,6 +36,9 @@ public:
 
     /// The page's creation step; runs once, after construction.
     virtual void create() {}
+    /// Runs before the values of a post to this page are taken and its event
+    /// handled (not for a post from an out-of-date page, which is dropped).
+    virtual void beforePost() {}
     /// Runs before each render of this page.
     virtual void beforeRender() {}
     /// Runs after each render of this page (the page's text is complete).

@@ -170,6 +170,7 @@ void WebSession::runPost(const PostedForm& form)
     auto event = eventText ? Event::parse(*eventText) : std::nullopt;
     // A post that names no valid event still carries the typed values: keep them.
     unreadableInput_ = false;
+    page->beforePost();
     page->applyPosted(form);
     // Input that could not be read kept its old value; acting on the rest
     // would act on something the user did not type.
@@ -254,6 +255,7 @@ WebResponse WebSession::answerPost(const WebRequest& request)
         // page is fetched (a double submit) is out of date.
         ++serial_;
         runPostGuarded(request.form);
+        postHandled_ = true;
         break;
     case PostOrigin::OutOfDate:
         showMessage(kOutOfDateNotice);
@@ -278,6 +280,14 @@ WebResponse WebSession::answerPost(const WebRequest& request)
 }
 
 WebResponse WebSession::answerGet()
+{
+    renderFollowsPost_ = std::exchange(postHandled_, false);
+    WebResponse response = renderAnswer();
+    renderFollowsPost_ = false;
+    return response;
+}
+
+WebResponse WebSession::renderAnswer()
 {
     WebResponse response;
     try {

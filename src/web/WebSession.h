@@ -142,6 +142,11 @@ public:
     /// Renders the shown page as a whole HTML document, with what is queued.
     std::string renderDocument();
     unsigned long long renderSerial() const { return serial_; }
+    /// True while the page is rendered for the fetch that follows a post of
+    /// this session handled by the page (the redirect after it): what the post
+    /// left is shown as it stands. False for any other fetch (a reload, a new
+    /// address, the answer to a post from an out-of-date page).
+    bool renderFollowsPost() const { return renderFollowsPost_; }
 
     /// When a request of this session last started (read by the sweeper without the session lock).
     std::chrono::steady_clock::time_point lastAccess() const
@@ -173,6 +178,7 @@ private:
     void runPostGuarded(const PostedForm& form);
     WebResponse answerPost(const WebRequest& request);
     WebResponse answerGet();
+    WebResponse renderAnswer();
     void settlePages();
     WebResponse failure(const std::exception& error) const;
     void destroyReleasedPages();
@@ -188,6 +194,8 @@ private:
     Page* current_ = nullptr;
     std::deque<std::string> messages_;
     bool unreadableInput_ = false; // set while the values of a post are applied
+    bool postHandled_ = false;     // a current post ran; the next fetch renders what it left
+    bool renderFollowsPost_ = false; // see renderFollowsPost()
     std::map<std::string, Download> downloads_;
     std::vector<std::string> downloadsToStart_;
     std::string focus_;

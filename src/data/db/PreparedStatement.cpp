@@ -2,7 +2,23 @@
 
 #include "data/db/InputMessage.h"
 
+#include "data/db/Statement.h"
+
 #include <ibase.h>
+
+#include <atomic>
+
+namespace zorv::db {
+
+namespace {
+
+std::atomic<std::uint64_t> changingStatements{0};
+
+} // namespace
+
+std::uint64_t changingStatementsRun() { return changingStatements.load(std::memory_order_acquire); }
+
+} // namespace zorv::db
 
 namespace zorv::db::detail {
 
@@ -56,6 +72,8 @@ std::uint64_t PreparedStatement::execute(TransactionHandle& transaction, const P
                                          std::vector<unsigned char>& output)
 {
     requireSameAttachment(transaction);
+    // Counted before it runs: a reader comparing the count never misses a change under way.
+    changingStatements.fetch_add(1, std::memory_order_acq_rel);
     InputMessage input(input_.get(), params, *attachment_, transaction.handle());
     const bool hasOutput = decoder_.columns()->size() > 0;
     output.assign(hasOutput ? decoder_.messageLength() : 0, 0);

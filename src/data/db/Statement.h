@@ -43,4 +43,9 @@ private:
     std::shared_ptr<detail::PreparedStatement> statement_;
 };
 
+/// How many statements other than selects (inserts, updates, deletes,
+/// procedures, DDL) this process has run, on any connection. What was read
+/// while it stayed the same has not been changed through this server since.
+std::uint64_t changingStatementsRun();
+
 } // namespace zorv::db

@@ -15,6 +15,7 @@
 #include "pagekit/EmployeeSearch.h"
 #include "records/AbsenceSignOff.h"
 #include "records/LeaveCard.h"
+#include "records/ScreenNames.h"
 #include "records/TfrmMainDetails.h"
 #include "signin/TformMain.h"
 #include "tools/InstallCommands.h"
@@ -393,6 +394,50 @@ TEST_F(MainPageTest, AnIdleSessionsPageIsClosedAndOpenedAgainAtItsNextRequest)
     EXPECT_EQ(shownStaffNo(), shown) << "the position survived the rest";
     EXPECT_EQ(driver_->pages().text("RMVEDTSURNAME"), surname);
     EXPECT_EQ(mainPage().screenTag(), 590);
+}
+
+// A render after a post reuses the record read before it unless something was
+// written through the server meanwhile; a reload always reads it again.
+TEST_F(MainPageTest, ARecordChangedMeanwhileShowsAfterTheNextClickAndItsComputedCaptionCountsAgain)
+{
+    ASSERT_TRUE(driver_->signIn("supervisor", "1002", "supervisor"));
+    driver_->post("cmdNext:click");
+    driver_->pages().get();
+    const std::string staffNo = shownStaffNo();
+    const std::string surname = driver_->pages().text("RMVEDTSURNAME");
+    auto absences = [&] {
+        auto hospital = database("data/hospital.fdb");
+        return hospital.query("select count(*) from ABSENCE where STAFFNO = ?", {staffNo})[0][0].asString();
+    };
+    auto countShown = [&] {
+        for (int n = 1; n < 100; ++n)
+            if (auto* box = mainPage().findAs<web::Label>(std::string(kRectanglePrefix) + std::to_string(n)))
+                if (box->caption() == absences())
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(countShown()) << "the screen shows the employee's absences";
+
+    // The suite shares its installation: the absences are lent to nobody and given back.
+    auto hospital = database("data/hospital.fdb");
+    hospital.execute("update MASTER set SURNAME = 'Changed' where STAFFNO = ?", {staffNo});
+    hospital.execute("update ABSENCE set STAFFNO = 'LENT' where STAFFNO = ?", {staffNo});
+    // A click that changes nothing itself, posted from the page last fetched (as a browser does).
+    web::WebRequest click;
+    click.isPost = true;
+    click.form.add("__serial", std::to_string(driver_->session().renderSerial()));
+    click.form.add("__csrf", driver_->session().csrfToken());
+    click.form.add("__event", "OutMain:panel:0");
+    ASSERT_EQ(driver_->session().handle(click).status, 303);
+    ASSERT_EQ(driver_->session().handle(web::WebRequest{}).status, 200);
+    EXPECT_EQ(driver_->pages().text("RMVEDTSURNAME"), "Changed");
+    EXPECT_TRUE(countShown()) << "the count is that of the database now (" << absences() << ")";
+
+    hospital.execute("update ABSENCE set STAFFNO = ? where STAFFNO = 'LENT'", {staffNo});
+    hospital.execute("update MASTER set SURNAME = ? where STAFFNO = ?", {surname, staffNo});
+    driver_->pages().get();
+    EXPECT_EQ(driver_->pages().text("RMVEDTSURNAME"), surname);
+    EXPECT_TRUE(countShown());
 }
 
 TEST_F(MainPageTest, AScreenBeingEditedIsNotDroppedAtRest)

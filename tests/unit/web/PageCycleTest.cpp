@@ -60,6 +60,19 @@ TEST_F(SessionFixture, ReloadAndResubmissionRepeatNothing)
     EXPECT_EQ(form().edtName->text(), "Ann");
 }
 
+TEST_F(SessionFixture, OnlyTheFetchAfterAHandledPostRendersWhatThePostLeft)
+{
+    form().rendersAfterPost.clear();
+    post({{"__event", "cmdGo:click"}});
+    get(); // a reload
+    const std::string stale = std::to_string(session.renderSerial() - 1);
+    send({{"__serial", stale}, {"__csrf", session.csrfToken()}, {"__event", "cmdGo:click"}});
+    get(); // the page refreshed after a post from an out-of-date window
+    EXPECT_EQ(form().rendersAfterPost, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(form().postsBegun, 1) << "only the current post reached the page";
+    EXPECT_FALSE(session.renderFollowsPost()) << "outside a render";
+}
+
 TEST_F(SessionFixture, ThePostSentTwiceBeforeThePageIsFetchedRunsOnce)
 {
     const std::vector<std::pair<std::string, std::string>> fields = {

@@ -64,11 +64,15 @@ public:
             session().focusAfterLoad("edtName");
         };
     }
+    void beforePost() override { ++postsBegun; }
+    void beforeRender() override { rendersAfterPost.push_back(session().renderFollowsPost()); }
     Edit* edtName;
     Label* lblOut;
     Button* cmdGo;
     Button* cmdHidden;
     int clicks = 0;
+    int postsBegun = 0;                 ///< beforePost calls
+    std::vector<bool> rendersAfterPost; ///< renderFollowsPost() at each render
 };
 
 class TestApp : public WebApplication {
