@@ -656,11 +656,16 @@ void TfrmMainDetails::dropStaleData(bool always)
 
 void TfrmMainDetails::afterRender()
 {
-    // The data stays for the post that may follow; the next request reads it
-    // again when it is stale (dropStaleData).
+    // The employee stays for the post that may follow; the next request reads
+    // it again when it is stale (dropStaleData). A sub-record screen's rows
+    // are read again at every render.
     if (isEditing())
         return;
-    guarded([&] { rememberSubRecordPosition(); });
+    guarded([&] {
+        rememberSubRecordPosition();
+        if (pageData_ && !isEmployeeScreen())
+            pageData_->close();
+    });
 }
 
 void TfrmMainDetails::employeeChanged(const std::string& staffNo)
