@@ -170,6 +170,7 @@ void WebSession::runPost(const PostedForm& form)
     auto event = eventText ? Event::parse(*eventText) : std::nullopt;
     // A post that names no valid event still carries the typed values: keep them.
     unreadableInput_ = false;
+    postedTo_ = page;
     page->beforePost();
     page->applyPosted(form);
     // Input that could not be read kept its old value; acting on the rest
@@ -284,6 +285,7 @@ WebResponse WebSession::answerGet()
     renderFollowsPost_ = std::exchange(postHandled_, false);
     WebResponse response = renderAnswer();
     renderFollowsPost_ = false;
+    postedTo_ = nullptr;
     return response;
 }
 

@@ -143,10 +143,11 @@ public:
     std::string renderDocument();
     unsigned long long renderSerial() const { return serial_; }
     /// True while the page is rendered for the fetch that follows a post of
-    /// this session handled by the page (the redirect after it): what the post
+    /// this session to that same page (the redirect after it): what the post
     /// left is shown as it stands. False for any other fetch (a reload, a new
-    /// address, the answer to a post from an out-of-date page).
-    bool renderFollowsPost() const { return renderFollowsPost_; }
+    /// address, the answer to a post from an out-of-date page, a page shown
+    /// after a post to another one).
+    bool renderFollowsPost() const { return renderFollowsPost_ && current_ == postedTo_; }
 
     /// When a request of this session last started (read by the sweeper without the session lock).
     std::chrono::steady_clock::time_point lastAccess() const
@@ -196,6 +197,7 @@ private:
     bool unreadableInput_ = false; // set while the values of a post are applied
     bool postHandled_ = false;     // a current post ran; the next fetch renders what it left
     bool renderFollowsPost_ = false; // see renderFollowsPost()
+    const Page* postedTo_ = nullptr; // the page the last current post went to
     std::map<std::string, Download> downloads_;
     std::vector<std::string> downloadsToStart_;
     std::string focus_;

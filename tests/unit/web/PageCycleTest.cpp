@@ -68,8 +68,10 @@ TEST_F(SessionFixture, OnlyTheFetchAfterAHandledPostRendersWhatThePostLeft)
     const std::string stale = std::to_string(session.renderSerial() - 1);
     send({{"__serial", stale}, {"__csrf", session.csrfToken()}, {"__event", "cmdGo:click"}});
     get(); // the page refreshed after a post from an out-of-date window
-    EXPECT_EQ(form().rendersAfterPost, (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(form().postsBegun, 1) << "only the current post reached the page";
+    post({{"__event", "cmdChild:click"}});
+    post({{"__event", "cmdBack:click"}}); // shown again after a post to its child
+    EXPECT_EQ(form().rendersAfterPost, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(form().postsBegun, 2) << "only the current posts to the page reached it";
     EXPECT_FALSE(session.renderFollowsPost()) << "outside a render";
 }
 
