@@ -3,6 +3,8 @@
 #include "common/Text.h"
 #include "data/db/Connection.h"
 
+#include <map>
+
 namespace zorv::data {
 
 namespace {
@@ -34,6 +36,25 @@ bool supervisesDoctor(db::Connection& web, const std::string& user, const std::s
         if (!user.empty() && toUpper(rightOf(web, login[0].asString(), "Supervised")) == toUpper(trim(user)))
             return true;
     return false;
+}
+
+std::set<std::string> doctorsSupervisedBy(db::Connection& web, const std::string& user)
+{
+    std::set<std::string> doctors;
+    if (user.empty())
+        return doctors;
+    auto key = [](const db::Value& v) { return toUpper(trim(v.asString())); };
+    // A login's right is its first "Supervised" row, as rightOf reads it.
+    std::map<std::string, std::string> rights;
+    for (const auto& r : web.query("select AUSER, ARIGHTS from tuserSec where upper(ascreen) = 'SUPERVISED'"))
+        rights.try_emplace(key(r[0]), key(r[1]));
+    const std::string named = toUpper(trim(user));
+    for (const auto& r : web.query("select AUSER, ASTAFFNO from tLogin")) {
+        const auto right = rights.find(key(r[0]));
+        if (right != rights.end() && right->second == named)
+            doctors.insert(key(r[1]));
+    }
+    return doctors;
 }
 
 bool hasSupervisorRight(db::Connection& web, const std::string& user)

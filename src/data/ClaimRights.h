@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace zorv::db {
@@ -17,6 +18,10 @@ std::string authorisingConsultant(db::Connection& web, const std::string& doctor
 
 /// Whether the "Supervised" right of the doctor's login names user.
 bool supervisesDoctor(db::Connection& web, const std::string& user, const std::string& doctorStaffNo);
+
+/// The doctors supervisesDoctor is true for, all at once: upper-cased,
+/// trimmed staff numbers, read in one statement each for rights and logins.
+std::set<std::string> doctorsSupervisedBy(db::Connection& web, const std::string& user);
 
 /// Whether user's "Supervisor" right is "TRUE" (the approvals page).
 bool hasSupervisorRight(db::Connection& web, const std::string& user);

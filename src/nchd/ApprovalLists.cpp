@@ -218,24 +218,6 @@ ApprovalLists BuildApprovalLists(db::Connection& web, db::Connection& employees,
     return lists;
 }
 
-std::set<std::string> doctorsSupervisedBy(db::Connection& web, const std::string& user)
-{
-    std::set<std::string> doctors;
-    if (user.empty())
-        return doctors;
-    // A login's right is its first "Supervised" row, as one login's right is read.
-    std::map<std::string, std::string> rights;
-    for (const auto& r : web.query("select AUSER, ARIGHTS from tuserSec where upper(ascreen) = 'SUPERVISED'"))
-        rights.try_emplace(key(r[0].asString()), toUpper(trim(r[1].asString())));
-    const std::string named = toUpper(trim(user));
-    for (const auto& r : web.query("select AUSER, ASTAFFNO from tLogin")) {
-        const auto right = rights.find(key(r[0].asString()));
-        if (right != rights.end() && right->second == named)
-            doctors.insert(key(r[1].asString()));
-    }
-    return doctors;
-}
-
 void addEstimatedCost(db::Connection& web, db::Connection& employees, std::vector<ApprovalRow>& rows)
 {
     std::map<std::string, StoredCodes> byMonth;

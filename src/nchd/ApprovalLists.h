@@ -5,7 +5,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,11 +58,6 @@ struct ApprovalLists {
 /// (each month's sums end with its own period). A configured column that
 /// master lacks gives empty cells and a log line.
 ApprovalLists BuildApprovalLists(db::Connection& web, db::Connection& employees, const ApprovalViewer& viewer);
-
-/// The doctors whose login's "Supervised" right names user (the rule of
-/// data::supervisesDoctor, for every doctor at once): upper-cased staff
-/// numbers, read in one statement each for rights and logins.
-std::set<std::string> doctorsSupervisedBy(db::Connection& web, const std::string& user);
 
 /// The pay bands and hourly rate of each row (estimated cost): the stored
 /// days of each claim month in one statement per month, the rate from

@@ -26,6 +26,7 @@ namespace zorv::nchd {
 namespace {
 
 constexpr const char* kClaimPage = "TfrmNCHD";
+constexpr const char* kAuditPrefix = "Nchd Approval: ";
 // A consultant may supervise hundreds of doctors: the lists show this many
 // claims a page, and ticks on other pages keep their state.
 constexpr int kRowsPerPage = 50;
@@ -164,14 +165,13 @@ bool TfrmNCHDAppr::mayUse()
 
 void TfrmNCHDAppr::audit(const std::string& control, const std::string& subject)
 {
-    logAudit(control, subject);
-    flushAudit();
+    writeAudit(std::string(kAuditPrefix) + control, subject);
 }
 
 void TfrmNCHDAppr::logAudit(const std::string& control, const std::string& subject)
 {
     auto& u = user();
-    u.dmMain->wcLogFile.LogText(u.UserName, "Nchd Approval: " + control, subject, u.StaffNo);
+    u.dmMain->wcLogFile.LogText(u.UserName, std::string(kAuditPrefix) + control, subject, u.StaffNo);
 }
 
 void TfrmNCHDAppr::flushAudit()
@@ -434,7 +434,7 @@ std::pair<std::vector<int>, std::vector<QuickClaim>> TfrmNCHDAppr::tickedClaims(
     std::vector<int> rows;
     std::vector<QuickClaim> claims;
     const std::set<std::string> supervised =
-        u.IsAdministrator ? std::set<std::string>{} : doctorsSupervisedBy(web, u.UserName);
+        u.IsAdministrator ? std::set<std::string>{} : data::doctorsSupervisedBy(web, u.UserName);
     for (int row = 0; row < grdApprove_->rowCount(); ++row) {
         if (!grdApprove_->cellChecked(row, kApproveCol))
             continue;

@@ -62,6 +62,7 @@ private:
     void buildConfirm();
     bool mayUse();
     void audit(const std::string& control, const std::string& subject = {});
+    /// A line of a batch (Quick Approve): written by flushAudit, once for all.
     void logAudit(const std::string& control, const std::string& subject);
     void flushAudit();
     void buildLists();

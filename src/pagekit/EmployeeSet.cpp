@@ -266,7 +266,6 @@ std::string EmployeeSet::neighbour(data::TdmMain& dmMain, const std::string& ali
     // At either end the position stays.
     if (ahead.staffNos.empty())
         return staffNo;
-    ahead.from = staffNo;
     ahead.taken = 1;
     ahead_ = std::move(ahead);
     return ahead_->staffNos.front();
@@ -291,7 +290,7 @@ EmployeeSet::Ahead EmployeeSet::readAhead(data::TdmMain& dmMain, const Keys& mad
                                           const std::vector<db::Value>& current, int direction)
 {
     const bool backwards = direction < 0;
-    Ahead ahead{made.alias, direction, {}, {}, 0, false, std::chrono::steady_clock::now()};
+    Ahead ahead{made.alias, direction, {}, 0, false, std::chrono::steady_clock::now()};
     const std::string select = "select first ? a.STAFFNO from master a";
     const std::string order = " order by " + walkOrder(made.order, backwards);
     // The tiers follow one another in the order, so their rows join up.

@@ -165,11 +165,10 @@ private:
     };
     void remember(const Keys& made, const data::Dataset& employees);
 
-    /// The staff numbers a step read beyond `from` in its direction.
+    /// The staff numbers a step read beyond the employee it left, in its direction.
     struct Ahead {
         std::string alias;
         int direction = 0;
-        std::string from;
         std::vector<std::string> staffNos;
         std::size_t taken = 0; ///< how many of them the steps have reached
         bool toTheEnd = false; ///< the order ends after the last of them

@@ -85,11 +85,11 @@ TEST_F(ApprovalListsTest, TheDoctorsSupervisedByAUserAreThoseEachDoctorsRightNam
                      {std::string(login), std::string(right)});
 
     for (const char* user : {"boss", "Other", ""}) {
-        const std::set<std::string> doctors = doctorsSupervisedBy(*web, user);
+        const std::set<std::string> doctors = data::doctorsSupervisedBy(*web, user);
         for (const char* staff : {"D1", "D2", "D3", "D4", "D5"})
             EXPECT_EQ(doctors.contains(staff), data::supervisesDoctor(*web, user, staff)) << user << " " << staff;
     }
-    EXPECT_EQ(doctorsSupervisedBy(*web, "BOSS"), (std::set<std::string>{"D1", "D3"}));
+    EXPECT_EQ(data::doctorsSupervisedBy(*web, "BOSS"), (std::set<std::string>{"D1", "D3"}));
 }
 
 } // namespace
